@@ -1,0 +1,115 @@
+// Calendar arithmetic of the plug-in: proleptic Gregorian dates of the
+// years 1 to 9999 and their day numbers.
+//
+// The epoch is 30 December 1899 00:00, local wall-clock time: that day is
+// day number 0, 1 January 1900 is 2, 1 January 0001 is -693593 and
+// 31 December 9999 is 2958465. A point in time is its day number plus the
+// time of day as a fraction (the `DateValue`), or, where exactness matters,
+// the same point counted in milliseconds since the epoch. The calendar is
+// the Gregorian one carried back before 1582 (proleptic), with no time
+// zones and no daylight-saving arithmetic: the clock reading is taken as it
+// is shown.
+//
+// Every function here is constexpr and noexcept and works on plain
+// integers; none allocates, none fails. Functions that need a valid date say
+// so in their contract; `IsValidDate` is the one to ask first.
+#pragma once
+
+#include <cstdint>
+
+namespace vxq {
+
+// A calendar date as written: year in [1:9999], month in [1:12], day in
+// [1:DaysInMonth(year, month)] once `IsValidDate` holds.
+struct CivilDate {
+  int year;
+  int month;
+  int day;
+};
+
+// A reading of the local clock, field for field as the system gives it:
+// hour in [0:23], minute and second in [0:59], millisecond in [0:999].
+struct LocalTime {
+  CivilDate date;
+  int hour;
+  int minute;
+  int second;
+  int millisecond;
+};
+
+inline constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+inline constexpr int kFirstYear = 1;
+inline constexpr int kLastYear = 9999;
+
+constexpr bool IsLeapYear(int year) noexcept {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Length of `month` in [1:12] of `year`.
+constexpr int DaysInMonth(int year, int month) noexcept {
+  constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kLength[month - 1];
+}
+
+// True when the date exists: year 1 to 9999, month 1 to 12, day 1 to the
+// month's length. 31 February is refused, never rolled over into March.
+constexpr bool IsValidDate(const CivilDate& date) noexcept {
+  return date.year >= kFirstYear && date.year <= kLastYear && date.month >= 1 &&
+         date.month <= 12 && date.day >= 1 &&
+         date.day <= DaysInMonth(date.year, date.month);
+}
+
+// Day of the year, counted from 1 on 1 January. Precondition: valid date.
+constexpr int DayOfYear(const CivilDate& date) noexcept {
+  // Days before the first of each month in a common year.
+  constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const int leapDay = date.month > 2 && IsLeapYear(date.year) ? 1 : 0;
+  return kBefore[date.month - 1] + leapDay + date.day;  // [1:366]
+}
+
+// Day number of a valid date: with I = year - 1, the days of the I whole
+// years before it (365 each, plus one for every fourth year, less one for
+// every hundredth, plus one for every four-hundredth), plus its day of the
+// year, less 693594, the day number 1 January 0001 would have without the
+// shift that puts 30 December 1899 at 0.
+constexpr std::int32_t DayNumber(const CivilDate& date) noexcept {
+  const std::int32_t i = date.year - 1;  // [0:9998]
+  return 365 * i + i / 4 - i / 100 + i / 400 + DayOfYear(date) - 693594;  // [-693593:2958465]
+}
+
+// Milliseconds since 00:00 of the reading's own day, in [0:86'399'999].
+constexpr std::int64_t TimeOfDay(const LocalTime& now) noexcept {
+  return ((std::int64_t{now.hour} * 60 + now.minute) * 60 + now.second) * 1000 + now.millisecond;
+}
+
+// The clock reading as milliseconds since the epoch, exact over the whole
+// range (at most about 2.6e14). Precondition: a valid reading.
+constexpr std::int64_t MillisecondsOf(const LocalTime& now) noexcept {
+  return std::int64_t{DayNumber(now.date)} * kMillisecondsPerDay + TimeOfDay(now);
+}
+
+// The `DateValue` of a clock reading: the day number, the time of day as the
+// fraction. The day counts work on `MillisecondsOf`, which is exact; this is
+// the form a host's own date arithmetic knows.
+constexpr double DateValue(const LocalTime& now) noexcept {
+  return DayNumber(now.date) +
+         static_cast<double>(TimeOfDay(now)) / static_cast<double>(kMillisecondsPerDay);
+}
+
+constexpr bool IsValidLocalTime(const LocalTime& now) noexcept {
+  return IsValidDate(now.date) && now.hour >= 0 && now.hour <= 23 && now.minute >= 0 &&
+         now.minute <= 59 && now.second >= 0 && now.second <= 59 && now.millisecond >= 0 &&
+         now.millisecond <= 999;
+}
+
+static_assert(DayNumber({1899, 12, 30}) == 0);
+static_assert(DayNumber({1900, 1, 1}) == 2);
+static_assert(DayNumber({1983, 8, 19}) == 30547);
+static_assert(DayNumber({1, 1, 1}) == -693593);
+static_assert(DayNumber({9999, 12, 31}) == 2958465);
+static_assert(DateValue({{1899, 12, 31}, 12, 0, 0, 0}) == 1.5);
+static_assert(!IsValidDate({2000, 2, 30}) && IsValidDate({2000, 2, 29}) &&
+              !IsValidDate({1900, 2, 29}) && !IsValidDate({0, 1, 1}) &&
+              !IsValidDate({10000, 1, 1}));
+
+}  // namespace vxq

@@ -1,0 +1,19 @@
+// Redirecting a loaded module's import of one function: the way a host gives
+// a plug-in a clock of its own (or a failing allocator) without the plug-in
+// knowing. Only calls that go through the module's import address table are
+// reached: not those made while it was loading, nor pointers it fetched with
+// GetProcAddress.
+#pragma once
+
+#include <windows.h>
+
+namespace vxqhost {
+
+// Points `module`'s import of `function` from `dll` (names matched without
+// regard to case for the DLL, exactly for the function) at `replacement`.
+// When `original` is not null it receives the address the slot held. Returns
+// false when the module imports no such function by name.
+bool PatchImport(HMODULE module, const char* dll, const char* function, const void* replacement,
+                 void** original = nullptr);
+
+}  // namespace vxqhost
