@@ -41,6 +41,13 @@ std::optional<std::wstring> Ask(const LoadedPlugin& loaded, const wchar_t* param
 // The number of units of a WideText block as the heap sees it.
 SIZE_T BlockBytes(const LoadedPlugin& loaded, const void* block);
 
+// What is allocated in a heap right now, walked block by block.
+struct HeapUse {
+  SIZE_T blocks = 0;
+  SIZE_T bytes = 0;
+};
+HeapUse BusyBlocks(HANDLE heap);
+
 // Sets a user override under HKCU\Control Panel\International through the
 // system (so that the locale cache sees it too), and restores the previous
 // value when it goes out of scope.

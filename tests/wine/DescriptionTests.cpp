@@ -1,0 +1,146 @@
+// The description of the plug-in: VXQ_GetVendorInfo, VXQ_FreeVendorInfo and
+// VXQ_GetMenuInfo through the real module, under the ANSI code page 1251.
+// Every text is compared unit by unit; the Cyrillic ones are written as \u
+// escapes with the text beside them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "PluginHarness.h"
+
+namespace vxqtest {
+namespace {
+
+// "Тамбрин"
+const wchar_t kAuthor[] = L"\u0422\u0430\u043c\u0431\u0440\u0438\u043d";
+// "Возвращает текст вида "Я прожил 8749 дней, до моего следующего дня
+// рождения осталось 42 дня.""
+const wchar_t kDescription[] =
+    L"\u0412\u043e\u0437\u0432\u0440\u0430\u0449\u0430\u0435\u0442 \u0442\u0435\u043a\u0441\u0442 "
+    L"\u0432\u0438\u0434\u0430 \"\u042f \u043f\u0440\u043e\u0436\u0438\u043b 8749 "
+    L"\u0434\u043d\u0435\u0439, \u0434\u043e \u043c\u043e\u0435\u0433\u043e "
+    L"\u0441\u043b\u0435\u0434\u0443\u044e\u0449\u0435\u0433\u043e \u0434\u043d\u044f "
+    L"\u0440\u043e\u0436\u0434\u0435\u043d\u0438\u044f \u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c "
+    L"42 \u0434\u043d\u044f.\"";
+// "Я прожил %extrn(aevum, 19.08.1983#days), до моего дня рождения осталось
+// %extrn(aevum, 19.08.1983#daysleft)."
+const wchar_t kMenuText[] =
+    L"\u042f \u043f\u0440\u043e\u0436\u0438\u043b %extrn(aevum, 19.08.1983#days), "
+    L"\u0434\u043e \u043c\u043e\u0435\u0433\u043e \u0434\u043d\u044f "
+    L"\u0440\u043e\u0436\u0434\u0435\u043d\u0438\u044f \u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c "
+    L"%extrn(aevum, 19.08.1983#daysleft).";
+static_assert(sizeof kDescription / sizeof(wchar_t) == 93 + 1);
+static_assert((sizeof kMenuText / sizeof(wchar_t) + 1) * 2 == 218);
+
+VXQ_WideChar* const kSentinel = reinterpret_cast<VXQ_WideChar*>(0xBAD0);
+
+class Description : public testing::Test {
+ protected:
+  void SetUp() override { plugin_ = LoadPlugin(); }
+  void TearDown() override { Unload(plugin_); }
+
+  // The field holds exactly `expected` in a block of (n + 1) units.
+  void ExpectText(const VXQ_WideChar* field, const wchar_t* expected, const char* what) {
+    ASSERT_NE(field, nullptr) << what;
+    ASSERT_NE(field, kSentinel) << what << " not written";
+    const auto* units = reinterpret_cast<const wchar_t*>(field);
+    EXPECT_EQ(std::wstring(units), expected) << what;
+    const SIZE_T n = std::wstring(expected).size() + 1;  // with the NUL
+    EXPECT_EQ(BlockBytes(plugin_, field), (n + 1) * sizeof(wchar_t)) << what;
+    EXPECT_EQ(units[n], L'\0') << what;
+  }
+
+  LoadedPlugin plugin_;
+};
+
+TEST_F(Description, MaskChoosesTheTextsAndNullsTheRest) {
+  struct MaskCase {
+    uint32_t mask;
+    bool id, name, author, description;
+  };
+  for (const MaskCase& c : {MaskCase{0, true, true, true, true},
+                            MaskCase{15, true, true, true, true},
+                            MaskCase{1, true, false, false, false},
+                            MaskCase{2, false, true, false, false},
+                            MaskCase{4, false, false, true, false},
+                            MaskCase{1 | 8, true, false, false, true},
+                            MaskCase{16, false, false, false, false},
+                            MaskCase{0xFFFFFFF2u, false, true, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "Mask " << c.mask);
+    const HeapUse before = BusyBlocks(plugin_.heap);
+    VXQ_VendorInfo info{24, kSentinel, kSentinel, kSentinel, kSentinel, c.mask};
+    ASSERT_EQ(plugin_.plugin.GetVendorInfo(&info), VXQ_OK);
+    EXPECT_EQ(info.Size, 24);
+    EXPECT_EQ(info.Mask, c.mask);
+    if (c.id) ExpectText(info.Id, L"aevum", "Id"); else EXPECT_EQ(info.Id, nullptr);
+    if (c.name) ExpectText(info.Name, L"Lifespan", "Name"); else EXPECT_EQ(info.Name, nullptr);
+    if (c.author) ExpectText(info.Author, kAuthor, "Author"); else EXPECT_EQ(info.Author, nullptr);
+    if (c.description)
+      ExpectText(info.Description, kDescription, "Description");
+    else
+      EXPECT_EQ(info.Description, nullptr);
+
+    // The release gives back exactly what was handed out, passes over the
+    // null fields, and leaves the host's record as it was.
+    const VXQ_VendorInfo copy = info;
+    EXPECT_EQ(plugin_.plugin.FreeVendorInfo(&info), VXQ_OK);
+    EXPECT_EQ(std::memcmp(&copy, &info, sizeof info), 0);
+    EXPECT_EQ(BusyBlocks(plugin_.heap).blocks, before.blocks);
+  }
+}
+
+TEST_F(Description, SampleSentenceBlockSizes) {
+  VXQ_VendorInfo info{24, nullptr, nullptr, nullptr, nullptr, 0};
+  ASSERT_EQ(plugin_.plugin.GetVendorInfo(&info), VXQ_OK);
+  EXPECT_EQ(BlockBytes(plugin_, info.Id), 14u);    // "aevum"
+  EXPECT_EQ(BlockBytes(plugin_, info.Name), 20u);  // "Lifespan"
+  plugin_.plugin.FreeVendorInfo(&info);
+}
+
+TEST_F(Description, WrongSizesAreRefusedUntouched) {
+  for (int32_t size : {0, 23, 25, 12, 8, -24}) {
+    VXQ_VendorInfo info{size, kSentinel, kSentinel, kSentinel, kSentinel, 0};
+    EXPECT_EQ(plugin_.plugin.GetVendorInfo(&info), VXQ_FAILED) << size;
+    const VXQ_VendorInfo expected{size, kSentinel, kSentinel, kSentinel, kSentinel, 0};
+    EXPECT_EQ(std::memcmp(&info, &expected, sizeof info), 0) << size;
+  }
+  for (int32_t size : {0, 11, 13, 24, 8}) {
+    VXQ_MenuInfo menu{size, kSentinel, kSentinel};
+    EXPECT_EQ(plugin_.plugin.GetMenuInfo(&menu), VXQ_FAILED) << size;
+    EXPECT_EQ(menu.Caption, kSentinel);
+    EXPECT_EQ(menu.Text, kSentinel);
+  }
+}
+
+TEST_F(Description, NullRecordsTouchNothing) {
+  EXPECT_EQ(plugin_.plugin.GetVendorInfo(nullptr), VXQ_FAILED);
+  EXPECT_EQ(plugin_.plugin.FreeVendorInfo(nullptr), VXQ_OK);
+  EXPECT_EQ(plugin_.plugin.GetMenuInfo(nullptr), VXQ_FAILED);
+}
+
+TEST_F(Description, ReleaseIgnoresWhatIsNotItsOwn) {
+  // A host's own pointers, and texts already given back, are passed over.
+  wchar_t hostText[] = L"host";
+  void* processBlock = HeapAlloc(GetProcessHeap(), 0, 16);
+  VXQ_VendorInfo info{24, nullptr, nullptr, nullptr, nullptr, 1};
+  ASSERT_EQ(plugin_.plugin.GetVendorInfo(&info), VXQ_OK);
+  info.Name = reinterpret_cast<VXQ_WideChar*>(hostText);
+  info.Author = static_cast<VXQ_WideChar*>(processBlock);
+  EXPECT_EQ(plugin_.plugin.FreeVendorInfo(&info), VXQ_OK);
+  EXPECT_FALSE(HeapValidate(plugin_.heap, 0, info.Id)) << "Id was not released";
+  EXPECT_EQ(plugin_.plugin.FreeVendorInfo(&info), VXQ_OK);  // the same record again
+  EXPECT_STREQ(hostText, L"host");
+  EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, processBlock));
+}
+
+TEST_F(Description, MenuOffersTheSampleTemplate) {
+  VXQ_MenuInfo menu{12, kSentinel, kSentinel};
+  ASSERT_EQ(plugin_.plugin.GetMenuInfo(&menu), VXQ_OK);
+  ExpectText(menu.Caption, L"Lifespan", "Caption");
+  ExpectText(menu.Text, kMenuText, "Text");
+  EXPECT_EQ(BlockBytes(plugin_, menu.Text), 218u);
+}
+
+}  // namespace
+}  // namespace vxqtest
