@@ -36,9 +36,9 @@ vxq_require() {
     }
 }
 
-VXQ_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686)
+VXQ_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 python3)
 VXQ_WINE_PACKAGES=(wine wine32:i386)
-VXQ_TEST_PACKAGES=(g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+VXQ_TEST_PACKAGES=(g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3)
 
 # The Wine prefix of a build tree: created and warmed once, serially, before
 # anything runs in it (first starts in parallel fail at random, and the
