@@ -45,9 +45,10 @@ std::int32_t DaysLived(const CivilDate& date, const LocalTime& now) noexcept {
   return day > today ? 0 : today - day;
 }
 
-std::optional<std::int32_t> DaysToAnniversary(const CivilDate& date, const LocalTime& now) noexcept {
-  const bool passed = now.date.month > date.month ||
-                      (now.date.month == date.month && now.date.day > date.day);
+std::optional<std::int32_t> DaysToAnniversary(const CivilDate& date,
+                                              const LocalTime& now) noexcept {
+  const bool passed =
+      now.date.month > date.month || (now.date.month == date.month && now.date.day > date.day);
   const CivilDate anniversary{now.date.year + (passed ? 1 : 0), date.month, date.day};
   if (!IsValidDate(anniversary)) return std::nullopt;  // 29 February, or the year 10000
   return WholeDaysBetween(StartOf(anniversary), MillisecondsOf(now));
@@ -64,7 +65,9 @@ std::string_view DayWord(std::int32_t count) noexcept {
   if (lastTwo >= 11 && lastTwo <= 14) return kDayWordMany;
   switch (count % 10) {
     case 1: return kDayWordOne;
-    case 2: case 3: case 4: return kDayWordFew;
+    case 2:
+    case 3:
+    case 4: return kDayWordFew;
     default: return kDayWordMany;
   }
 }

@@ -15,8 +15,8 @@ VXQ_WideChar* NewWideText(const char* text) noexcept {
   if (n <= 0) return nullptr;
   // One unit more than the text needs: the block always ends in two zero
   // units, whatever the conversion wrote.
-  auto* const block = static_cast<WCHAR*>(
-      AllocatePluginBlock((static_cast<std::size_t>(n) + 1) * sizeof(WCHAR)));
+  auto* const block =
+      static_cast<WCHAR*>(AllocatePluginBlock((static_cast<std::size_t>(n) + 1) * sizeof(WCHAR)));
   if (block == nullptr) return nullptr;
   const int m = MultiByteToWideChar(CP_ACP, 0, text, -1, block, n);
   block[m > 0 ? m : 0] = L'\0';
@@ -42,8 +42,8 @@ bool ReadHostText(const VXQ_WideChar* source, HostText& out) noexcept {
 
   const auto* const wide = reinterpret_cast<const WCHAR*>(source);
   // Most parameter texts are short: try the record's own room first.
-  int written = WideCharToMultiByte(CP_ACP, 0, wide, -1, out.inline_, sizeof out.inline_,
-                                    nullptr, nullptr);
+  int written =
+      WideCharToMultiByte(CP_ACP, 0, wide, -1, out.inline_, sizeof out.inline_, nullptr, nullptr);
   if (written == 0) {
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
     const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);

@@ -38,23 +38,23 @@ typedef uint16_t VXQ_WideChar;
 #define VXQ_MASK_DESCRIPTION 8u
 
 typedef struct VXQ_VendorInfo {
-  int32_t Size;               /* host: must be 24 */
-  VXQ_WideChar* Id;           /* plug-in: the identifier that names it in macros */
-  VXQ_WideChar* Name;         /* plug-in: display name */
-  VXQ_WideChar* Author;       /* plug-in: author */
-  VXQ_WideChar* Description;  /* plug-in: one-line description */
-  uint32_t Mask;              /* host: VXQ_MASK_* bits of the texts wanted */
+  int32_t Size;              /* host: must be 24 */
+  VXQ_WideChar* Id;          /* plug-in: the identifier that names it in macros */
+  VXQ_WideChar* Name;        /* plug-in: display name */
+  VXQ_WideChar* Author;      /* plug-in: author */
+  VXQ_WideChar* Description; /* plug-in: one-line description */
+  uint32_t Mask;             /* host: VXQ_MASK_* bits of the texts wanted */
 } VXQ_VendorInfo;
 
 typedef struct VXQ_MenuInfo {
-  int32_t Size;           /* host: must be 12 */
-  VXQ_WideChar* Caption;  /* plug-in: caption of the plug-in's menu item */
-  VXQ_WideChar* Text;     /* plug-in: the template text the item offers */
+  int32_t Size;          /* host: must be 12 */
+  VXQ_WideChar* Caption; /* plug-in: caption of the plug-in's menu item */
+  VXQ_WideChar* Text;    /* plug-in: the template text the item offers */
 } VXQ_MenuInfo;
 
 typedef struct VXQ_ProcessData {
-  int32_t Size;           /* host: must be 8 */
-  VXQ_WideChar* OutData;  /* plug-in: the macro's answer; written only on VXQ_OK */
+  int32_t Size;          /* host: must be 8 */
+  VXQ_WideChar* OutData; /* plug-in: the macro's answer; written only on VXQ_OK */
 } VXQ_ProcessData;
 
 #if defined(__cplusplus)
@@ -71,7 +71,8 @@ extern "C" {
 
 /* Answers one macro: Params is the macro's parameter text (null reads as
  * empty), Reserved is ignored. On VXQ_OK, Data->OutData holds the answer. */
-int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void* Reserved, VXQ_ProcessData* Data) VXQ_NOTHROW;
+int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void* Reserved,
+                             VXQ_ProcessData* Data) VXQ_NOTHROW;
 /* Gives back the answer block of a record VXQ_Process filled; returns VXQ_OK. */
 int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) VXQ_NOTHROW;
 /* Fills Info's text fields named by Info->Mask, the others with null. */

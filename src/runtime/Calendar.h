@@ -54,9 +54,8 @@ constexpr int DaysInMonth(int year, int month) noexcept {
 // True when the date exists: year 1 to 9999, month 1 to 12, day 1 to the
 // month's length. 31 February is refused, never rolled over into March.
 constexpr bool IsValidDate(const CivilDate& date) noexcept {
-  return date.year >= kFirstYear && date.year <= kLastYear && date.month >= 1 &&
-         date.month <= 12 && date.day >= 1 &&
-         date.day <= DaysInMonth(date.year, date.month);
+  return date.year >= kFirstYear && date.year <= kLastYear && date.month >= 1 && date.month <= 12 &&
+         date.day >= 1 && date.day <= DaysInMonth(date.year, date.month);
 }
 
 // Day of the year, counted from 1 on 1 January. Precondition: valid date.
@@ -73,7 +72,7 @@ constexpr int DayOfYear(const CivilDate& date) noexcept {
 // year, less 693594, the day number 1 January 0001 would have without the
 // shift that puts 30 December 1899 at 0.
 constexpr std::int32_t DayNumber(const CivilDate& date) noexcept {
-  const std::int32_t i = date.year - 1;  // [0:9998]
+  const std::int32_t i = date.year - 1;                                   // [0:9998]
   return 365 * i + i / 4 - i / 100 + i / 400 + DayOfYear(date) - 693594;  // [-693593:2958465]
 }
 

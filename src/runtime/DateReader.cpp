@@ -5,7 +5,7 @@ namespace {
 
 // One number as written: its value and how many digits stood for it.
 struct WrittenNumber {
-  int value;         // [0:9999]
+  int value;           // [0:9999]
   std::size_t digits;  // leading zeros included
 };
 
@@ -47,9 +47,14 @@ int WindowedYear(int written, int currentYear) noexcept {
 DateOrder DateOrderOf(std::string_view shortDateFormat) noexcept {
   for (const char c : shortDateFormat) {
     switch (c) {
-      case 'd': case 'D': return DateOrder::DayMonthYear;
-      case 'm': case 'M': return DateOrder::MonthDayYear;
-      case 'y': case 'Y': case 'e': case 'E': return DateOrder::YearMonthDay;
+      case 'd':
+      case 'D': return DateOrder::DayMonthYear;
+      case 'm':
+      case 'M': return DateOrder::MonthDayYear;
+      case 'y':
+      case 'Y':
+      case 'e':
+      case 'E': return DateOrder::YearMonthDay;
       default: break;
     }
   }

@@ -34,7 +34,7 @@ enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
 
 // What the reader takes from the locale: fixed when the plug-in is loaded.
 struct DateSettings {
-  char separator;   // one 8-bit character of the ANSI code page
+  char separator;  // one 8-bit character of the ANSI code page
   DateOrder order;
 };
 

@@ -25,8 +25,7 @@ void TakeLocaleSnapshot() noexcept {
   char format[256];  // a short date pattern of up to 255 characters
   const std::string_view sdate = LocaleText(locale, LOCALE_SDATE, separator, sizeof separator);
   const std::string_view pattern = LocaleText(locale, LOCALE_SSHORTDATE, format, sizeof format);
-  g_settings.separator =
-      sdate.empty() ? kFallbackDateSettings.separator : DateSeparatorOf(sdate);
+  g_settings.separator = sdate.empty() ? kFallbackDateSettings.separator : DateSeparatorOf(sdate);
   g_settings.order = pattern.empty() ? kFallbackDateSettings.order : DateOrderOf(pattern);
 }
 

@@ -23,9 +23,7 @@ void StopPluginHeap() noexcept {
   g_heap = nullptr;
 }
 
-void* AllocatePluginBlock(std::size_t bytes) noexcept {
-  return HeapAlloc(g_heap, 0, bytes);
-}
+void* AllocatePluginBlock(std::size_t bytes) noexcept { return HeapAlloc(g_heap, 0, bytes); }
 
 void FreePluginBlock(void* block) noexcept {
   if (block != nullptr) HeapFree(g_heap, 0, block);

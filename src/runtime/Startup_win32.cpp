@@ -9,7 +9,7 @@
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
-      DisableThreadLibraryCalls(module);  // no per-thread work
+      DisableThreadLibraryCalls(module);          // no per-thread work
       if (!vxq::StartPluginHeap()) return FALSE;  // the load fails
       vxq::TakeLocaleSnapshot();
       break;
@@ -20,8 +20,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) 
       // nothing is touched.
       if (reserved == nullptr) vxq::StopPluginHeap();
       break;
-    default:
-      break;
+    default: break;
   }
   return TRUE;
 }

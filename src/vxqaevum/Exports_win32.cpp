@@ -29,9 +29,8 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void* /*Rese
   vxq::HostText params;
   if (!vxq::ReadHostText(Params, params)) return VXQ_FAILED;
   vxq::MacroAnswer answer;
-  const bool answered =
-      vxq::EvaluateMacro(params.text, params.length, vxq::LocaleDateSettings(),
-                         vxq::ReadLocalClock(), LowerCaseAnsi, answer);
+  const bool answered = vxq::EvaluateMacro(params.text, params.length, vxq::LocaleDateSettings(),
+                                           vxq::ReadLocalClock(), LowerCaseAnsi, answer);
   vxq::ReleaseHostText(params);
   if (!answered) return VXQ_FAILED;
 

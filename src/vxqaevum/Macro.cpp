@@ -52,8 +52,7 @@ bool EvaluateMacro(char* params, std::size_t length, const DateSettings& setting
   // Both parts are stripped in place: each token is a stretch of `params`
   // that no later step reads again.
   const std::string_view datePart = CutToken(rest, '#');
-  const std::string_view dateText =
-      StripChars(datePart, kSpace, Within(params, datePart));
+  const std::string_view dateText = StripChars(datePart, kSpace, Within(params, datePart));
   const std::optional<CivilDate> date = ReadDate(dateText, settings, now.date.year);
   if (!date) return false;
 
@@ -66,21 +65,15 @@ bool EvaluateMacro(char* params, std::size_t length, const DateSettings& setting
   const std::optional<Command> which = CommandOf(command);
   if (!which) return false;
   switch (*which) {
-    case Command::Days:
-      WriteAnswer(DaysLived(*date, now), true, answer);
-      return true;
+    case Command::Days: WriteAnswer(DaysLived(*date, now), true, answer); return true;
     case Command::DaysLeft: {
       const std::optional<std::int32_t> count = DaysToAnniversary(*date, now);
       if (!count) return false;
       WriteAnswer(*count, true, answer);
       return true;
     }
-    case Command::Left:
-      WriteAnswer(DaysUntil(*date, now), false, answer);
-      return true;
-    case Command::LeftEx:
-      WriteAnswer(DaysUntil(*date, now), true, answer);
-      return true;
+    case Command::Left: WriteAnswer(DaysUntil(*date, now), false, answer); return true;
+    case Command::LeftEx: WriteAnswer(DaysUntil(*date, now), true, answer); return true;
   }
   return false;
 }

@@ -21,14 +21,16 @@ const wchar_t kDescription[] =
     L"\u0432\u0438\u0434\u0430 \"\u042f \u043f\u0440\u043e\u0436\u0438\u043b 8749 "
     L"\u0434\u043d\u0435\u0439, \u0434\u043e \u043c\u043e\u0435\u0433\u043e "
     L"\u0441\u043b\u0435\u0434\u0443\u044e\u0449\u0435\u0433\u043e \u0434\u043d\u044f "
-    L"\u0440\u043e\u0436\u0434\u0435\u043d\u0438\u044f \u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c "
+    L"\u0440\u043e\u0436\u0434\u0435\u043d\u0438\u044f "
+    L"\u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c "
     L"42 \u0434\u043d\u044f.\"";
 // "Я прожил %extrn(aevum, 19.08.1983#days), до моего дня рождения осталось
 // %extrn(aevum, 19.08.1983#daysleft)."
 const wchar_t kMenuText[] =
     L"\u042f \u043f\u0440\u043e\u0436\u0438\u043b %extrn(aevum, 19.08.1983#days), "
     L"\u0434\u043e \u043c\u043e\u0435\u0433\u043e \u0434\u043d\u044f "
-    L"\u0440\u043e\u0436\u0434\u0435\u043d\u0438\u044f \u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c "
+    L"\u0440\u043e\u0436\u0434\u0435\u043d\u0438\u044f "
+    L"\u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c "
     L"%extrn(aevum, 19.08.1983#daysleft).";
 static_assert(sizeof kDescription / sizeof(wchar_t) == 93 + 1);
 static_assert((sizeof kMenuText / sizeof(wchar_t) + 1) * 2 == 218);
@@ -59,23 +61,30 @@ TEST_F(Description, MaskChoosesTheTextsAndNullsTheRest) {
     uint32_t mask;
     bool id, name, author, description;
   };
-  for (const MaskCase& c : {MaskCase{0, true, true, true, true},
-                            MaskCase{15, true, true, true, true},
-                            MaskCase{1, true, false, false, false},
-                            MaskCase{2, false, true, false, false},
-                            MaskCase{4, false, false, true, false},
-                            MaskCase{1 | 8, true, false, false, true},
-                            MaskCase{16, false, false, false, false},
-                            MaskCase{0xFFFFFFF2u, false, true, false, false}}) {
+  for (const MaskCase& c :
+       {MaskCase{0, true, true, true, true}, MaskCase{15, true, true, true, true},
+        MaskCase{1, true, false, false, false}, MaskCase{2, false, true, false, false},
+        MaskCase{4, false, false, true, false}, MaskCase{1 | 8, true, false, false, true},
+        MaskCase{16, false, false, false, false},
+        MaskCase{0xFFFFFFF2u, false, true, false, false}}) {
     SCOPED_TRACE(testing::Message() << "Mask " << c.mask);
     const HeapUse before = BusyBlocks(plugin_.heap);
     VXQ_VendorInfo info{24, kSentinel, kSentinel, kSentinel, kSentinel, c.mask};
     ASSERT_EQ(plugin_.plugin.GetVendorInfo(&info), VXQ_OK);
     EXPECT_EQ(info.Size, 24);
     EXPECT_EQ(info.Mask, c.mask);
-    if (c.id) ExpectText(info.Id, L"aevum", "Id"); else EXPECT_EQ(info.Id, nullptr);
-    if (c.name) ExpectText(info.Name, L"Lifespan", "Name"); else EXPECT_EQ(info.Name, nullptr);
-    if (c.author) ExpectText(info.Author, kAuthor, "Author"); else EXPECT_EQ(info.Author, nullptr);
+    if (c.id)
+      ExpectText(info.Id, L"aevum", "Id");
+    else
+      EXPECT_EQ(info.Id, nullptr);
+    if (c.name)
+      ExpectText(info.Name, L"Lifespan", "Name");
+    else
+      EXPECT_EQ(info.Name, nullptr);
+    if (c.author)
+      ExpectText(info.Author, kAuthor, "Author");
+    else
+      EXPECT_EQ(info.Author, nullptr);
     if (c.description)
       ExpectText(info.Description, kDescription, "Description");
     else

@@ -26,8 +26,9 @@ class AnswerBlocks : public testing::Test {
 
   VXQ_ProcessData Answer() {
     VXQ_ProcessData data{8, nullptr};
-    EXPECT_EQ(plugin_.plugin.Process(reinterpret_cast<const VXQ_WideChar*>(kParams), nullptr, &data),
-              VXQ_OK);
+    EXPECT_EQ(
+        plugin_.plugin.Process(reinterpret_cast<const VXQ_WideChar*>(kParams), nullptr, &data),
+        VXQ_OK);
     return data;
   }
 

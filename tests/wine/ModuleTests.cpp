@@ -27,8 +27,9 @@ const IMAGE_NT_HEADERS* Headers(HMODULE module) {
 }
 
 std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  });
   return text;
 }
 
@@ -63,9 +64,11 @@ TEST_F(Module, ExportsExactlyFiveNamesWithTheirOrdinals) {
   const auto* ordinals = At<WORD>(module, exports->AddressOfNameOrdinals);
   for (DWORD i = 0; i < exports->NumberOfNames; ++i)
     byName[At<char>(module, names[i])] = exports->Base + ordinals[i];
-  const std::map<std::string, DWORD> expected{
-      {"VXQ_FreeProcess_OutData", 1}, {"VXQ_Process", 2},       {"VXQ_GetMenuInfo", 3},
-      {"VXQ_FreeVendorInfo", 4},      {"VXQ_GetVendorInfo", 5}};
+  const std::map<std::string, DWORD> expected{{"VXQ_FreeProcess_OutData", 1},
+                                              {"VXQ_Process", 2},
+                                              {"VXQ_GetMenuInfo", 3},
+                                              {"VXQ_FreeVendorInfo", 4},
+                                              {"VXQ_GetVendorInfo", 5}};
   EXPECT_EQ(byName, expected);
   // Resolving by name reaches the same functions as the ordinals do.
   EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(2))),
@@ -120,22 +123,23 @@ TEST_F(Module, VersionRecordInRussian) {
   EXPECT_EQ(translation[1], 1251);
 
   const std::map<std::wstring, std::wstring> exact{
-      {L"FileVersion", L"1.2.2.0"},      {L"ProductVersion", L"1.0.0.0"},
-      {L"ProductName", L"VXQ Aevum"},    {L"InternalName", L"vxqaevum"},
+      {L"FileVersion", L"1.2.2.0"},           {L"ProductVersion", L"1.0.0.0"},
+      {L"ProductName", L"VXQ Aevum"},         {L"InternalName", L"vxqaevum"},
       {L"OriginalFilename", L"vxqaevum.vxq"}, {L"LegalTrademarks", L""}};
   for (const auto& [field, value] : exact) {
     bool found = false;
     EXPECT_EQ(VersionString(info, field.c_str(), &found), value) << field.c_str();
     EXPECT_TRUE(found) << field.c_str();
   }
-  for (const wchar_t* field : {L"FileDescription", L"CompanyName", L"LegalCopyright", L"Comments"}) {
+  for (const wchar_t* field :
+       {L"FileDescription", L"CompanyName", L"LegalCopyright", L"Comments"}) {
     bool found = false;
     const std::wstring value = VersionString(info, field, &found);
     EXPECT_TRUE(found && !value.empty()) << field;
     // Our own words, in Russian: some Cyrillic in each.
-    EXPECT_TRUE(std::any_of(value.begin(), value.end(),
-                            [](wchar_t c) { return c >= 0x0400 && c <= 0x04FF; }))
-        << field;
+    EXPECT_TRUE(std::any_of(value.begin(), value.end(), [](wchar_t c) {
+      return c >= 0x0400 && c <= 0x04FF;
+    })) << field;
   }
   bool found = false;
   EXPECT_EQ(VersionString(info, L"FileDescription", &found).rfind(L"VXQ Aevum", 0), 0u)
@@ -166,7 +170,8 @@ TEST_F(Module, OneRussianIcon32x32With16Colours) {
   EnumResourceNamesW(module, RT_GROUP_ICON, CountName, reinterpret_cast<LONG_PTR>(&groups));
   EXPECT_EQ(groups, 1);
 
-  HRSRC group = FindResourceExW(module, RT_GROUP_ICON, L"MAINICON", MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
+  HRSRC group = FindResourceExW(module, RT_GROUP_ICON, L"MAINICON",
+                                MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
   ASSERT_NE(group, nullptr);
   const auto* dir = static_cast<const GroupIconDir*>(LockResource(LoadResource(module, group)));
   ASSERT_NE(dir, nullptr);

@@ -31,8 +31,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) {
   *os << '"';
   for (const wchar_t* p = c.params; p && *p; ++p) *os << (*p < 128 ? static_cast<char>(*p) : '?');
-  *os << "\" at " << c.now.wYear << '-' << c.now.wMonth << '-' << c.now.wDay << ' '
-      << c.now.wHour << ':' << c.now.wMinute;
+  *os << "\" at " << c.now.wYear << '-' << c.now.wMonth << '-' << c.now.wDay << ' ' << c.now.wHour
+      << ':' << c.now.wMinute;
 }
 
 void ExpectAnswers(const LoadedPlugin& loaded, const Case& c) {
@@ -58,99 +58,103 @@ TEST_P(RussianLocale, Answers) { ExpectAnswers(plugin_, GetParam()); }
 const SYSTEMTIME kSampleDay = At(2007, 8, 2);
 
 // dd.MM.yyyy with a full stop, the sample day 2 August 2007 at noon.
-INSTANTIATE_TEST_SUITE_P(Commands, RussianLocale, testing::Values(
-    Case{L"19.08.1983#days", kSampleDay, L"8749" MANY},
-    Case{L" 19.08.1983#days", kSampleDay, L"8749" MANY},
-    Case{L"19.08.1983#DAYS", kSampleDay, L"8749" MANY},
-    Case{L"19 . 08 . 1983 # Days", kSampleDay, L"8749" MANY},
-    Case{L"19.08.1983#days#anything#else", kSampleDay, L"8749" MANY},
-    Case{L"19.08.1983#daysleft", At(2007, 7, 8, 0, 0, 0, 0), L"42" FEW},
-    Case{L"19.08.1983#daysleft", At(2007, 7, 8, 14), L"41" ONE},
-    Case{L"19.08.1983#daysleft", At(2007, 8, 18, 23, 59), L"0" MANY},
-    Case{L"19.08.1983#daysleft", At(2007, 8, 19, 10), L"0" MANY},
-    Case{L"19.08.1983#daysleft", At(2007, 8, 20, 10), L"364" FEW},
-    Case{L"12.08.2007#left", kSampleDay, L"9"},
-    Case{L"12.08.2007#leftex", kSampleDay, L"9" MANY},
-    Case{L"12.08.2007#leftex", At(2007, 8, 2, 0, 0, 0, 0), L"10" MANY},
-    Case{L"03.08.2007#left", kSampleDay, L"0"},
-    Case{L"02.08.2007#left", kSampleDay, L"0"},
-    Case{L"19.08.1983#left", kSampleDay, L"0"},
-    Case{L"19.08.1983#leftex", kSampleDay, L"0" MANY},
-    Case{L"19.08.2010#days", kSampleDay, L"0" MANY},
-    Case{L"02.08.2007#days", kSampleDay, L"0" MANY},
-    Case{L"01.08.2007#days", At(2007, 8, 2, 0, 0, 0, 1), L"1" ONE},
-    Case{L"01.01.0001#days", kSampleDay, L"732889" MANY},
-    Case{L"31.12.9999#left", kSampleDay, L"2919168"}));
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RussianLocale,
+    testing::Values(Case{L"19.08.1983#days", kSampleDay, L"8749" MANY},
+                    Case{L" 19.08.1983#days", kSampleDay, L"8749" MANY},
+                    Case{L"19.08.1983#DAYS", kSampleDay, L"8749" MANY},
+                    Case{L"19 . 08 . 1983 # Days", kSampleDay, L"8749" MANY},
+                    Case{L"19.08.1983#days#anything#else", kSampleDay, L"8749" MANY},
+                    Case{L"19.08.1983#daysleft", At(2007, 7, 8, 0, 0, 0, 0), L"42" FEW},
+                    Case{L"19.08.1983#daysleft", At(2007, 7, 8, 14), L"41" ONE},
+                    Case{L"19.08.1983#daysleft", At(2007, 8, 18, 23, 59), L"0" MANY},
+                    Case{L"19.08.1983#daysleft", At(2007, 8, 19, 10), L"0" MANY},
+                    Case{L"19.08.1983#daysleft", At(2007, 8, 20, 10), L"364" FEW},
+                    Case{L"12.08.2007#left", kSampleDay, L"9"},
+                    Case{L"12.08.2007#leftex", kSampleDay, L"9" MANY},
+                    Case{L"12.08.2007#leftex", At(2007, 8, 2, 0, 0, 0, 0), L"10" MANY},
+                    Case{L"03.08.2007#left", kSampleDay, L"0"},
+                    Case{L"02.08.2007#left", kSampleDay, L"0"},
+                    Case{L"19.08.1983#left", kSampleDay, L"0"},
+                    Case{L"19.08.1983#leftex", kSampleDay, L"0" MANY},
+                    Case{L"19.08.2010#days", kSampleDay, L"0" MANY},
+                    Case{L"02.08.2007#days", kSampleDay, L"0" MANY},
+                    Case{L"01.08.2007#days", At(2007, 8, 2, 0, 0, 0, 1), L"1" ONE},
+                    Case{L"01.01.0001#days", kSampleDay, L"732889" MANY},
+                    Case{L"31.12.9999#left", kSampleDay, L"2919168"}));
 
 // 29 February: its anniversary exists only from 1 March of the year before
 // a leap year up to that 29 February.
-INSTANTIATE_TEST_SUITE_P(LeapDay, RussianLocale, testing::Values(
-    Case{L"29.02.1984#daysleft", At(2007, 1, 1), nullptr},
-    Case{L"29.02.1984#daysleft", At(2007, 2, 28, 23, 59), nullptr},
-    Case{L"29.02.1984#daysleft", At(2007, 3, 1), L"364" FEW},
-    Case{L"29.02.1984#daysleft", At(2008, 1, 1), L"58" MANY},
-    Case{L"29.02.1984#daysleft", At(2008, 2, 29), L"0" MANY},
-    Case{L"29.02.1984#daysleft", At(2008, 3, 1), nullptr},
-    Case{L"29.02.1984#daysleft", At(2011, 2, 28), nullptr},
-    Case{L"29.02.1984#days", At(2007, 1, 1), L"8342" FEW},
-    Case{L"19.08.1983#daysleft", At(9999, 8, 20), nullptr},  // would be in the year 10000
-    Case{L"19.08.1983#daysleft", At(9999, 8, 19), L"0" MANY}));
+INSTANTIATE_TEST_SUITE_P(LeapDay, RussianLocale,
+                         testing::Values(Case{L"29.02.1984#daysleft", At(2007, 1, 1), nullptr},
+                                         Case{L"29.02.1984#daysleft", At(2007, 2, 28, 23, 59),
+                                              nullptr},
+                                         Case{L"29.02.1984#daysleft", At(2007, 3, 1), L"364" FEW},
+                                         Case{L"29.02.1984#daysleft", At(2008, 1, 1), L"58" MANY},
+                                         Case{L"29.02.1984#daysleft", At(2008, 2, 29), L"0" MANY},
+                                         Case{L"29.02.1984#daysleft", At(2008, 3, 1), nullptr},
+                                         Case{L"29.02.1984#daysleft", At(2011, 2, 28), nullptr},
+                                         Case{L"29.02.1984#days", At(2007, 1, 1), L"8342" FEW},
+                                         Case{L"19.08.1983#daysleft", At(9999, 8, 20),
+                                              nullptr},  // would be in the year 10000
+                                         Case{L"19.08.1983#daysleft", At(9999, 8, 19), L"0" MANY}));
 
 // The reader: two numbers, trailing separators, digits and years as written.
-INSTANTIATE_TEST_SUITE_P(Reading, RussianLocale, testing::Values(
-    Case{L"19.08#leftex", kSampleDay, L"16" MANY},  // 19 August of the current year
-    Case{L"19.08.#days", kSampleDay, nullptr},
-    Case{L"19.08.1983.#days", kSampleDay, L"8749" MANY},
-    Case{L"19.08.1983..#days", kSampleDay, nullptr},
-    Case{L"19.08.83#days", kSampleDay, L"8749" MANY},
-    Case{L"19.08.083#days", kSampleDay, L"702709" MANY},  // the year 83
-    Case{L"19.08.01983#days", kSampleDay, L"8749" MANY},
-    Case{L"019.008.1983#days", kSampleDay, L"8749" MANY},
-    Case{L"19.08.19831#days", kSampleDay, nullptr},
-    Case{L"19.08.0000#days", kSampleDay, nullptr},
-    Case{L"19.08.00#days", kSampleDay, L"2539" MANY},     // the year 2000
-    Case{L"01.01.83#days", At(2033, 1, 1), L"18263" FEW},  // 1983 within the window
-    Case{L"01.01.83#days", At(2034, 1, 1), L"0" MANY},     // now 2083, after today
-    Case{L"31.02.2000#days", kSampleDay, nullptr},
-    Case{L"29.02.1900#days", kSampleDay, nullptr},
-    Case{L"29.02.2000#days", kSampleDay, L"2711" MANY},
-    Case{L"00.08.1983#days", kSampleDay, nullptr},
-    Case{L"19.13.1983#days", kSampleDay, nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Reading, RussianLocale,
+    testing::Values(Case{L"19.08#leftex", kSampleDay, L"16" MANY},  // 19 August of the current year
+                    Case{L"19.08.#days", kSampleDay, nullptr},
+                    Case{L"19.08.1983.#days", kSampleDay, L"8749" MANY},
+                    Case{L"19.08.1983..#days", kSampleDay, nullptr},
+                    Case{L"19.08.83#days", kSampleDay, L"8749" MANY},
+                    Case{L"19.08.083#days", kSampleDay, L"702709" MANY},  // the year 83
+                    Case{L"19.08.01983#days", kSampleDay, L"8749" MANY},
+                    Case{L"019.008.1983#days", kSampleDay, L"8749" MANY},
+                    Case{L"19.08.19831#days", kSampleDay, nullptr},
+                    Case{L"19.08.0000#days", kSampleDay, nullptr},
+                    Case{L"19.08.00#days", kSampleDay, L"2539" MANY},      // the year 2000
+                    Case{L"01.01.83#days", At(2033, 1, 1), L"18263" FEW},  // 1983 within the window
+                    Case{L"01.01.83#days", At(2034, 1, 1), L"0" MANY},     // now 2083, after today
+                    Case{L"31.02.2000#days", kSampleDay, nullptr},
+                    Case{L"29.02.1900#days", kSampleDay, nullptr},
+                    Case{L"29.02.2000#days", kSampleDay, L"2711" MANY},
+                    Case{L"00.08.1983#days", kSampleDay, nullptr},
+                    Case{L"19.13.1983#days", kSampleDay, nullptr}));
 
 // Everything that must be refused.
-INSTANTIATE_TEST_SUITE_P(Refused, RussianLocale, testing::Values(
-    Case{L"19.08.1983", kSampleDay, nullptr},
-    Case{L"19.08.1983#", kSampleDay, nullptr},
-    Case{L"19.08.1983#day", kSampleDay, nullptr},
-    Case{L"19.08.1983#dayss", kSampleDay, nullptr},
-    Case{L"19.08.1983##days", kSampleDay, nullptr},
-    Case{L"#days", kSampleDay, nullptr},
-    Case{L"", kSampleDay, nullptr},
-    Case{L"\t19.08.1983#days", kSampleDay, nullptr},
-    Case{L"19.08.1983\t#days", kSampleDay, nullptr},
-    Case{L"19.08.1983#\tdays", kSampleDay, nullptr},
-    Case{L"19.08.1983\u00a0#days", kSampleDay, nullptr},  // no-break space is not a space
-    Case{L"19-08-1983#days", kSampleDay, nullptr},
-    Case{L"19/08/1983#days", kSampleDay, nullptr},
-    Case{L"19.08.1983x#days", kSampleDay, nullptr},
-    Case{L"\u0661\u0669.08.1983#days", kSampleDay, nullptr},  // Arabic-Indic digits
-    Case{L"19.08.1983#\u2603", kSampleDay, nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Refused, RussianLocale,
+    testing::Values(
+        Case{L"19.08.1983", kSampleDay, nullptr}, Case{L"19.08.1983#", kSampleDay, nullptr},
+        Case{L"19.08.1983#day", kSampleDay, nullptr},
+        Case{L"19.08.1983#dayss", kSampleDay, nullptr},
+        Case{L"19.08.1983##days", kSampleDay, nullptr}, Case{L"#days", kSampleDay, nullptr},
+        Case{L"", kSampleDay, nullptr}, Case{L"\t19.08.1983#days", kSampleDay, nullptr},
+        Case{L"19.08.1983\t#days", kSampleDay, nullptr},
+        Case{L"19.08.1983#\tdays", kSampleDay, nullptr},
+        Case{L"19.08.1983\u00a0#days", kSampleDay, nullptr},  // no-break space is not a space
+        Case{L"19-08-1983#days", kSampleDay, nullptr},
+        Case{L"19/08/1983#days", kSampleDay, nullptr},
+        Case{L"19.08.1983x#days", kSampleDay, nullptr},
+        Case{L"\u0661\u0669.08.1983#days", kSampleDay, nullptr},  // Arabic-Indic digits
+        Case{L"19.08.1983#\u2603", kSampleDay, nullptr}));
 
 // The word agrees with the number: 11 to 14 of every hundred take "дней".
 // Exactly at midnight "leftex" counts whole calendar days.
-INSTANTIATE_TEST_SUITE_P(DayWords, RussianLocale, testing::Values(
-    Case{L"02.01.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"1" ONE},
-    Case{L"12.01.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"11" MANY},
-    Case{L"15.01.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"14" MANY},
-    Case{L"22.01.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"21" ONE},
-    Case{L"23.01.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"22" FEW},
-    Case{L"12.04.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"101" ONE},
-    Case{L"15.04.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"104" FEW},
-    Case{L"22.04.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"111" MANY},
-    Case{L"23.04.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"112" MANY},
-    Case{L"28.09.2009#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"1001" ONE},
-    Case{L"08.10.2009#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"1011" MANY},
-    Case{L"06.07.2012#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"2013" MANY}));
+INSTANTIATE_TEST_SUITE_P(
+    DayWords, RussianLocale,
+    testing::Values(Case{L"02.01.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"1" ONE},
+                    Case{L"12.01.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"11" MANY},
+                    Case{L"15.01.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"14" MANY},
+                    Case{L"22.01.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"21" ONE},
+                    Case{L"23.01.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"22" FEW},
+                    Case{L"12.04.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"101" ONE},
+                    Case{L"15.04.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"104" FEW},
+                    Case{L"22.04.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"111" MANY},
+                    Case{L"23.04.2007#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"112" MANY},
+                    Case{L"28.09.2009#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"1001" ONE},
+                    Case{L"08.10.2009#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"1011" MANY},
+                    Case{L"06.07.2012#leftex", At(2007, 1, 1, 0, 0, 0, 0), L"2013" MANY}));
 
 class ProcessRecord : public testing::Test {
  protected:
