@@ -234,21 +234,19 @@ ReferenceResult ReferenceEvaluate(std::string_view params, char separator, vxq::
 }
 
 // The date in the locale's order, day and month without leading zeros, the
-// year with four digits.
+// year with four digits. (Built by hand: the separator may be any byte, NUL
+// included.)
 std::string WrittenBack(const vxq::CivilDate& date, char sep, vxq::DateOrder order) {
-  char text[32];
+  std::string year = std::to_string(date.year);
+  year.insert(0, 4 - year.size(), '0');
+  const std::string day = std::to_string(date.day);
+  const std::string month = std::to_string(date.month);
   switch (order) {
-    case vxq::DateOrder::DayMonthYear:
-      std::snprintf(text, sizeof text, "%d%c%d%c%04d", date.day, sep, date.month, sep, date.year);
-      break;
-    case vxq::DateOrder::MonthDayYear:
-      std::snprintf(text, sizeof text, "%d%c%d%c%04d", date.month, sep, date.day, sep, date.year);
-      break;
-    case vxq::DateOrder::YearMonthDay:
-      std::snprintf(text, sizeof text, "%04d%c%d%c%d", date.year, sep, date.month, sep, date.day);
-      break;
+    case vxq::DateOrder::DayMonthYear: return day + sep + month + sep + year;
+    case vxq::DateOrder::MonthDayYear: return month + sep + day + sep + year;
+    case vxq::DateOrder::YearMonthDay: return year + sep + month + sep + day;
   }
-  return text;
+  return {};
 }
 
 bool Same(const vxq::CivilDate& a, const vxq::CivilDate& b) {
