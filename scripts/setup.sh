@@ -55,7 +55,8 @@ vxq_wine_up() {
     echo "Creating the Wine prefix $WINEPREFIX" >&2
     wineboot -i >/dev/null 2>&1 </dev/null
   fi
-  wineserver -p >/dev/null 2>&1 </dev/null
+  # Keeps the server running; it says so (and exits 2) when one already is.
+  wineserver -p >/dev/null 2>&1 </dev/null || true
   wine cmd /c exit >/dev/null 2>&1 </dev/null
   # The user's own date settings start from the locale's defaults.
   wine reg delete 'HKCU\Control Panel\International' /v sShortDate /f >/dev/null 2>&1 </dev/null

@@ -14,12 +14,22 @@ std::int64_t StartOf(const CivilDate& date) noexcept {
   return std::int64_t{DayNumber(date)} * kMillisecondsPerDay;
 }
 
+// Plain loops instead of string_view::find: on the target each find is an
+// out-of-line C library call, and these texts are a few bytes long.
+bool Contains(std::string_view set, char c) noexcept {
+  for (const char member : set) {
+    if (member == c) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view CutToken(std::string_view& text, char delimiter) noexcept {
   // No substr(): its range check could throw, and nothing here may.
-  const std::size_t at = text.find(delimiter);
-  if (at == std::string_view::npos) {
+  std::size_t at = 0;
+  while (at < text.size() && text[at] != delimiter) ++at;
+  if (at == text.size()) {
     const std::string_view token = text;
     // The empty view at the text's end, so that it still points into the
     // caller's buffer.
@@ -34,7 +44,7 @@ std::string_view CutToken(std::string_view& text, char delimiter) noexcept {
 std::string_view StripChars(std::string_view source, std::string_view set, char* out) noexcept {
   std::size_t length = 0;
   for (const char c : source) {
-    if (set.find(c) == std::string_view::npos) out[length++] = c;
+    if (!Contains(set, c)) out[length++] = c;
   }
   return {out, length};
 }
