@@ -1,0 +1,136 @@
+// The calendar arithmetic: day numbers of the proleptic Gregorian calendar
+// over the years 1 to 9999, checked day by day against std::chrono, and the
+// clock reading as a point in time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "YearsInParallel.h"
+#include "runtime/Calendar.h"
+
+namespace {
+
+using namespace std::chrono;
+using vxq::CivilDate;
+using vxq::LocalTime;
+
+// std::chrono counts from 1 January 1970, which is day number 25569.
+constexpr std::int32_t kUnixEpochDayNumber = 25569;
+
+CivilDate CivilOf(const year_month_day& ymd) {
+  return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+TEST(DayNumber, FixedPoints) {
+  struct Case {
+    CivilDate date;
+    std::int32_t number;
+  };
+  const Case cases[] = {
+      {{1899, 12, 30}, 0},    {{1899, 12, 31}, 1},       {{1900, 1, 1}, 2},
+      {{1899, 12, 29}, -1},   {{1970, 1, 1}, 25569},     {{1983, 8, 19}, 30547},
+      {{2000, 2, 29}, 36585}, {{2000, 3, 1}, 36586},     {{1, 1, 1}, -693593},
+      {{1, 12, 31}, -693229}, {{9999, 12, 31}, 2958465},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vxq::DayNumber(c.date), c.number)
+        << c.date.year << "-" << c.date.month << "-" << c.date.day;
+  }
+}
+
+std::string Show(const CivilDate& date) {
+  std::ostringstream out;
+  out << date.year << "-" << date.month << "-" << date.day;
+  return out.str();
+}
+
+// Every day from 1 January 0001 to 31 December 9999, both ways: the day
+// number of each date std::chrono names, and the date std::chrono names for
+// the day number of each date.
+TEST(DayNumber, EveryDayAgreesWithChrono) {
+  vxq_test::ForEachYearInParallel(1, 9999, [](int y, std::vector<std::string>& failures) {
+    const sys_days first{year{y} / January / 1};
+    const sys_days last{year{y} / December / 31};
+    for (sys_days d = first; d <= last; d += days{1}) {
+      const CivilDate date = CivilOf(year_month_day{d});
+      const std::int32_t expected =
+          static_cast<std::int32_t>(d.time_since_epoch().count()) + kUnixEpochDayNumber;
+      const std::int32_t number = vxq::DayNumber(date);
+      const CivilDate back = CivilOf(year_month_day{sys_days{days{number - kUnixEpochDayNumber}}});
+      if (number != expected || back.year != date.year || back.month != date.month ||
+          back.day != date.day) {
+        failures.push_back(Show(date) + ": day number " + std::to_string(number) + ", expected " +
+                           std::to_string(expected) + ", which is " + Show(back));
+      }
+    }
+  });
+}
+
+// Which dates exist: every year 0 to 10000, every month 0 to 13, every day 0
+// to 32, against std::chrono (whose day holds at most 255, so 32 is safe).
+TEST(IsValidDate, AgreesWithChronoOnEveryField) {
+  vxq_test::ForEachYearInParallel(0, 10000, [](int y, std::vector<std::string>& failures) {
+    for (int m = 0; m <= 13; ++m) {
+      for (int dd = 0; dd <= 32; ++dd) {
+        const bool expected =
+            y >= 1 && y <= 9999 &&
+            year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(dd)}}
+                .ok();
+        if (vxq::IsValidDate({y, m, dd}) != expected) {
+          failures.push_back(Show({y, m, dd}) + (expected ? " should be valid" : " should not"));
+        }
+      }
+    }
+  });
+}
+
+TEST(ClockReading, DateValueAndMilliseconds) {
+  struct Case {
+    LocalTime now;
+    double dateValue;
+    std::int64_t milliseconds;
+  };
+  const Case cases[] = {
+      {{{1899, 12, 30}, 0, 0, 0, 0}, 0.0, 0},
+      {{{1899, 12, 30}, 0, 0, 0, 1}, 1.0 / 86'400'000, 1},
+      {{{1899, 12, 31}, 12, 0, 0, 0}, 1.5, 129'600'000},
+      {{{1899, 12, 29}, 18, 0, 0, 0}, -0.25, -21'600'000},  // day -1 and three quarters
+      {{{1900, 1, 1}, 23, 59, 59, 999}, 2.0 + 86'399'999.0 / 86'400'000, 259'199'999},
+      {{{1, 1, 1}, 0, 0, 0, 0}, -693593.0, -693593LL * 86'400'000},
+      {{{9999, 12, 31}, 23, 59, 59, 999},
+       2958465.0 + 86'399'999.0 / 86'400'000,
+       2958466LL * 86'400'000 - 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(vxq::DateValue(c.now), c.dateValue) << c.milliseconds;
+    EXPECT_EQ(vxq::MillisecondsOf(c.now), c.milliseconds);
+  }
+}
+
+TEST(ClockReading, ValidReadings) {
+  struct Case {
+    LocalTime now;
+    bool valid;
+  };
+  const Case cases[] = {
+      {{{2007, 8, 2}, 0, 0, 0, 0}, true},    {{{2007, 8, 2}, 23, 59, 59, 999}, true},
+      {{{1, 1, 1}, 0, 0, 0, 0}, true},       {{{9999, 12, 31}, 23, 59, 59, 999}, true},
+      {{{2007, 8, 2}, 24, 0, 0, 0}, false},  {{{2007, 8, 2}, 0, 60, 0, 0}, false},
+      {{{2007, 8, 2}, 0, 0, 60, 0}, false},  {{{2007, 8, 2}, 0, 0, 0, 1000}, false},
+      {{{2007, 8, 2}, -1, 0, 0, 0}, false},  {{{2007, 8, 2}, 0, 0, 0, -1}, false},
+      {{{2007, 2, 29}, 12, 0, 0, 0}, false}, {{{10000, 1, 1}, 0, 0, 0, 0}, false},
+      {{{0, 12, 31}, 0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vxq::IsValidLocalTime(c.now), c.valid)
+        << c.now.date.year << "-" << c.now.date.month << "-" << c.now.date.day << " " << c.now.hour
+        << ":" << c.now.minute << ":" << c.now.second << "." << c.now.millisecond;
+  }
+}
+
+}  // namespace
