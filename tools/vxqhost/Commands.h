@@ -1,0 +1,22 @@
+// The host's commands, each run from main with its command line read.
+#pragma once
+
+#include "CommandLine.h"
+
+namespace vxqhost {
+
+// Exit statuses.
+constexpr int kExitDone = 0;   // all done
+constexpr int kExitLeft = 1;   // a macro stayed as written; a rule of check failed
+constexpr int kExitUsage = 2;  // bad usage, unreadable template, a plug-in that will not load
+
+int RunExpand(const CommandLine& line);
+int RunInfo(const CommandLine& line);
+int RunMenu(const CommandLine& line);
+int RunCheck(const CommandLine& line);
+int RunCheckProbe(const CommandLine& line);
+
+// Prints "vxqhost: MESSAGE" on standard error and gives kExitUsage.
+int Refuse(const std::u16string& message);
+
+}  // namespace vxqhost

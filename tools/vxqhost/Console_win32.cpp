@@ -1,0 +1,106 @@
+#include "Console_win32.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "Utf8.h"
+
+namespace vxqhost {
+namespace {
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+bool WriteBytes(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(bytes.size() < 65536 ? bytes.size() : 65536);
+    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool WriteConsoleText(HANDLE handle, std::u16string_view text) {
+  // Older consoles refuse large writes; pieces of 8 K units, never
+  // splitting a surrogate pair, are safe everywhere.
+  constexpr std::size_t kPiece = 8192;
+  while (!text.empty()) {
+    std::size_t count = text.size() < kPiece ? text.size() : kPiece;
+    if (count < text.size() && text[count - 1] >= 0xD800 && text[count - 1] <= 0xDBFF) --count;
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, text.data(), static_cast<DWORD>(count), &written, nullptr) ||
+        written == 0)
+      return false;
+    text.remove_prefix(written);
+  }
+  return true;
+}
+
+bool WriteText(DWORD which, std::u16string_view text) {
+  const HANDLE handle = GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  if (IsConsole(handle)) return WriteConsoleText(handle, text);
+  return WriteBytes(handle, EncodeUtf8(text));
+}
+
+}  // namespace
+
+bool WriteOut(std::u16string_view text) { return WriteText(STD_OUTPUT_HANDLE, text); }
+bool WriteErr(std::u16string_view text) { return WriteText(STD_ERROR_HANDLE, text); }
+bool WriteOut(std::string_view ascii) { return WriteOut(Ascii(ascii)); }
+bool WriteErr(std::string_view ascii) { return WriteErr(Ascii(ascii)); }
+
+bool DecodeTemplate(std::string_view bytes, std::u16string& text, std::u16string& error) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::size_t skipped = 0;
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    bytes.remove_prefix(kByteOrderMark.size());
+    skipped = kByteOrderMark.size();
+  }
+  std::size_t bad = 0;
+  if (DecodeUtf8(bytes, text, bad)) return true;
+  error = Ascii("not UTF-8 (byte " + std::to_string(bad + skipped) + ")");
+  return false;
+}
+
+bool ReadStandardInput(std::u16string& text, std::u16string& error) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) {
+    error = u"no standard input";
+    return false;
+  }
+  if (IsConsole(input)) {
+    // Typed text arrives as UTF-16 already; Ctrl+Z ends it, as in "copy con".
+    char16_t buffer[4096];
+    for (;;) {
+      DWORD read = 0;
+      if (!ReadConsoleW(input, buffer, 4096, &read, nullptr)) {
+        error = u"standard input unreadable";
+        return false;
+      }
+      const std::u16string_view piece(buffer, read);
+      const std::size_t stop = piece.find(u'\x1A');
+      text.append(piece.substr(0, stop));
+      if (read == 0 || stop != std::u16string_view::npos) return true;
+    }
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(input, buffer, sizeof buffer, &read, nullptr)) {
+      if (GetLastError() == ERROR_BROKEN_PIPE) break;  // the writer is done
+      error = u"standard input unreadable";
+      return false;
+    }
+    if (read == 0) break;
+    bytes.append(buffer, read);
+  }
+  return DecodeTemplate(bytes, text, error);
+}
+
+}  // namespace vxqhost

@@ -1,0 +1,71 @@
+// vxqhost: a template host for the command line. It expands the macros of
+// a template with the plug-ins of a folder, shows what a plug-in says about
+// itself, and checks a plug-in against the host's side of the interface.
+// It calls plug-ins only as any host does: LoadLibrary, the exports by
+// name, the records of vxq_abi.h.
+//
+// Nothing a template says decides what the host runs or opens: the
+// plug-ins are the "*.vxq" files of the folder named on the command line
+// (or of the host's own folder), loaded by full path, and a template is
+// only ever text handed to them.
+#include <windows.h>
+
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "Console_win32.h"
+#include "Utf8.h"
+
+namespace vxqhost {
+
+int Refuse(const std::u16string& message) {
+  WriteErr(u"vxqhost: " + message + u"\n");
+  return kExitUsage;
+}
+
+namespace {
+
+int Run(const std::vector<std::u16string>& args) {
+  if (!args.empty() && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"/?")) {
+    WriteOut(kUsage);
+    return kExitDone;
+  }
+  CommandLine line;
+  std::u16string error;
+  if (!ParseCommandLine(args, line, error)) {
+    return Refuse(error + u" (vxqhost help lists the commands)");
+  }
+  if (line.command == u"help") {
+    WriteOut(kUsage);
+    return kExitDone;
+  }
+  if (line.command == u"expand") return RunExpand(line);
+  if (line.command == u"info") return RunInfo(line);
+  if (line.command == u"menu") return RunMenu(line);
+  if (line.command == u"check") return RunCheck(line);
+  return RunCheckProbe(line);
+}
+
+}  // namespace
+}  // namespace vxqhost
+
+int wmain(int argc, wchar_t** argv) {
+  // A plug-in that fails must not wait on a dialog box; and the current
+  // folder takes no part in finding the DLLs a plug-in needs.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetDllDirectoryW(L"");
+  try {
+    std::vector<std::u16string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    return vxqhost::Run(args);
+  } catch (const std::bad_alloc&) {
+    return vxqhost::Refuse(u"out of memory");
+  } catch (const std::exception& e) {
+    return vxqhost::Refuse(u"internal error: " + vxqhost::Ascii(e.what()));
+  } catch (...) {
+    return vxqhost::Refuse(u"internal error");
+  }
+}

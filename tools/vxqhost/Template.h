@@ -1,0 +1,58 @@
+// Finding the macros of a template. Portable: no <windows.h>.
+//
+// A macro is written
+//
+//     %extrn(ID, PARAMS)
+//
+// the keyword "%extrn(" exactly as shown (lower case, no space before the
+// parenthesis), then the identifier of a plug-in up to the first comma, then
+// the parameters: everything after that comma, the space after it included,
+// up to the parenthesis that closes the macro. The identifier is compared
+// with the plug-ins' identifiers by the caller; here it only loses the
+// spaces and tabs around it. The parameters are kept exactly as written.
+//
+// Parentheses nest: "%extrn(echo, f(x) y)" has the parameters " f(x) y",
+// since each "(" in the parameters waits for its own ")". Macros themselves
+// do not nest: a macro inside the parameters of another is part of those
+// parameters and goes to the plug-in as written, and an answer is never
+// searched for macros again, so nothing a plug-in answers is expanded.
+//
+// A macro ends on the line it starts on. A macro whose parentheses do not
+// close before the end of its line (or of the text), or whose identifier
+// meets "(", ")" or the end of the line before any comma, is broken: it is
+// reported and stays as written, and the search goes on right after its
+// keyword. So a forgotten ")" costs that one macro, found at its own
+// position, instead of swallowing the text up to some later ")" and the
+// macros on the way.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace vxqhost {
+
+enum class MacroForm {
+  kComplete,  // keyword, identifier, comma, parameters and the closing ")"
+  kNoComma,   // the identifier ends at "(", ")" or the line's end, no comma
+  kUnclosed,  // the parentheses are still open at the end of the line
+};
+
+struct MacroSite {
+  MacroForm form = MacroForm::kComplete;
+  std::size_t begin = 0;  // offset of the "%" in the text
+  // One past the closing ")" of a complete macro. For a broken one, where
+  // the scanner gave up: after the ")" or before the "(" that ends a
+  // comma-less identifier, or at the end of the line.
+  std::size_t end = 0;
+  std::size_t line = 0;        // 1-based; "\n", "\r\n" and a lone "\r" end a line
+  std::size_t column = 0;      // 1-based, in characters (a surrogate pair is one)
+  std::u16string_view id;      // complete macros only: without spaces around it
+  std::u16string_view params;  // complete macros only: as written
+};
+
+// Every macro of `text`, broken ones included, in the order of the text.
+// Complete macros never overlap one another. The views point into `text`.
+std::vector<MacroSite> FindMacros(std::u16string_view text);
+
+}  // namespace vxqhost

@@ -1,0 +1,70 @@
+#include "WideTextReader_win32.h"
+
+#include <windows.h>
+
+#include "Utf8.h"
+
+namespace vxqhost {
+namespace {
+
+constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                            PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+
+// The end of the readable stretch of memory that `at` lies in, or null when
+// `at` itself is not readable.
+const BYTE* ReadableEnd(const BYTE* at) {
+  MEMORY_BASIC_INFORMATION region{};
+  if (VirtualQuery(at, &region, sizeof region) != sizeof region) return nullptr;
+  if (region.State != MEM_COMMIT || (region.Protect & kReadable) == 0 ||
+      (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0)
+    return nullptr;
+  return static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize;
+}
+
+}  // namespace
+
+bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string& fault) {
+  out.clear();
+  if (text == nullptr) {
+    fault = u"a null pointer";
+    return false;
+  }
+  if (reinterpret_cast<UINT_PTR>(text) % 2 != 0) {
+    fault = u"an odd address, not a UTF-16 string";
+    return false;
+  }
+  // Regions start and end at page boundaries, which are even, so a unit at
+  // an even address never straddles two of them.
+  const auto* at = reinterpret_cast<const BYTE*>(text);
+  const BYTE* end = nullptr;
+  for (std::size_t units = 0; units < kLongestWideText; ++units, at += 2) {
+    if (at >= end && (end = ReadableEnd(at)) == nullptr) {
+      fault =
+          units == 0
+              ? u"not readable memory"
+              : Ascii("no NUL before unreadable memory after " + std::to_string(units) + " units");
+      return false;
+    }
+    VXQ_WideChar unit;
+    CopyMemory(&unit, at, sizeof unit);
+    if (unit == 0) return true;
+    out.push_back(static_cast<char16_t>(unit));
+  }
+  fault = Ascii("no NUL within " + std::to_string(kLongestWideText) + " units");
+  return false;
+}
+
+std::size_t FindLoneSurrogate(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return i;
+    }
+  }
+  return std::u16string_view::npos;
+}
+
+}  // namespace vxqhost
