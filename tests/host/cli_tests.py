@@ -1,0 +1,287 @@
+#!/usr/bin/env python3
+"""The template host as a user runs it: ./vxq, vxqhost.exe under Wine.
+
+Usage: cli_tests.py GROUP WRAPPER FOLDER
+
+GROUP is one of the tables below (expand, refuse, describe, check), WRAPPER
+the repo's ./vxq, FOLDER the build folder of these tests, which holds the
+fixture plug-ins faulty/faulty.vxq and lacking/lacking.vxq; the cases run
+there, so that paths in the output are short and the same on every machine.
+The real plug-in is ../../vxqaevum.vxq from there, which is also the host's
+default plug-in folder.
+
+Each case gives the arguments and standard input, and what must come back:
+the exit status; standard output exactly, or (as "lines") lines that must
+appear in it in that order; standard error's lines exactly, where "{ANY}"
+stands for any text (a full path). Russian texts are written as \\u escapes
+beside a readable comment, so that no case depends on this file's encoding.
+"""
+
+import concurrent.futures
+import os
+import pathlib
+import re
+import subprocess
+import sys
+
+LIVED = "\u042f \u043f\u0440\u043e\u0436\u0438\u043b"  # "Я прожил"
+DNEY = "\u0434\u043d\u0435\u0439"  # "дней"
+DNYA = "\u0434\u043d\u044f"  # "дня"
+# "До дня рождения"
+UNTIL_BIRTHDAY = "\u0414\u043e \u0434\u043d\u044f \u0440\u043e\u0436\u0434\u0435\u043d\u0438\u044f"
+# "Я прожил %extrn(aevum, 19.08.1983#days), до моего дня рождения осталось
+# %extrn(aevum, 19.08.1983#daysleft)." and the same with 8749 дней, 16 дней
+# at noon on 2 August 2007 (the day in progress does not count).
+MENU_TEMPLATE = ("\u042f \u043f\u0440\u043e\u0436\u0438\u043b %extrn(aevum, 19.08.1983#days), "
+                 "\u0434\u043e \u043c\u043e\u0435\u0433\u043e \u0434\u043d\u044f "
+                 "\u0440\u043e\u0436\u0434\u0435\u043d\u0438\u044f \u043e\u0441\u0442\u0430"
+                 "\u043b\u043e\u0441\u044c %extrn(aevum, 19.08.1983#daysleft).")
+MENU_ON_2007_08_02 = MENU_TEMPLATE.replace("%extrn(aevum, 19.08.1983#days)", "8749 " + DNEY) \
+    .replace("%extrn(aevum, 19.08.1983#daysleft)", "16 " + DNEY)
+AUTHOR = "\u0422\u0430\u043c\u0431\u0440\u0438\u043d"  # "Тамбрин"
+# "Возвращает текст вида "Я прожил 8749 дней, до моего следующего дня
+# рождения осталось 42 дня.""
+DESCRIPTION = ("\u0412\u043e\u0437\u0432\u0440\u0430\u0449\u0430\u0435\u0442 \u0442\u0435\u043a"
+               "\u0441\u0442 \u0432\u0438\u0434\u0430 \"" + LIVED + " 8749 " + DNEY + ", \u0434"
+               "\u043e \u043c\u043e\u0435\u0433\u043e \u0441\u043b\u0435\u0434\u0443\u044e\u0449"
+               "\u0435\u0433\u043e \u0434\u043d\u044f \u0440\u043e\u0436\u0434\u0435\u043d\u0438"
+               "\u044f \u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c 42 " + DNYA + ".\"")
+AEVUM = "../../vxqaevum.vxq"
+AT = ["--at", "2007-08-02 12:00"]
+
+
+def case(name, args, status, stdout=None, lines=None, stderr=(), stdin=b""):
+    return dict(name=name, args=args, status=status, stdout=stdout, lines=lines,
+                stderr=list(stderr), stdin=stdin)
+
+
+# How macros are cut out of a template, shown by the echo plug-in, which
+# answers "[PARAMS]" with its parameters as the host passed them (and -1 to
+# exactly "fail"). Each line is a case: nesting parentheses, identifiers in
+# any case and with spaces, macros within parameters (passed as written,
+# answers never expanded again), a ")" missing on its line, a missing comma,
+# a failing answer, columns counted in characters after a byte-order mark,
+# and an identifier that is a file's name but no plug-in's.
+ECHO_TEMPLATE = (
+    "\ufeff%extrn(echo, a (b) c)|%extrn(ECHO,x)|%extrn( Echo ,  y )\n"
+    "%extrn(echo, %extrn(echo, z))\n"
+    "%extrn(echo, (open) %extrn(echo, k)\n"
+    "%extrn(echo, a\n"
+    "b) %extrn(echo) %extrn(echo,fail)\n"
+    "\u042f\U0001F600 %extrn(lacking, 1)\n")  # "Я" and an emoji, 1 + 1 characters
+ECHO_EXPANDED = (
+    "[ a (b) c]|[x]|[  y ]\n"
+    "[ %extrn(echo, z)]\n"
+    "%extrn(echo, (open) [ k]\n"
+    "%extrn(echo, a\n"
+    "b) %extrn(echo) %extrn(echo,fail)\n"
+    "\u042f\U0001F600 %extrn(lacking, 1)\n")
+ECHO_LEFT = [
+    "<stdin>:3:1: %extrn(echo, (open) %extrn(echo, k) stays as written: "
+    "it is not closed on its line",
+    "<stdin>:4:1: %extrn(echo, a stays as written: it is not closed on its line",
+    "<stdin>:5:4: %extrn(echo) stays as written: it has no comma after the identifier",
+    "<stdin>:5:17: %extrn(echo,fail) stays as written: faulty.vxq has no answer to it",
+    "<stdin>:6:4: %extrn(lacking, 1) stays as written: no plug-in has the identifier \"lacking\"",
+]
+
+# Several macros on a line and over lines, their line ends (CRLF, LF) kept.
+SEVERAL = ("a %extrn(aevum, 19.08.1983#days) b %extrn(AEVUM,19.08.2007#left)\r\n"
+           "c %extrn(aevum, 19.08.2007#leftex)\n")
+SEVERAL_EXPANDED = f"a 8749 {DNEY} b 16\r\nc 16 {DNEY}\n"
+
+GROUPS = {
+    "expand": [
+        case("days, the sample sentence",
+             ["expand", *AT, f"{LIVED} %extrn(aevum, 19.08.1983#days)."], 0,
+             f"{LIVED} 8749 {DNEY}.\n"),
+        case("daysleft, the sample sentence at midnight",
+             ["expand", "--at", "2007-07-08 00:00", f"{UNTIL_BIRTHDAY} %extrn(aevum, 19.08.1983#daysleft)."],
+             0, f"{UNTIL_BIRTHDAY} 42 {DNYA}.\n"),
+        case("several macros from standard input, no TEXT", ["expand", *AT], 0, SEVERAL_EXPANDED,
+             stdin=SEVERAL.encode()),
+        case("several macros from standard input, TEXT -", ["expand", *AT, "-"], 0,
+             SEVERAL_EXPANDED, stdin=SEVERAL.encode()),
+        case("a macro without an answer stays, with its place",
+             ["expand", *AT],
+             1, f"ok 8749 {DNEY}\n  %extrn(aevum, 31.02.2000#days) end\n",
+             stderr=["<stdin>:2:3: %extrn(aevum, 31.02.2000#days) stays as written: "
+                     "vxqaevum.vxq has no answer to it"],
+             stdin=b"ok %extrn(aevum, 19.08.1983#days)\n  %extrn(aevum, 31.02.2000#days) end\n"),
+        case("an unknown identifier", ["expand", *AT, "x %extrn(nosuch, 1) y"], 1,
+             "x %extrn(nosuch, 1) y\n",
+             stderr=["<arg>:1:3: %extrn(nosuch, 1) stays as written: "
+                     "no plug-in has the identifier \"nosuch\""]),
+        # Month first, and the ANSI code page 1252, in which the plug-in's
+        # Windows-1251 bytes of "дней" are "äíåé".
+        case("en-US", ["expand", "--locale", "en-US", *AT,
+                       "%extrn(aevum, 8/19/2007#leftex) %extrn(aevum, 19.08.2007#left)"],
+             1, "16 \u00e4\u00ed\u00e5\u00e9 %extrn(aevum, 19.08.2007#left)\n",
+             stderr=["<arg>:1:33: %extrn(aevum, 19.08.2007#left) stays as written: "
+                     "vxqaevum.vxq has no answer to it"]),
+        case("how macros are cut out", ["expand", "--plugins", "faulty"], 1, ECHO_EXPANDED,
+             stderr=ECHO_LEFT, stdin=ECHO_TEMPLATE.encode()),
+        case("arguments reach the host unchanged",
+             ["expand", "--plugins", "faulty", "--", "--%extrn(echo,\"q\" \\\"b\\\\ \t)"], 0,
+             "--[\"q\" \\\"b\\\\ \t]\n"),
+    ],
+    "refuse": [
+        case("no command", [], 2, "",
+             stderr=["vxqhost: no command given (vxqhost help lists the commands)"]),
+        case("an unknown option", ["expand", "--when", "x"], 2, "",
+             stderr=["vxqhost: unknown option --when (vxqhost help lists the commands)"]),
+        case("an option of another command", ["info", "--at", "2007-08-02", AEVUM], 2, "",
+             stderr=["vxqhost: option not used by info: --at (vxqhost help lists the commands)"]),
+        case("no such day", ["expand", "--at", "2007-02-30 10:00", "x"], 2, "",
+             stderr=["vxqhost: --at \"2007-02-30 10:00\" is no moment (YYYY-MM-DD HH:MM[:SS])"]),
+        case("no such locale", ["expand", "--locale", "xx-YY", "x"], 2, "",
+             stderr=["vxqhost: unknown locale \"xx-YY\" (a name such as ru-RU or en-US)"]),
+        case("a template that is not UTF-8", ["expand"], 2, "",
+             stderr=["vxqhost: standard input: not UTF-8 (byte 3)"], stdin=b"ok \xe4\xed\xe5\xe9"),
+        case("no plug-in folder", ["expand", "--plugins", "nowhere", "x"], 2, "",
+             stderr=["vxqhost: no folder nowhere"]),
+        case("a module without the five exports", ["expand", "--plugins", "lacking", "x"], 2, "",
+             stderr=["vxqhost: {ANY}\\lacking\\lacking.vxq is no plug-in: "
+                     "it lacks some of the five exports (see vxqhost check)"]),
+        case("a file that is no module", ["expand", "--plugins", "junk", "x"], 2, "",
+             stderr=["vxqhost: cannot load {ANY}\\junk\\junk.vxq (error 193: {ANY})"]),
+    ],
+    "describe": [
+        case("info: the texts, the version record, the export table", ["info", AEVUM], 0, lines=[
+            f"Plug-in            {AEVUM}",
+            "Identifier         aevum",
+            "Name               Lifespan",
+            f"Author             {AUTHOR}",
+            f"Description        {DESCRIPTION}",
+            "Menu caption       Lifespan",
+            f"Menu template      {MENU_TEMPLATE}",
+            "Version record",
+            "  File version     1.2.2.0",
+            "  Product version  1.2.2.0",
+            "  File OS          0x00000004 (Win32)",
+            "  File type        0x00000002 (DLL)",
+            "  Strings 041904E3",
+            "    FileVersion         1.2.2.0",
+            "    InternalName        vxqaevum",
+            "    LegalTrademarks",
+            "    OriginalFilename    vxqaevum.vxq",
+            "    ProductName         VXQ Aevum",
+            "    ProductVersion      1.0.0.0",
+            "  Translation      language 0x0419, code page 1251",
+            "Export table       vxqaevum.vxq, ordinals from 1",
+            "  @1    VXQ_FreeProcess_OutData",
+            "  @2    VXQ_Process",
+            "  @3    VXQ_GetMenuInfo",
+            "  @4    VXQ_FreeVendorInfo",
+            "  @5    VXQ_GetVendorInfo",
+        ]),
+        case("info shows a text without its NUL as such", ["info", "faulty/faulty.vxq"], 0, lines=[
+            "Identifier         Echo",
+            "Menu caption       Echo",
+            "Menu template      (no NUL before unreadable memory after 20 units)",
+            "Version record     (none)",
+        ]),
+        case("menu: the template and what it expands to", ["menu", *AT, AEVUM], 0,
+             "Caption            Lifespan\n"
+             f"Template           {MENU_TEMPLATE}\n"
+             f"Expands to         {MENU_ON_2007_08_02}\n"),
+        case("menu of a template without its NUL", ["menu", "faulty/faulty.vxq"], 1,
+             "Caption            Echo\n"
+             "Template           (no NUL before unreadable memory after 20 units)\n"),
+    ],
+    "check": [
+        case("our plug-in keeps every rule", ["check", AEVUM], 0,
+             f"Checking {AEVUM}\n"
+             "  ok    loads    LoadLibrary loads the module\n"
+             "  ok    exports  the five operations are exported by name\n"
+             "  ok    size     a record with a wrong Size gets -1 and is left untouched\n"
+             "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
+             "  ok    texts    every text is NUL-terminated UTF-16 outside the process heap\n"
+             "  ok    free     the free operations answer 0\n"
+             "  ok    null     null pointers crash no operation\n"
+             "All 7 rules kept.\n"),
+        case("the faulty plug-in fails the rules it breaks", ["check", "faulty/faulty.vxq"], 1,
+             "Checking faulty/faulty.vxq\n"
+             "  ok    loads    LoadLibrary loads the module\n"
+             "  ok    exports  the five operations are exported by name\n"
+             "  FAIL  size     a record with a wrong Size gets -1 and is left untouched\n"
+             "          - VXQ_GetVendorInfo with Size 23 answered 0 and wrote into the record\n"
+             "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
+             "  FAIL  texts    every text is NUL-terminated UTF-16 outside the process heap\n"
+             "          - VXQ_GetVendorInfo Id: lies in the process heap\n"
+             "          - VXQ_GetVendorInfo Name: lies in the process heap\n"
+             "          - VXQ_GetVendorInfo Author: lies in the process heap\n"
+             "          - VXQ_GetVendorInfo Description: lies in the process heap\n"
+             "          - VXQ_GetMenuInfo Text: no NUL before unreadable memory after 20 units\n"
+             "  ok    free     the free operations answer 0\n"
+             "  FAIL  null     null pointers crash no operation\n"
+             "          - VXQ_GetMenuInfo(null) crashed (exception 0xC0000005)\n"
+             "3 of 7 rules failed.\n"),
+        case("a missing export", ["check", "lacking/lacking.vxq"], 1, lines=[
+            "  FAIL  exports  the five operations are exported by name",
+            "          - VXQ_GetMenuInfo is not exported by name",
+            "  ok    null     null pointers crash no operation",
+        ]),
+        case("a file that is no module", ["check", "junk/junk.vxq"], 2, lines=[
+            "  FAIL  loads    LoadLibrary loads the module",
+            "The module does not load; no other rule was tried.",
+        ]),
+    ],
+}
+
+
+def stderr_matches(expected, got):
+    if len(expected) != len(got):
+        return False
+    for pattern, line in zip(expected, got):
+        regex = ".*".join(re.escape(part) for part in pattern.split("{ANY}"))
+        if not re.fullmatch(regex, line):
+            return False
+    return True
+
+
+def in_order(wanted, got):
+    rest = iter(got)
+    return all(any(line == have for have in rest) for line in wanted)
+
+
+def run(wrapper, folder, test):
+    done = subprocess.run([wrapper, *(a.encode() for a in test["args"])], input=test["stdin"],
+                          capture_output=True, cwd=folder, timeout=120)
+    out = done.stdout.decode("utf-8", "replace")
+    err = done.stderr.decode("utf-8", "replace").splitlines()
+    faults = []
+    if done.returncode != test["status"]:
+        faults.append(f"status {done.returncode}, wanted {test['status']}")
+    if test["stdout"] is not None and out != test["stdout"]:
+        faults.append(f"stdout {out!r}\n    wanted {test['stdout']!r}")
+    if test["lines"] is not None and not in_order(test["lines"], out.splitlines()):
+        faults.append(f"stdout {out!r}\n    wanted these lines in order: {test['lines']!r}")
+    if not stderr_matches(test["stderr"], err):
+        faults.append(f"stderr {err!r}\n    wanted {test['stderr']!r}")
+    return faults
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
+        sys.exit(__doc__)
+    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+    # A file named like a plug-in that is no module at all.
+    (folder / "junk").mkdir(exist_ok=True)
+    (folder / "junk" / "junk.vxq").write_text("not a module\n")
+    tests = GROUPS[group]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        results = list(pool.map(lambda test: run(wrapper, folder, test), tests))
+    failed = 0
+    for test, faults in zip(tests, results):
+        if faults:
+            failed += 1
+            print(f"FAIL {test['name']}: vxq {' '.join(test['args'])}")
+            for fault in faults:
+                print(f"    {fault}")
+    print(f"{group}: {len(tests) - failed} of {len(tests)} cases passed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
