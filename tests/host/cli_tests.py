@@ -114,11 +114,15 @@ GROUPS = {
                      "no plug-in has the identifier \"nosuch\""]),
         # Month first, and the ANSI code page 1252, in which the plug-in's
         # Windows-1251 bytes of "дней" are "äíåé".
-        case("en-US", ["expand", "--locale", "en-US", *AT,
+        case("en-US", ["expand", "--locale=en-US", *AT,
                        "%extrn(aevum, 8/19/2007#leftex) %extrn(aevum, 19.08.2007#left)"],
              1, "16 \u00e4\u00ed\u00e5\u00e9 %extrn(aevum, 19.08.2007#left)\n",
              stderr=["<arg>:1:33: %extrn(aevum, 19.08.2007#left) stays as written: "
                      "vxqaevum.vxq has no answer to it"]),
+        case("--at does not reach a plug-in that does not call GetLocalTime",
+             ["expand", "--plugins=faulty", "--at=2007-08-02", "%extrn(echo, x)"], 0, "[ x]\n",
+             stderr=["vxqhost: faulty.vxq does not call GetLocalTime of kernel32; "
+                     "--at does not reach its clock"]),
         case("how macros are cut out", ["expand", "--plugins", "faulty"], 1, ECHO_EXPANDED,
              stderr=ECHO_LEFT, stdin=ECHO_TEMPLATE.encode()),
         case("arguments reach the host unchanged",
