@@ -47,13 +47,13 @@ std::optional<std::string> Plugin(std::string_view params) {
 // ---- The C library by hand ----
 
 const char* RussianDayWord(long count) {
-  if (count % 100 >= 11 && count % 100 <= 14) return "\xE4\xE5\xED\xE9";  // "дней"
+  if (count % 100 >= 11 && count % 100 <= 14) return "\xE4\xED\xE5\xE9";  // "дней"
   switch (count % 10) {
     case 1: return "\xE4\xE5\xED\xFC";  // "день"
     case 2:
     case 3:
     case 4: return "\xE4\xED\xFF";  // "дня"
-    default: return "\xE4\xE5\xED\xE9";
+    default: return "\xE4\xED\xE5\xE9";
   }
 }
 
@@ -134,7 +134,7 @@ void Evaluate(benchmark::State& state, std::string_view params) {
 }
 
 void Floor(benchmark::State& state, std::string_view params) {
-  static constexpr std::string_view kAnswer = "8749 \xE4\xE5\xED\xE9";  // "8749 дней"
+  static constexpr std::string_view kAnswer = "8749 \xE4\xED\xE5\xE9";  // "8749 дней"
   char buffer[64];
   vxq::MacroAnswer answer;
   for (auto _ : state) {

@@ -53,6 +53,6 @@ std::string_view DayWord(std::int32_t count) noexcept;
 // The three forms, as Windows-1251 bytes.
 inline constexpr std::string_view kDayWordOne = "\xE4\xE5\xED\xFC";   // "день"
 inline constexpr std::string_view kDayWordFew = "\xE4\xED\xFF";       // "дня"
-inline constexpr std::string_view kDayWordMany = "\xE4\xE5\xED\xE9";  // "дней"
+inline constexpr std::string_view kDayWordMany = "\xE4\xED\xE5\xE9";  // "дней"
 
 }  // namespace vxq

@@ -184,7 +184,7 @@ std::string ReferenceAnswer(std::int64_t count, bool withWord) {
   switch (kWordByLastTwoDigits[count / 10 % 10][count % 10]) {
     case 'o': return text + " \xE4\xE5\xED\xFC";  // "день"
     case 'f': return text + " \xE4\xED\xFF";      // "дня"
-    default: return text + " \xE4\xE5\xED\xE9";   // "дней"
+    default: return text + " \xE4\xED\xE5\xE9";   // "дней"
   }
 }
 

@@ -353,7 +353,7 @@ TEST(DayCounts, AgreeWithASteppedCalendarOverALargeSample) {
 // "день", "дня", "дней" as Windows-1251 bytes.
 constexpr std::string_view kOne = "\xE4\xE5\xED\xFC";
 constexpr std::string_view kFew = "\xE4\xED\xFF";
-constexpr std::string_view kMany = "\xE4\xE5\xED\xE9";
+constexpr std::string_view kMany = "\xE4\xED\xE5\xE9";
 
 TEST(DayWord, NamedCounts) {
   struct Case {

@@ -89,56 +89,56 @@ void Check(const Case& c) {
 
 TEST(EvaluateMacro, Answers) {
   // Day words as Windows-1251 bytes: "\xE4\xE5\xED\xFC" "день",
-  // "\xE4\xED\xFF" "дня", "\xE4\xE5\xED\xE9" "дней".
+  // "\xE4\xED\xFF" "дня", "\xE4\xED\xE5\xE9" "дней".
   const Case cases[] = {
-      {"19.08.1983#days", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},  // "8749 дней"
-      {" 19.08.1983#days", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19.08.1983#DAYS", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19 . 08 . 1983 # Days", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19.08.1983#d a y s", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19.08.1983#days#anything", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19.08.1983#days#", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19.08.1983#days#\t#", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19.08.1983.#days", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19.08.83#days", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19.08.01983#days", kRussian, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19.08.083#days", kRussian, kAugust2, "702709 \xE4\xE5\xED\xE9"},  // the year 83
-      {"29.02.2000#days", kRussian, kAugust2, "2711 \xE4\xE5\xED\xE9"},
-      {"19.08#days", kRussian, kAugust2, "0 \xE4\xE5\xED\xE9"},  // this year's, still ahead
-      {"8/19/1983#days", kUnitedStates, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"1983-08-19#days", kIso, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"08.19.1983#days", kMonthFirstDot, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"8/19/83#days", kNone, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"19/08/1983#days", kLongSeparator, kAugust2, "8749 \xE4\xE5\xED\xE9"},
-      {"01.01.0001#days", kRussian, At(9999, 12, 31, 23, 59, 59, 999), "3652058 \xE4\xE5\xED\xE9"},
+      {"19.08.1983#days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},  // "8749 дней"
+      {" 19.08.1983#days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19.08.1983#DAYS", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19 . 08 . 1983 # Days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19.08.1983#d a y s", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19.08.1983#days#anything", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19.08.1983#days#", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19.08.1983#days#\t#", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19.08.1983.#days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19.08.83#days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19.08.01983#days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19.08.083#days", kRussian, kAugust2, "702709 \xE4\xED\xE5\xE9"},  // the year 83
+      {"29.02.2000#days", kRussian, kAugust2, "2711 \xE4\xED\xE5\xE9"},
+      {"19.08#days", kRussian, kAugust2, "0 \xE4\xED\xE5\xE9"},  // this year's, still ahead
+      {"8/19/1983#days", kUnitedStates, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"1983-08-19#days", kIso, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"08.19.1983#days", kMonthFirstDot, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"8/19/83#days", kNone, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"19/08/1983#days", kLongSeparator, kAugust2, "8749 \xE4\xED\xE5\xE9"},
+      {"01.01.0001#days", kRussian, At(9999, 12, 31, 23, 59, 59, 999), "3652058 \xE4\xED\xE5\xE9"},
       // daysleft: "42 дня", "41 день", "0 дней", "364 дня", "365 дней", "58 дней"
       {"19.08.1983#daysleft", kRussian, At(2007, 7, 8), "42 \xE4\xED\xFF"},
       {"19.08.1983#daysleft", kRussian, At(2007, 7, 8, 14), "41 \xE4\xE5\xED\xFC"},
-      {"19.08.1983#DaysLeft", kRussian, At(2007, 8, 18, 23, 59), "0 \xE4\xE5\xED\xE9"},
-      {"19.08.1983#daysleft", kRussian, At(2007, 8, 19, 10), "0 \xE4\xE5\xED\xE9"},
+      {"19.08.1983#DaysLeft", kRussian, At(2007, 8, 18, 23, 59), "0 \xE4\xED\xE5\xE9"},
+      {"19.08.1983#daysleft", kRussian, At(2007, 8, 19, 10), "0 \xE4\xED\xE5\xE9"},
       {"19.08.1983#daysleft", kRussian, At(2007, 8, 20, 10), "364 \xE4\xED\xFF"},
-      {"29.02.1984#daysleft", kRussian, At(2007, 3, 1), "365 \xE4\xE5\xED\xE9"},
-      {"29.02.1984#daysleft", kRussian, At(2008, 1, 1, 12), "58 \xE4\xE5\xED\xE9"},
+      {"29.02.1984#daysleft", kRussian, At(2007, 3, 1), "365 \xE4\xED\xE5\xE9"},
+      {"29.02.1984#daysleft", kRussian, At(2008, 1, 1, 12), "58 \xE4\xED\xE5\xE9"},
       // left gives the bare number, leftex the number and the word.
       {"12.08.2007#left", kRussian, kAugust2, "9"},
-      {"12.08.2007#leftex", kRussian, kAugust2, "9 \xE4\xE5\xED\xE9"},  // "9 дней"
+      {"12.08.2007#leftex", kRussian, kAugust2, "9 \xE4\xED\xE5\xE9"},  // "9 дней"
       {"12.08.2007#left", kRussian, At(2007, 8, 2), "10"},              // exactly midnight
-      {"12.08.2007#leftex", kRussian, At(2007, 8, 2, 0, 0, 0, 1), "9 \xE4\xE5\xED\xE9"},
+      {"12.08.2007#leftex", kRussian, At(2007, 8, 2, 0, 0, 0, 1), "9 \xE4\xED\xE5\xE9"},
       {"03.08.2007#leftex", kRussian, At(2007, 8, 2), "1 \xE4\xE5\xED\xFC"},  // "1 день"
-      {"03.08.2007#leftex", kRussian, At(2007, 8, 2, 0, 0, 0, 1), "0 \xE4\xE5\xED\xE9"},
+      {"03.08.2007#leftex", kRussian, At(2007, 8, 2, 0, 0, 0, 1), "0 \xE4\xED\xE5\xE9"},
       {"19.08.1983#left", kRussian, kAugust2, "0"},
-      {"19.08.1983#leftex", kRussian, kAugust2, "0 \xE4\xE5\xED\xE9"},
-      {"19.08.1983#LEFTEX", kRussian, kAugust2, "0 \xE4\xE5\xED\xE9"},
+      {"19.08.1983#leftex", kRussian, kAugust2, "0 \xE4\xED\xE5\xE9"},
+      {"19.08.1983#LEFTEX", kRussian, kAugust2, "0 \xE4\xED\xE5\xE9"},
       {"31.12.9999#left", kRussian, At(1, 1, 1), "3652058"},
       // The day word agrees with the count (from midnight of 1 January 2007).
       {"22.01.2007#leftex", kRussian, At(2007, 1, 1), "21 \xE4\xE5\xED\xFC"},    // "21 день"
       {"23.01.2007#leftex", kRussian, At(2007, 1, 1), "22 \xE4\xED\xFF"},        // "22 дня"
       {"12.04.2007#leftex", kRussian, At(2007, 1, 1), "101 \xE4\xE5\xED\xFC"},   // "101 день"
-      {"22.04.2007#leftex", kRussian, At(2007, 1, 1), "111 \xE4\xE5\xED\xE9"},   // "111 дней"
-      {"23.04.2007#leftex", kRussian, At(2007, 1, 1), "112 \xE4\xE5\xED\xE9"},   // "112 дней"
+      {"22.04.2007#leftex", kRussian, At(2007, 1, 1), "111 \xE4\xED\xE5\xE9"},   // "111 дней"
+      {"23.04.2007#leftex", kRussian, At(2007, 1, 1), "112 \xE4\xED\xE5\xE9"},   // "112 дней"
       {"28.09.2009#leftex", kRussian, At(2007, 1, 1), "1001 \xE4\xE5\xED\xFC"},  // "1001 день"
-      {"08.10.2009#leftex", kRussian, At(2007, 1, 1), "1011 \xE4\xE5\xED\xE9"},  // "1011 дней"
-      {"06.07.2012#leftex", kRussian, At(2007, 1, 1), "2013 \xE4\xE5\xED\xE9"},  // "2013 дней"
+      {"08.10.2009#leftex", kRussian, At(2007, 1, 1), "1011 \xE4\xED\xE5\xE9"},  // "1011 дней"
+      {"06.07.2012#leftex", kRussian, At(2007, 1, 1), "2013 \xE4\xED\xE5\xE9"},  // "2013 дней"
   };
   for (const Case& c : cases) Check(c);
 }
@@ -191,13 +191,13 @@ TEST(EvaluateMacro, LowerCasesTheStrippedCommandOnly) {
     AsciiLowerCase(text, length);
   };
   EXPECT_EQ(Evaluate(" 19.08.1983 # D a Y s # TAIL", kRussian, kAugust2, recordAndLower),
-            "8749 \xE4\xE5\xED\xE9");
+            "8749 \xE4\xED\xE5\xE9");
   EXPECT_EQ(seen, "DaYs");
 
   // A lower-casing that leaves the text alone: upper case no longer matches.
   auto identity = [](char*, std::size_t) noexcept {};
   EXPECT_EQ(Evaluate("19.08.1983#DAYS", kRussian, kAugust2, identity), std::nullopt);
-  EXPECT_EQ(Evaluate("19.08.1983#days", kRussian, kAugust2, identity), "8749 \xE4\xE5\xED\xE9");
+  EXPECT_EQ(Evaluate("19.08.1983#days", kRussian, kAugust2, identity), "8749 \xE4\xED\xE5\xE9");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace {
 using vxqstress::kSampleAnswer;
 using vxqstress::kSampleParams;
 
-#define MANY L" \u0434\u0435\u043d\u0439"  // " дней"
+#define MANY L" \u0434\u043d\u0435\u0439"  // " дней"
 
 double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
   LARGE_INTEGER frequency;

@@ -14,7 +14,7 @@ namespace vxqstress {
 
 // The sample request and its answer on 2 August 2007: "8749 дней".
 inline constexpr wchar_t kSampleParams[] = L"19.08.1983#days";
-inline constexpr wchar_t kSampleAnswer[] = L"8749 \u0434\u0435\u043d\u0439";
+inline constexpr wchar_t kSampleAnswer[] = L"8749 \u0434\u043d\u0435\u0439";
 
 // A pointer the host leaves in OutData before a call, to see whether the
 // plug-in wrote it. It points nowhere the plug-in could have allocated.

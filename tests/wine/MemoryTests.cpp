@@ -14,7 +14,7 @@ namespace vxqtest {
 namespace {
 
 const wchar_t kParams[] = L"19.08.1983#days";
-const wchar_t kAnswer[] = L"8749 \u0434\u0435\u043d\u0439";  // "8749 дней"
+const wchar_t kAnswer[] = L"8749 \u0434\u043d\u0435\u0439";  // "8749 дней"
 
 class AnswerBlocks : public testing::Test {
  protected:

@@ -1,7 +1,7 @@
 // VXQ_Process through the real module: the four commands, the reading of
 // dates by locale, the whole-day rule and every way a request is refused.
 // Russian answers are written as \u escapes: "дней" is
-// \u0434\u0435\u043d\u0439, "день" \u0434\u0435\u043d\u044c, "дня"
+// \u0434\u043d\u0435\u0439, "день" \u0434\u0435\u043d\u044c, "дня"
 // \u0434\u043d\u044f. The process runs with the ANSI code page 1251.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace vxqtest {
 namespace {
 
-#define MANY L" \u0434\u0435\u043d\u0439"  // " дней"
+#define MANY L" \u0434\u043d\u0435\u0439"  // " дней"
 #define ONE L" \u0434\u0435\u043d\u044c"   // " день"
 #define FEW L" \u0434\u043d\u044f"         // " дня"
 
@@ -185,7 +185,7 @@ TEST_F(ProcessRecord, AnswerBlockHoldsExactUnits) {
                                    &reserved, &data),
             VXQ_OK);
   // "8749 дней": nine units, the NUL and one more zero unit, 22 bytes.
-  const wchar_t expected[] = L"8749 \u0434\u0435\u043d\u0439\0";
+  const wchar_t expected[] = L"8749 \u0434\u043d\u0435\u0439\0";
   static_assert(sizeof expected == 22);
   EXPECT_EQ(BlockBytes(plugin_, data.OutData), 22u);
   EXPECT_EQ(std::memcmp(data.OutData, expected, 22), 0);
