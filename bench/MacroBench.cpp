@@ -6,6 +6,9 @@
 //             strptime, timegm and a subtraction of seconds, the command
 //             compared after lower-casing, the answer printed with snprintf.
 //
+// Two steps of the evaluation are also timed alone (StripDatePart,
+// ReadDatePart).
+//
 // Every variant gets the same texts, the same fixed clock reading (2 August
 // 2007 at noon) and the Russian settings (dd.MM.yyyy, "."), and before timing
 // the hand-written one is checked to give the same answers as the plug-in.
@@ -154,6 +157,28 @@ void CLibraryByHand(benchmark::State& state, std::string_view params) {
     benchmark::DoNotOptimize(out);
   }
 }
+
+// Two steps alone, to show where an evaluation's time goes: removing the
+// spaces from the date part, and reading it.
+void StripDatePart(benchmark::State& state) {
+  constexpr std::string_view kDatePart = "19.08.1983";
+  char buffer[16];
+  for (auto _ : state) {
+    std::memcpy(buffer, kDatePart.data(), kDatePart.size());
+    benchmark::DoNotOptimize(buffer);
+    benchmark::DoNotOptimize(vxq::StripChars({buffer, kDatePart.size()}, " ", buffer));
+  }
+}
+BENCHMARK(StripDatePart);
+
+void ReadDatePart(benchmark::State& state) {
+  std::string_view text = "19.08.1983";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(text);
+    benchmark::DoNotOptimize(vxq::ReadDate(text, kRussian, kNow.date.year));
+  }
+}
+BENCHMARK(ReadDatePart);
 
 constexpr std::string_view kTexts[] = {
     "19.08.1983#days",      // answers "8749 дней"
