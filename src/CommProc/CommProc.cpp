@@ -43,8 +43,19 @@ std::string_view CutToken(std::string_view& text, char delimiter) noexcept {
 
 std::string_view StripChars(std::string_view source, std::string_view set, char* out) noexcept {
   std::size_t length = 0;
-  for (const char c : source) {
-    if (!Contains(set, c)) out[length++] = c;
+  if (set.size() == 1) {
+    // The common case, a single character to remove: every character is
+    // written and the length advances past those that stay, with no branch
+    // to mispredict.
+    const char removed = set[0];
+    for (const char c : source) {
+      out[length] = c;
+      length += c != removed ? 1 : 0;
+    }
+  } else {
+    for (const char c : source) {
+      if (!Contains(set, c)) out[length++] = c;
+    }
   }
   return {out, length};
 }

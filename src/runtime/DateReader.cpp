@@ -34,7 +34,10 @@ bool ReadSeparator(std::string_view text, std::size_t& pos, char separator) noex
 }
 
 // Places a year written with one or two digits into the 100 years from
-// currentYear - 50 to currentYear + 49.
+// currentYear - 50 to currentYear + 49: the written year plus the whole
+// hundreds of currentYear - 50, and one hundred more when that falls before
+// the window. (For current years below 50 the hundreds are 0 and the year
+// stays as written; the system's clock never shows a year before 1601.)
 int WindowedYear(int written, int currentYear) noexcept {
   const int windowStart = currentYear - 50;
   int year = written + windowStart / 100 * 100;  // division truncates toward zero
