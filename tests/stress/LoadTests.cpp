@@ -158,39 +158,16 @@ TEST(LoadCycles, ThreeHundredUnloadsGiveEverythingBack) {
   EXPECT_EQ(after.busyBytes, settled.busyBytes) << "unloads left blocks behind";
 }
 
-// The plug-in heap as a walk sees it.
-struct HeapFigures {
-  SIZE_T busyBlocks = 0;
-  SIZE_T busyBytes = 0;
-  SIZE_T committed = 0;  // bytes the heap's regions hold committed
-};
-
-HeapFigures MeasureHeap(HANDLE heap) {
-  HeapFigures figures;
-  if (!HeapLock(heap)) return figures;
-  PROCESS_HEAP_ENTRY entry{};
-  while (HeapWalk(heap, &entry)) {
-    if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
-      ++figures.busyBlocks;
-      figures.busyBytes += entry.cbData;
-    } else if (entry.wFlags & PROCESS_HEAP_REGION) {
-      figures.committed += entry.Region.dwCommittedSize;
-    }
-  }
-  HeapUnlock(heap);
-  return figures;
-}
-
 TEST(LongRun, AMillionAnswersHandedBackKeepTheHeapSmall) {
   LoadedPlugin loaded = LoadPlugin();
   ASSERT_NE(loaded.plugin.module, nullptr);
   vxqhost::SetFixedTime(At(2007, 8, 2));
   const vxqhost::Plugin& plugin = loaded.plugin;
-  const HeapFigures start = MeasureHeap(loaded.heap);
+  const HeapUse start = BusyBlocks(loaded.heap);
 
   constexpr long kCycles = 1000000;
   constexpr long kSampleEvery = 10000;
-  HeapFigures peak;
+  HeapUse peak;
   long wrong = 0;
   const LARGE_INTEGER began = Now();
   for (long i = 0; i < kCycles; ++i) {
@@ -202,24 +179,24 @@ TEST(LongRun, AMillionAnswersHandedBackKeepTheHeapSmall) {
         std::wcscmp(reinterpret_cast<const wchar_t*>(data.OutData), kSampleAnswer) != 0)
       ++wrong;
     if (i % kSampleEvery == 0) {  // measured while an answer is held
-      const HeapFigures now = MeasureHeap(loaded.heap);
-      peak.busyBlocks = std::max(peak.busyBlocks, now.busyBlocks);
-      peak.busyBytes = std::max(peak.busyBytes, now.busyBytes);
+      const HeapUse now = BusyBlocks(loaded.heap);
+      peak.blocks = std::max(peak.blocks, now.blocks);
+      peak.bytes = std::max(peak.bytes, now.bytes);
       peak.committed = std::max(peak.committed, now.committed);
     }
     plugin.FreeProcessOutData(&data);
   }
   const double seconds = Seconds(began, Now());
-  const HeapFigures end = MeasureHeap(loaded.heap);
+  const HeapUse end = BusyBlocks(loaded.heap);
   std::printf(
       "%ld answers handed back: plug-in heap busy %lu blocks / %lu bytes at the start, "
       "at most %lu / %lu while running, %lu / %lu at the end; committed %lu KiB at most; "
       "%.1f s (%.0f calls/s, sampling included)\n",
-      kCycles, start.busyBlocks, start.busyBytes, peak.busyBlocks, peak.busyBytes, end.busyBlocks,
-      end.busyBytes, peak.committed / 1024, seconds, kCycles / seconds);
+      kCycles, start.blocks, start.bytes, peak.blocks, peak.bytes, end.blocks, end.bytes,
+      peak.committed / 1024, seconds, kCycles / seconds);
   EXPECT_EQ(wrong, 0);
-  EXPECT_LT(peak.busyBytes, 64u * 1024);
-  EXPECT_EQ(end.busyBlocks, start.busyBlocks);
+  EXPECT_LT(peak.bytes, 64u * 1024);
+  EXPECT_EQ(end.blocks, start.blocks);
   Unload(loaded);
 }
 

@@ -80,14 +80,6 @@ double Round(const Subject& subject, long calls, long& failures) {
          static_cast<double>(frequency.QuadPart);
 }
 
-std::wstring ModulePath() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring result(path, length);
-  result.resize(result.find_last_of(L"\\/") + 1);
-  return result + L"vxqaevum.vxq";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +87,8 @@ int main(int argc, char** argv) {
   constexpr int kRounds = 7;
 
   vxqhost::Plugin plugin;
-  if (!vxqhost::LoadPlugin(ModulePath().c_str(), plugin) || plugin.Process == nullptr) {
+  if (!vxqhost::LoadPlugin(vxqhost::PathBesideProgram(L"vxqaevum.vxq").c_str(), plugin) ||
+      plugin.Process == nullptr) {
     std::fprintf(stderr, "vxqaevum.vxq did not load\n");
     return 1;
   }
@@ -153,7 +146,8 @@ int main(int argc, char** argv) {
     QueryPerformanceCounter(&start);
     for (int i = 0; i < kLoads; ++i) {
       vxqhost::Plugin loaded;
-      if (!vxqhost::LoadPlugin(ModulePath().c_str(), loaded)) return 1;
+      if (!vxqhost::LoadPlugin(vxqhost::PathBesideProgram(L"vxqaevum.vxq").c_str(), loaded))
+        return 1;
       vxqhost::UnloadPlugin(loaded);
     }
     QueryPerformanceCounter(&end);

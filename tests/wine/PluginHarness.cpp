@@ -22,13 +22,7 @@ VXQ_WideChar* const kUntouched = reinterpret_cast<VXQ_WideChar*>(0x5EED);
 
 }  // namespace
 
-std::wstring PluginPath() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring result(path, length);
-  result.resize(result.find_last_of(L"\\/") + 1);
-  return result + L"vxqaevum.vxq";
-}
+std::wstring PluginPath() { return vxqhost::PathBesideProgram(L"vxqaevum.vxq"); }
 
 SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second, int millisecond) {
   SYSTEMTIME st{};
@@ -103,6 +97,8 @@ HeapUse BusyBlocks(HANDLE heap) {
     if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
       ++use.blocks;
       use.bytes += entry.cbData;
+    } else if (entry.wFlags & PROCESS_HEAP_REGION) {
+      use.committed += entry.Region.dwCommittedSize;
     }
   }
   HeapUnlock(heap);

@@ -45,6 +45,7 @@ SIZE_T BlockBytes(const LoadedPlugin& loaded, const void* block);
 struct HeapUse {
   SIZE_T blocks = 0;
   SIZE_T bytes = 0;
+  SIZE_T committed = 0;  // bytes the heap's regions hold committed
 };
 HeapUse BusyBlocks(HANDLE heap);
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "vxq_abi.h"
 
 namespace vxqhost {
@@ -23,5 +25,8 @@ bool LoadPlugin(const wchar_t* path, Plugin& plugin);
 
 // Unloads it; every text it handed out is gone with it.
 void UnloadPlugin(Plugin& plugin);
+
+// The full path of `fileName` in the folder of the running program.
+std::wstring PathBesideProgram(const wchar_t* fileName);
 
 }  // namespace vxqhost
