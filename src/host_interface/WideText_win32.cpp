@@ -35,15 +35,15 @@ void ReleaseWideText(VXQ_WideChar* text) noexcept { ReleasePluginBlock(text); }
 
 bool ReadHostText(const VXQ_WideChar* source, HostText& out) noexcept {
   out.block = nullptr;
-  out.text = out.inline_;
+  out.text = out.shortText;
   out.length = 0;
-  out.inline_[0] = '\0';
+  out.shortText[0] = '\0';
   if (source == nullptr) return true;
 
   const auto* const wide = reinterpret_cast<const WCHAR*>(source);
   // Most parameter texts are short: try the record's own room first.
   int written =
-      WideCharToMultiByte(CP_ACP, 0, wide, -1, out.inline_, sizeof out.inline_, nullptr, nullptr);
+      WideCharToMultiByte(CP_ACP, 0, wide, -1, out.shortText, sizeof out.shortText, nullptr, nullptr);
   if (written == 0) {
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
     const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
@@ -64,7 +64,7 @@ bool ReadHostText(const VXQ_WideChar* source, HostText& out) noexcept {
 void ReleaseHostText(HostText& text) noexcept {
   FreePluginBlock(text.block);
   text.block = nullptr;
-  text.text = text.inline_;
+  text.text = text.shortText;
   text.length = 0;
 }
 

@@ -31,7 +31,7 @@ struct HostText {
   char* text;
   std::size_t length;
   char* block;        // the plug-in block holding a long text, or null
-  char inline_[256];  // room for a short text, the NUL included
+  char shortText[256];  // room for a short text, the NUL included
 };
 
 // Converts `source` (null reads as the empty text) into `out`. False when
