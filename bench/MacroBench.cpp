@@ -25,17 +25,14 @@
 #include "CommProc/CommProc.h"
 #include "runtime/DateReader.h"
 #include "vxqaevum/Macro.h"
+#include "AsciiCase.h"
 
 namespace {
 
 constexpr vxq::DateSettings kRussian{'.', vxq::DateOrder::DayMonthYear};
 constexpr vxq::LocalTime kNow{{2007, 8, 2}, 12, 0, 0, 0};
 
-void AsciiLowerCase(char* text, std::size_t length) noexcept {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
-  }
-}
+using vxq::host::AsciiLowerCase;
 
 std::optional<std::string> Plugin(std::string_view params) {
   char buffer[64];

@@ -38,6 +38,7 @@
 #include "runtime/Calendar.h"
 #include "runtime/DateReader.h"
 #include "vxqaevum/Macro.h"
+#include "AsciiCase.h"
 
 namespace {
 
@@ -50,11 +51,7 @@ void Require(bool holds, const char* what, std::string_view detail = {}) {
   std::abort();
 }
 
-void AsciiLowerCase(char* text, std::size_t length) noexcept {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
-  }
-}
+using vxq::host::AsciiLowerCase;
 
 // Splits off the part of `input` before the next line break.
 std::string_view NextLine(std::string_view& input) {

@@ -13,6 +13,7 @@
 
 #include "runtime/DateReader.h"
 #include "vxqaevum/Macro.h"
+#include "AsciiCase.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ constexpr LocalTime At(int year, int month, int day, int hour = 0, int minute = 
 // 2 August 2007 at noon, the day of the system's sample answers.
 constexpr LocalTime kAugust2 = At(2007, 8, 2, 12);
 
-void AsciiLowerCase(char* text, std::size_t length) noexcept {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
-  }
-}
+using vxq::host::AsciiLowerCase;
 
 // Evaluates `params` from a buffer of exactly its size, without a NUL
 // behind it, so that AddressSanitizer sees any read past the text.

@@ -1,13 +1,14 @@
 #include "CommandLine.h"
 
-#include <string_view>
-
+#include "Moment.h"
 #include "Utf8.h"
 
 namespace vxqhost {
 namespace {
 
-enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4 };
+using vxq::host::Ascii;
+
+enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8 };
 
 struct CommandRule {
   std::u16string_view name;
@@ -18,7 +19,8 @@ struct CommandRule {
 // check-probe is the checker's own: `check` runs each rule as
 // "check-probe RULE PLUGIN" in a child process.
 constexpr CommandRule kCommands[] = {
-    {u"expand", kPlugins | kLocale | kAt, 0, 1},
+    {u"expand", kPlugins | kLocale | kAt | kFile, 0, 1},
+    {u"plugins", kPlugins | kLocale, 0, 0},
     {u"info", kLocale, 1, 1},
     {u"menu", kLocale | kAt, 1, 1},
     {u"check", kLocale, 1, 1},
@@ -28,57 +30,51 @@ constexpr CommandRule kCommands[] = {
 
 struct OptionRule {
   std::u16string_view name;
+  std::u16string_view shortName;  // empty when it has none
   Option bit;
   std::optional<std::u16string> CommandLine::*field;
+  std::u16string_view value;  // what the value is, for "--name needs ..."
 };
 
 constexpr OptionRule kOptions[] = {
-    {u"--plugins", kPlugins, &CommandLine::plugins},
-    {u"--locale", kLocale, &CommandLine::locale},
-    {u"--at", kAt, &CommandLine::at},
+    {u"--plugins", u"", kPlugins, &CommandLine::plugins, u"a folder"},
+    {u"--locale", u"", kLocale, &CommandLine::locale, u"a locale name such as ru-RU or en-US"},
+    {u"--at", u"", kAt, &CommandLine::at, u"a moment"},
+    {u"--file", u"-f", kFile, &CommandLine::file, u"a file"},
 };
+
+bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
 
 }  // namespace
 
-const char kUsage[] =
-    "Usage:\n"
-    "  vxqhost expand [--plugins DIR] [--locale NAME] [--at \"YYYY-MM-DD HH:MM[:SS]\"] [TEXT | -]\n"
-    "      Expands every %extrn(ID, PARAMS) of TEXT (or of standard input, for - or\n"
-    "      no TEXT) with the plug-ins (*.vxq) of DIR, by default the folder of\n"
-    "      vxqhost.exe, and prints the result as UTF-8.\n"
-    "  vxqhost info [--locale NAME] PLUGIN.vxq\n"
-    "      The plug-in's texts, its version record and its export table.\n"
-    "  vxqhost menu [--locale NAME] [--at MOMENT] PLUGIN.vxq\n"
-    "      The plug-in's menu item and what its template expands to.\n"
-    "  vxqhost check [--locale NAME] PLUGIN.vxq\n"
-    "      Tries the plug-in against the host's rules, one row per rule.\n"
-    "Options:\n"
-    "  --plugins DIR   where the plug-ins are\n"
-    "  --locale NAME   the thread locale the plug-ins load under, e.g. ru-RU, en-US\n"
-    "  --at MOMENT     the local time the plug-ins see, e.g. \"2007-08-02 12:00\"\n"
-    "Exit status: 0 done; 1 a macro stayed as written, or a rule failed; 2 bad\n"
-    "usage, an unreadable template, a plug-in that does not load.\n";
-
-bool ParseCommandLine(const std::vector<std::u16string>& args, CommandLine& line,
-                      std::u16string& error) {
-  line = CommandLine{};
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& args,
+                                            std::u16string& error) {
+  CommandLine line;
+  // --help and --version anywhere before "--" answer by themselves.
+  for (const std::u16string& arg : args) {
+    if (arg == u"--") break;
+    line.help = line.help || IsHelp(arg);
+    line.version = line.version || arg == u"--version";
+  }
   if (args.empty()) {
     error = u"no command given";
-    return false;
+    return std::nullopt;
   }
   const CommandRule* command = nullptr;
   for (const CommandRule& rule : kCommands)
     if (args[0] == rule.name) command = &rule;
+  if (command == nullptr && (line.help || line.version)) return line;
   if (command == nullptr) {
     error = u"unknown command \"" + args[0] + u"\"";
-    return false;
+    return std::nullopt;
   }
   line.command = args[0];
+  if (line.help || line.version) return line;
 
   bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, u"--") != 0) {
+    if (optionsEnded || arg.size() < 2 || arg[0] != u'-') {
       line.operands.push_back(arg);
       continue;
     }
@@ -86,29 +82,34 @@ bool ParseCommandLine(const std::vector<std::u16string>& args, CommandLine& line
       optionsEnded = true;
       continue;
     }
-    const std::size_t equals = arg.find(u'=');
+    const bool isLong = arg[1] == u'-';
+    const std::size_t equals = isLong ? arg.find(u'=') : std::u16string::npos;
     const std::u16string name = arg.substr(0, equals);
     const OptionRule* option = nullptr;
     for (const OptionRule& rule : kOptions)
-      if (name == rule.name) option = &rule;
-    if (option == nullptr || (command->options & option->bit) == 0) {
-      error =
-          (option == nullptr ? u"unknown option " : u"option not used by " + line.command + u": ") +
-          name;
-      return false;
+      if (name == rule.name || (!rule.shortName.empty() && name == rule.shortName)) option = &rule;
+    if (option == nullptr) {
+      error = u"unknown option " + name;
+      if (!isLong) error += u" (a template that starts with \"-\" goes after \"--\")";
+      return std::nullopt;
+    }
+    if ((command->options & option->bit) == 0) {
+      error = u"option not used by " + line.command + u": " + name;
+      return std::nullopt;
     }
     std::optional<std::u16string>& field = line.*(option->field);
     if (field.has_value()) {
-      error = name + u" given twice";
-      return false;
+      error = std::u16string(option->name) + u" given twice";
+      return std::nullopt;
     }
     if (equals != std::u16string::npos) {
       field = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       field = args[++i];
-    } else {
-      error = name + u" needs a value";
-      return false;
+    }
+    if (!field || field->empty()) {
+      error = name + u" needs " + std::u16string(option->value);
+      return std::nullopt;
     }
   }
 
@@ -116,9 +117,45 @@ bool ParseCommandLine(const std::vector<std::u16string>& args, CommandLine& line
     error = line.operands.size() < command->minOperands ? u"too few arguments for "
                                                         : u"too many arguments for ";
     error += line.command;
-    return false;
+    return std::nullopt;
   }
-  return true;
+  if (line.file && !line.operands.empty()) {
+    error = u"a template given twice: --file and " + line.operands[0];
+    return std::nullopt;
+  }
+  return line;
+}
+
+std::u16string Usage(std::u16string_view program) {
+  const std::u16string p(program);
+  const std::u16string moment = Ascii(vxq::host::kMomentForms);
+  return u"Usage:\n"
+         u"  " + p + u" expand [--plugins DIR] [--locale NAME] [--at MOMENT] [TEXT | -f FILE | -]\n"
+         u"      Expands every %extrn(ID, PARAMS) of TEXT, of FILE (--file FILE), or of\n"
+         u"      standard input (for - or no TEXT) with the plug-ins (*.vxq) of DIR, by\n"
+         u"      default the folder of vxqhost.exe, and prints the result as UTF-8.\n"
+         u"  " + p + u" plugins [--plugins DIR] [--locale NAME]\n"
+         u"      The plug-ins of DIR: file, identifier, name, version, or why one does\n"
+         u"      not load.\n"
+         u"  " + p + u" info [--locale NAME] PLUGIN.vxq\n"
+         u"      The plug-in's texts, its version record and its export table.\n"
+         u"  " + p + u" menu [--locale NAME] [--at MOMENT] PLUGIN.vxq\n"
+         u"      The plug-in's menu item and what its template expands to.\n"
+         u"  " + p + u" check [--locale NAME] PLUGIN.vxq\n"
+         u"      Tries the plug-in against the host's rules, one row per rule.\n"
+         u"  " + p + u" help, --help, -h     this text\n"
+         u"  " + p + u" --version            the host's version\n"
+         u"Options:\n"
+         u"  --plugins DIR      where the plug-ins are\n"
+         u"  --locale NAME      the thread locale the plug-ins load under, e.g. ru-RU,\n"
+         u"                     en-US; a name the system cannot set is refused\n"
+         u"  --at MOMENT        the local time the plug-ins see: " + moment + u",\n"
+         u"                     e.g. \"2007-08-02 12:00\" (a date alone is 00:00); the\n"
+         u"                     moment must exist, in the years 1601 to 9999\n"
+         u"  -f, --file FILE    the template is the UTF-8 text of FILE\n"
+         u"Every option is also written --name=VALUE. \"--\" ends the options.\n"
+         u"Exit status: 0 done; 1 a macro stayed as written, or a rule failed; 2 bad\n"
+         u"usage, an unreadable template, a plug-in that does not load or crashes.\n";
 }
 
 }  // namespace vxqhost

@@ -1,34 +1,44 @@
 // The host's command line, read into its parts. Portable: no <windows.h>.
 //
 //     vxqhost COMMAND [OPTION...] [OPERAND...]
+//     vxqhost --help | -h | --version
 //
-// An option is an argument starting with "--", given as "--name VALUE" or
-// "--name=VALUE", before or after the operands; "--" ends the options, so
-// that a template may itself start with "--". A lone "-" is an operand
+// A long option is "--name VALUE" or "--name=VALUE", before or after the
+// operands; the short "-f FILE" is "--file FILE". "--" ends the options, so
+// that a template may itself start with "-". A lone "-" is an operand
 // (standard input, for expand). Each command accepts only its own options,
-// each at most once, and its own number of operands.
+// each at most once and never with an empty value, and its own number of
+// operands. "--help" (or "-h") and "--version" go with every command and
+// then nothing else is checked.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vxqhost {
 
 struct CommandLine {
-  std::u16string command;                 // expand, info, menu, check, check-probe or help
+  // expand, plugins, info, menu, check, check-probe or help; empty with
+  // --help or --version alone.
+  std::u16string command;
+  bool help = false;                      // --help, -h: the usage, nothing done
+  bool version = false;                   // --version: the version, nothing done
   std::optional<std::u16string> plugins;  // --plugins DIR
   std::optional<std::u16string> locale;   // --locale NAME
   std::optional<std::u16string> at;       // --at MOMENT
+  std::optional<std::u16string> file;     // --file FILE, -f FILE
   std::vector<std::u16string> operands;
 };
 
-// Reads `args` (without the program's name). On a usage error returns false
-// with a one-line `error`, in ASCII but for the user's own words.
-bool ParseCommandLine(const std::vector<std::u16string>& args, CommandLine& line,
-                      std::u16string& error);
+// Reads `args` (without the program's name). On a usage error returns
+// nothing with a one-line `error`, in ASCII but for the user's own words.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& args,
+                                            std::u16string& error);
 
-// What `vxqhost help` prints.
-extern const char kUsage[];
+// What `PROGRAM help` prints; `program` is how the user calls the host
+// ("vxqhost", or "./vxq" under the Linux wrapper).
+std::u16string Usage(std::u16string_view program);
 
 }  // namespace vxqhost

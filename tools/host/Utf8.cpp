@@ -1,6 +1,6 @@
 #include "Utf8.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -99,4 +99,4 @@ std::string EncodeUtf8(std::u16string_view text) {
 
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

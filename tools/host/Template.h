@@ -24,13 +24,17 @@
 // keyword. So a forgotten ")" costs that one macro, found at its own
 // position, instead of swallowing the text up to some later ")" and the
 // macros on the way.
+//
+// Finding them all takes time linear in the length of the text, whatever
+// it holds: each line is read once to pair its parentheses, and once more
+// to cut its macros out.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
-namespace vxqhost {
+namespace vxq::host {
 
 enum class MacroForm {
   kComplete,  // keyword, identifier, comma, parameters and the closing ")"
@@ -55,4 +59,4 @@ struct MacroSite {
 // Complete macros never overlap one another. The views point into `text`.
 std::vector<MacroSite> FindMacros(std::u16string_view text);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Appends the UTF-16 form of `bytes` to `out`. On malformed input returns
 // false with `badOffset` set to the offset of the first byte that does not
@@ -25,4 +25,4 @@ std::string EncodeUtf8(std::u16string_view text);
 // An ASCII string (the host's own messages) as UTF-16.
 std::u16string Ascii(std::string_view text);
 
-}  // namespace vxqhost
+}  // namespace vxq::host
