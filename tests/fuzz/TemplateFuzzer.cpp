@@ -1,0 +1,68 @@
+// A libFuzzer target over the host's template scanner and expansion. The
+// input is a template's bytes; those that are no readable template (not
+// UTF-8, a NUL) must be refused without a fault, the others are expanded
+// with an asking that answers some macros and not others. Beyond running
+// without a fault under ASan and UBSan, every input is held to:
+//   - the sites come in the order of the text, each within it, complete
+//     macros never overlapping, each starting with the keyword;
+//   - the expanded text, with every answer put back to the macro it
+//     replaced, is the template exactly.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "Expansion.h"
+#include "Template.h"
+#include "TemplateText.h"
+
+namespace {
+
+using namespace vxq::host;
+
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "property broken: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::u16string text;
+  if (DecodeTemplate(bytes, text)) return 0;
+
+  std::size_t previous = 0, completeEnd = 0;
+  for (const MacroSite& site : FindMacros(text)) {
+    Require(site.begin >= previous && site.begin < site.end && site.end <= text.size(),
+            "sites in order, within the text");
+    Require(text.compare(site.begin, 7, u"%extrn(") == 0, "a site starts with the keyword");
+    if (site.form == MacroForm::kComplete) {
+      Require(site.begin >= completeEnd, "complete macros do not overlap");
+      completeEnd = site.end;
+      Require(text[site.end - 1] == u')', "a complete macro ends with its parenthesis");
+    }
+    previous = site.begin + 1;
+  }
+
+  // Answers of every length, an empty one and one that looks like a macro;
+  // a parameter text ending in "x" gets none.
+  const Expansion result = Expand(text, [](const MacroSite& site) {
+    if (!site.params.empty() && site.params.back() == u'x') return Answer{std::nullopt, u"none"};
+    return Answer{std::u16string(site.params.size() % 3, u'#') + u"%extrn(", {}};
+  });
+  std::u16string back;
+  std::size_t from = 0;
+  for (const ExpandedMacro& macro : result.expanded) {
+    Require(macro.outBegin >= from && macro.outEnd <= result.text.size(), "answers in order");
+    back.append(result.text, from, macro.outBegin - from);
+    back.append(text, macro.site.begin, macro.site.end - macro.site.begin);
+    from = macro.outEnd;
+  }
+  back.append(result.text, from, std::u16string::npos);
+  Require(back == text, "the expansion with its answers put back is the template");
+  return 0;
+}
