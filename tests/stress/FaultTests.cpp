@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "FixedClock.h"
-#include "ImportPatch.h"
+#include "FixedClock_win32.h"
+#include "ImportPatch_win32.h"
 #include "PluginHarness.h"
 #include "StressSupport.h"
 
@@ -169,9 +169,9 @@ class FaultInjection : public testing::TestWithParam<Path> {
   void SetUp() override {
     plugin_ = LoadPlugin();
     ASSERT_NE(plugin_.plugin.module, nullptr);
-    vxqhost::SetFixedTime(At(2007, 8, 2));
+    vxq::host::SetFixedTime(At(2007, 8, 2));
     for (const Fake& fake : kFakes) {
-      const bool patched = vxqhost::PatchImport(plugin_.plugin.module, fake.dll, fake.function,
+      const bool patched = vxq::host::PatchImport(plugin_.plugin.module, fake.dll, fake.function,
                                                 fake.replacement, fake.original);
       if (fake.required) {
         ASSERT_TRUE(patched) << fake.function << " is not imported";
@@ -297,7 +297,7 @@ class FaultInjection : public testing::TestWithParam<Path> {
     return calls;
   }
 
-  LoadedPlugin plugin_;
+  TestedPlugin plugin_;
   std::vector<std::wstring> reference_;  // the texts of a run without faults
 };
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "FixedClock.h"
+#include "FixedClock_win32.h"
 #include "PluginHarness.h"
 #include "StressSupport.h"
 
@@ -32,17 +32,17 @@ class HostileInput : public testing::Test {
   void SetUp() override {
     ASSERT_NE(plugin_.plugin.module, nullptr);
     ASSERT_EQ(GetACP(), 1251u) << "the tests expect the ANSI code page 1251";
-    vxqhost::SetFixedTime(At(2007, 8, 2));
+    vxq::host::SetFixedTime(At(2007, 8, 2));
     baseline_ = BusyBlocks(plugin_.heap).blocks;
   }
   void TearDown() override {
     EXPECT_EQ(BusyBlocks(plugin_.heap).blocks, baseline_) << "a block was left behind";
   }
 
-  static LoadedPlugin plugin_;
+  static TestedPlugin plugin_;
   SIZE_T baseline_ = 0;
 };
-LoadedPlugin HostileInput::plugin_;
+TestedPlugin HostileInput::plugin_;
 
 // A text of `length` units: `head`, then `fill` repeated, then `tail`.
 struct Huge {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "FixedClock.h"
+#include "FixedClock_win32.h"
 #include "PluginHarness.h"
 #include "StressSupport.h"
 
@@ -99,10 +99,10 @@ const std::wstring kLongParams = L"19.08.1983#days#" + std::wstring(400, L'x');
 // (handing some texts back and keeping others, as hosts do), unload.
 // Returns false when the module did not answer as it should.
 bool LoadUseUnload() {
-  LoadedPlugin loaded = LoadPlugin();
+  TestedPlugin loaded = LoadPlugin();
   if (loaded.plugin.module == nullptr) return false;
-  vxqhost::SetFixedTime(At(2007, 8, 2));
-  const vxqhost::Plugin& plugin = loaded.plugin;
+  vxq::host::SetFixedTime(At(2007, 8, 2));
+  const vxq::host::Plugin& plugin = loaded.plugin;
   bool right = vxqstress::Call(plugin, kSampleParams).Is(kSampleAnswer) &&
                vxqstress::Call(plugin, kLongParams.c_str()).Is(kSampleAnswer) &&
                vxqstress::Call(plugin, L"19.08.1983#nope").Is(nullptr);
@@ -159,10 +159,10 @@ TEST(LoadCycles, ThreeHundredUnloadsGiveEverythingBack) {
 }
 
 TEST(LongRun, AMillionAnswersHandedBackKeepTheHeapSmall) {
-  LoadedPlugin loaded = LoadPlugin();
+  TestedPlugin loaded = LoadPlugin();
   ASSERT_NE(loaded.plugin.module, nullptr);
-  vxqhost::SetFixedTime(At(2007, 8, 2));
-  const vxqhost::Plugin& plugin = loaded.plugin;
+  vxq::host::SetFixedTime(At(2007, 8, 2));
+  const vxq::host::Plugin& plugin = loaded.plugin;
   const HeapUse start = BusyBlocks(loaded.heap);
 
   constexpr long kCycles = 1000000;
@@ -221,9 +221,9 @@ const Request kRequests[] = {
 };
 
 TEST(Threads, EightThreadsAtOnceAllAnswerRight) {
-  LoadedPlugin loaded = LoadPlugin();
+  TestedPlugin loaded = LoadPlugin();
   ASSERT_NE(loaded.plugin.module, nullptr);
-  vxqhost::SetFixedTime(At(2007, 8, 2, 12));
+  vxq::host::SetFixedTime(At(2007, 8, 2, 12));
   const SIZE_T baseline = BusyBlocks(loaded.heap).blocks;
 
   constexpr int kThreads = 8;

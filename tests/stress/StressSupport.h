@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Plugin.h"
+#include "Plugin_win32.h"
 
 namespace vxqstress {
 
@@ -17,8 +17,9 @@ inline constexpr wchar_t kSampleParams[] = L"19.08.1983#days";
 inline constexpr wchar_t kSampleAnswer[] = L"8749 \u0434\u043d\u0435\u0439";
 
 // A pointer the host leaves in OutData before a call, to see whether the
-// plug-in wrote it. It points nowhere the plug-in could have allocated.
-inline VXQ_WideChar* const kUntouched = reinterpret_cast<VXQ_WideChar*>(0x5EED);
+// plug-in wrote it.
+using vxq::host::kUntouchedText;
+inline VXQ_WideChar* const kUntouched = kUntouchedText;
 
 // What one call of VXQ_Process came to.
 struct Outcome {
@@ -35,7 +36,7 @@ struct Outcome {
 };
 
 // Asks for one answer and hands the record back, as a careful host does.
-inline Outcome Call(const vxqhost::Plugin& plugin, const wchar_t* params) {
+inline Outcome Call(const vxq::host::Plugin& plugin, const wchar_t* params) {
   VXQ_ProcessData data{8, kUntouched};
   Outcome outcome;
   outcome.result = plugin.Process(reinterpret_cast<const VXQ_WideChar*>(params), nullptr, &data);

@@ -22,7 +22,8 @@
 #include <cwchar>
 #include <string>
 
-#include "Plugin.h"
+#include "Paths_win32.h"
+#include "Plugin_win32.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ int main(int argc, char** argv) {
   const long calls = argc > 1 ? std::atol(argv[1]) : 300000;
   constexpr int kRounds = 7;
 
-  vxqhost::Plugin plugin;
-  if (!vxqhost::LoadPlugin(vxqhost::PathBesideProgram(L"vxqaevum.vxq").c_str(), plugin) ||
+  vxq::host::Plugin plugin;
+  if (!vxq::host::LoadPlugin(vxq::host::W(vxq::host::PathBesideProgram(u"vxqaevum.vxq")), plugin) ||
       plugin.Process == nullptr) {
     std::fprintf(stderr, "vxqaevum.vxq did not load\n");
     return 1;
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
   }
 
   HeapDestroy(g_floorHeap);
-  vxqhost::UnloadPlugin(plugin);
+  vxq::host::UnloadPlugin(plugin);
 
   // The start: what loading the module (its heap and its locale snapshot
   // included) and unloading it again cost a host.
@@ -145,10 +146,10 @@ int main(int argc, char** argv) {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     for (int i = 0; i < kLoads; ++i) {
-      vxqhost::Plugin loaded;
-      if (!vxqhost::LoadPlugin(vxqhost::PathBesideProgram(L"vxqaevum.vxq").c_str(), loaded))
+      vxq::host::Plugin loaded;
+      if (!vxq::host::LoadPlugin(vxq::host::W(vxq::host::PathBesideProgram(u"vxqaevum.vxq")), loaded))
         return 1;
-      vxqhost::UnloadPlugin(loaded);
+      vxq::host::UnloadPlugin(loaded);
     }
     QueryPerformanceCounter(&end);
     const double seconds = static_cast<double>(end.QuadPart - start.QuadPart) /

@@ -37,8 +37,8 @@ class CodePage : public testing::Test {
   }
 
   // Loads the module under `locale`, checking that the thread locale took.
-  LoadedPlugin Load(LCID locale) {
-    LoadedPlugin loaded = LoadPlugin(locale);
+  TestedPlugin Load(LCID locale) {
+    TestedPlugin loaded = LoadPlugin(locale);
     EXPECT_EQ(GetThreadLocale(), locale);
     return loaded;
   }
@@ -48,7 +48,7 @@ class CodePage : public testing::Test {
 
 // The field holds exactly `expected` in a block of (n + 1) units, n counting
 // the NUL: the size it has under code page 1251.
-void ExpectText(const LoadedPlugin& loaded, const VXQ_WideChar* field, const wchar_t* expected,
+void ExpectText(const TestedPlugin& loaded, const VXQ_WideChar* field, const wchar_t* expected,
                 SIZE_T blockBytes) {
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(field)), expected);
@@ -56,7 +56,7 @@ void ExpectText(const LoadedPlugin& loaded, const VXQ_WideChar* field, const wch
 }
 
 TEST_F(CodePage, DescriptionAndMenuAreRussian) {
-  LoadedPlugin loaded = Load(kRussian);
+  TestedPlugin loaded = Load(kRussian);
   VXQ_VendorInfo info{24, nullptr, nullptr, nullptr, nullptr, 0};
   ASSERT_EQ(loaded.plugin.GetVendorInfo(&info), VXQ_OK);
   ExpectText(loaded, info.Id, L"aevum", 14);
@@ -80,7 +80,7 @@ struct Case {
 // Asks each case on the sample day, 2 August 2007 at noon. Ask checks that
 // an answer's block is (length + 2) units: 22 bytes for "8749 дней", as
 // under code page 1251.
-void ExpectAnswers(const LoadedPlugin& loaded, std::initializer_list<Case> cases) {
+void ExpectAnswers(const TestedPlugin& loaded, std::initializer_list<Case> cases) {
   for (const Case& c : cases) {
     const std::optional<std::wstring> answer = Ask(loaded, c.params, kSampleDay);
     if (c.expected == nullptr) {
@@ -93,7 +93,7 @@ void ExpectAnswers(const LoadedPlugin& loaded, std::initializer_list<Case> cases
 }
 
 TEST_F(CodePage, AnswersCarryEachDayWordUnderRussianDates) {
-  LoadedPlugin loaded = Load(kRussian);
+  TestedPlugin loaded = Load(kRussian);
   ExpectAnswers(loaded, {
                             {L"19.08.1983#days", L"8749" MANY},
                             {L"01.08.2007#days", L"1" ONE},
@@ -108,7 +108,7 @@ TEST_F(CodePage, AnswersCarryEachDayWordUnderRussianDates) {
 }
 
 TEST_F(CodePage, EnglishUsDatesStillRead) {
-  LoadedPlugin loaded = Load(kEnglishUS);
+  TestedPlugin loaded = Load(kEnglishUS);
   ExpectAnswers(loaded, {
                             {L"8/19/1983#days", L"8749" MANY},
                             {L"7/31/2007#DAYS", L"2" FEW},

@@ -31,7 +31,7 @@ class Description : public testing::Test {
     EXPECT_EQ(units[n], L'\0') << what;
   }
 
-  LoadedPlugin plugin_;
+  TestedPlugin plugin_;
 };
 
 TEST_F(Description, MaskChoosesTheTextsAndNullsTheRest) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FixedClock.h"
+#include "FixedClock_win32.h"
 #include "PluginHarness.h"
 
 namespace vxqtest {
@@ -20,7 +20,7 @@ class AnswerBlocks : public testing::Test {
  protected:
   void SetUp() override {
     plugin_ = LoadPlugin();
-    vxqhost::SetFixedTime(At(2007, 8, 2));
+    vxq::host::SetFixedTime(At(2007, 8, 2));
   }
   void TearDown() override { Unload(plugin_); }
 
@@ -32,7 +32,7 @@ class AnswerBlocks : public testing::Test {
     return data;
   }
 
-  LoadedPlugin plugin_;
+  TestedPlugin plugin_;
 };
 
 TEST_F(AnswerBlocks, FreeReleasesOnceAndClearsTheField) {

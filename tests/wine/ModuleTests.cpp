@@ -37,7 +37,7 @@ class Module : public testing::Test {
  protected:
   void SetUp() override { plugin_ = LoadPlugin(); }
   void TearDown() override { Unload(plugin_); }
-  LoadedPlugin plugin_;
+  TestedPlugin plugin_;
 };
 
 TEST_F(Module, IsA32BitDll) {

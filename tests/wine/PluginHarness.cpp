@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "FixedClock.h"
+#include "FixedClock_win32.h"
+#include "Paths_win32.h"
 
 namespace vxqtest {
 namespace {
@@ -18,11 +19,14 @@ std::vector<HANDLE> ProcessHeaps() {
 
 // A pointer the host writes into OutData before a call, to see whether the
 // plug-in touched it.
-VXQ_WideChar* const kUntouched = reinterpret_cast<VXQ_WideChar*>(0x5EED);
+VXQ_WideChar* const kUntouched = vxq::host::kUntouchedText;
 
 }  // namespace
 
-std::wstring PluginPath() { return vxqhost::PathBesideProgram(L"vxqaevum.vxq"); }
+std::wstring PluginPath() {
+  const std::u16string path = vxq::host::PathBesideProgram(u"vxqaevum.vxq");
+  return std::wstring(path.begin(), path.end());
+}
 
 SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second, int millisecond) {
   SYSTEMTIME st{};
@@ -36,11 +40,11 @@ SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second, in
   return st;
 }
 
-LoadedPlugin LoadPlugin(LCID threadLocale) {
-  LoadedPlugin loaded;
+TestedPlugin LoadPlugin(LCID threadLocale) {
+  TestedPlugin loaded;
   EXPECT_TRUE(SetThreadLocale(threadLocale));
   const std::vector<HANDLE> before = ProcessHeaps();
-  if (!vxqhost::LoadPlugin(PluginPath().c_str(), loaded.plugin)) {
+  if (!vxq::host::LoadPlugin(PluginPath().c_str(), loaded.plugin)) {
     ADD_FAILURE() << "LoadLibrary failed: " << GetLastError();
     return loaded;
   }
@@ -64,23 +68,23 @@ LoadedPlugin LoadPlugin(LCID threadLocale) {
     }
   }
   EXPECT_NE(loaded.heap, nullptr) << "the plug-in created no heap of its own";
-  EXPECT_TRUE(vxqhost::InstallFixedClock(loaded.plugin.module));
+  EXPECT_TRUE(vxq::host::InstallFixedClock(loaded.plugin.module));
   EXPECT_NE(loaded.plugin.Process, nullptr);
   return loaded;
 }
 
-void Unload(LoadedPlugin& loaded) {
-  vxqhost::UnloadPlugin(loaded.plugin);
+void Unload(TestedPlugin& loaded) {
+  vxq::host::UnloadPlugin(loaded.plugin);
   loaded.heap = nullptr;
 }
 
-SIZE_T BlockBytes(const LoadedPlugin& loaded, const void* block) {
+SIZE_T BlockBytes(const TestedPlugin& loaded, const void* block) {
   return HeapSize(loaded.heap, 0, block);
 }
 
-std::optional<std::wstring> Ask(const LoadedPlugin& loaded, const wchar_t* params,
+std::optional<std::wstring> Ask(const TestedPlugin& loaded, const wchar_t* params,
                                 const SYSTEMTIME& now) {
-  vxqhost::SetFixedTime(now);
+  vxq::host::SetFixedTime(now);
   VXQ_ProcessData data{8, kUntouched};
   const int32_t result =
       loaded.plugin.Process(reinterpret_cast<const VXQ_WideChar*>(params), nullptr, &data);

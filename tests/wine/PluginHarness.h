@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "Plugin.h"
+#include "Plugin_win32.h"
 
 namespace vxqtest {
 
@@ -20,26 +20,26 @@ SYSTEMTIME At(int year, int month, int day, int hour = 12, int minute = 0, int s
               int millisecond = 0);
 
 // A loaded plug-in and the heap it created while loading.
-struct LoadedPlugin {
-  vxqhost::Plugin plugin;
+struct TestedPlugin {
+  vxq::host::Plugin plugin;
   HANDLE heap = nullptr;
 };
 
 // Sets the thread locale, loads the module, finds its heap and installs the
 // fixed clock. Fails the current test (and returns a plug-in with a null
 // module) when any step fails.
-LoadedPlugin LoadPlugin(LCID threadLocale = MAKELCID(0x0419, SORT_DEFAULT));
-void Unload(LoadedPlugin& loaded);
+TestedPlugin LoadPlugin(LCID threadLocale = MAKELCID(0x0419, SORT_DEFAULT));
+void Unload(TestedPlugin& loaded);
 
 // Asks for one macro's answer with the clock at `now`. On VXQ_OK checks the
 // block (a live block of the plug-in heap of (n + 1) units, the last two
 // zero), copies the text and hands the record back; on VXQ_FAILED checks that
 // OutData was left as it was. Nothing when the plug-in answered VXQ_FAILED.
-std::optional<std::wstring> Ask(const LoadedPlugin& loaded, const wchar_t* params,
+std::optional<std::wstring> Ask(const TestedPlugin& loaded, const wchar_t* params,
                                 const SYSTEMTIME& now);
 
 // The number of units of a WideText block as the heap sees it.
-SIZE_T BlockBytes(const LoadedPlugin& loaded, const void* block);
+SIZE_T BlockBytes(const TestedPlugin& loaded, const void* block);
 
 // What is allocated in a heap right now, walked block by block.
 struct HeapUse {

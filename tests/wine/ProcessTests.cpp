@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "FixedClock.h"
+#include "FixedClock_win32.h"
 
 #include "PluginHarness.h"
 #include "RussianTexts.h"
@@ -31,7 +31,7 @@ void PrintTo(const Case& c, std::ostream* os) {
       << ':' << c.now.wMinute;
 }
 
-void ExpectAnswers(const LoadedPlugin& loaded, const Case& c) {
+void ExpectAnswers(const TestedPlugin& loaded, const Case& c) {
   const std::optional<std::wstring> answer = Ask(loaded, c.params, c.now);
   if (c.expected == nullptr) {
     EXPECT_FALSE(answer.has_value()) << testing::PrintToString(c) << " answered";
@@ -45,9 +45,9 @@ class RussianLocale : public testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() { plugin_ = LoadPlugin(kRussian); }
   static void TearDownTestSuite() { Unload(plugin_); }
-  static LoadedPlugin plugin_;
+  static TestedPlugin plugin_;
 };
-LoadedPlugin RussianLocale::plugin_;
+TestedPlugin RussianLocale::plugin_;
 
 TEST_P(RussianLocale, Answers) { ExpectAnswers(plugin_, GetParam()); }
 
@@ -156,7 +156,7 @@ class ProcessRecord : public testing::Test {
  protected:
   void SetUp() override { plugin_ = LoadPlugin(kRussian); }
   void TearDown() override { Unload(plugin_); }
-  LoadedPlugin plugin_;
+  TestedPlugin plugin_;
 };
 
 TEST_F(ProcessRecord, WrongSizeOrNullRecordIsRefusedUntouched) {
@@ -174,7 +174,7 @@ TEST_F(ProcessRecord, WrongSizeOrNullRecordIsRefusedUntouched) {
 }
 
 TEST_F(ProcessRecord, AnswerBlockHoldsExactUnits) {
-  vxqhost::SetFixedTime(kSampleDay);
+  vxq::host::SetFixedTime(kSampleDay);
   VXQ_ProcessData data{8, nullptr};
   int reserved = 0;  // whatever the host passes here is ignored
   ASSERT_EQ(plugin_.plugin.Process(reinterpret_cast<const VXQ_WideChar*>(L"19.08.1983#days"),
@@ -204,7 +204,7 @@ TEST_F(ProcessRecord, LongParametersAreReadWhole) {
 
 // Locales: the settings are those of the thread that loads the module.
 TEST(Locales, EnglishUsReadsMonthFirstWithSlash) {
-  LoadedPlugin loaded = LoadPlugin(kEnglishUS);
+  TestedPlugin loaded = LoadPlugin(kEnglishUS);
   for (const Case& c : {
            Case{L"8/19/1983#days", kSampleDay, L"8749" MANY},
            Case{L"08/19/83#days", kSampleDay, L"8749" MANY},
@@ -218,7 +218,7 @@ TEST(Locales, EnglishUsReadsMonthFirstWithSlash) {
 }
 
 TEST(Locales, SettingsAreTakenAtLoadOnly) {
-  LoadedPlugin loaded = LoadPlugin(kRussian);
+  TestedPlugin loaded = LoadPlugin(kRussian);
   SetThreadLocale(kEnglishUS);  // too late for the loaded module
   ExpectAnswers(loaded, {L"19.08.1983#days", kSampleDay, L"8749" MANY});
   ExpectAnswers(loaded, {L"8/19/1983#days", kSampleDay, nullptr});
@@ -229,7 +229,7 @@ TEST(Locales, SettingsAreTakenAtLoadOnly) {
 TEST(Locales, UserOverrideHyphen) {
   ScopedLocaleOverride sep(LOCALE_SDATE, "-");
   ScopedLocaleOverride format(LOCALE_SSHORTDATE, "dd-MM-yyyy");
-  LoadedPlugin loaded = LoadPlugin(kRussian);
+  TestedPlugin loaded = LoadPlugin(kRussian);
   ExpectAnswers(loaded, {L"19-08-1983#days", kSampleDay, L"8749" MANY});
   ExpectAnswers(loaded, {L"19-08-1983-#days", kSampleDay, L"8749" MANY});
   ExpectAnswers(loaded, {L"19.08.1983#days", kSampleDay, nullptr});
@@ -239,7 +239,7 @@ TEST(Locales, UserOverrideHyphen) {
 TEST(Locales, TwoCharacterSeparatorFallsBackToSlash) {
   ScopedLocaleOverride sep(LOCALE_SDATE, "--");
   ScopedLocaleOverride format(LOCALE_SSHORTDATE, "dd--MM--yyyy");
-  LoadedPlugin loaded = LoadPlugin(kRussian);
+  TestedPlugin loaded = LoadPlugin(kRussian);
   ExpectAnswers(loaded, {L"19/08/1983#days", kSampleDay, L"8749" MANY});  // day first still
   ExpectAnswers(loaded, {L"19--08--1983#days", kSampleDay, nullptr});
   ExpectAnswers(loaded, {L"19-08-1983#days", kSampleDay, nullptr});
@@ -249,7 +249,7 @@ TEST(Locales, TwoCharacterSeparatorFallsBackToSlash) {
 TEST(Locales, YearFirst) {
   ScopedLocaleOverride sep(LOCALE_SDATE, ".");
   ScopedLocaleOverride format(LOCALE_SSHORTDATE, "yyyy.MM.dd");
-  LoadedPlugin loaded = LoadPlugin(kRussian);
+  TestedPlugin loaded = LoadPlugin(kRussian);
   for (const Case& c : {
            Case{L"1983.08.19#days", kSampleDay, L"8749" MANY},
            Case{L"83.08.19#days", kSampleDay, L"8749" MANY},

@@ -1,11 +1,8 @@
-#include "FixedClock.h"
+#include "FixedClock_win32.h"
 
-#include <cstdio>
-#include <cstring>
+#include "ImportPatch_win32.h"
 
-#include "ImportPatch.h"
-
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 SRWLOCK g_lock = SRWLOCK_INIT;
@@ -30,47 +27,17 @@ bool InstallFixedClock(HMODULE module) {
                      reinterpret_cast<const void*>(&FixedGetLocalTime));
 }
 
-bool ParseMoment(const char* text, SYSTEMTIME& moment) {
-  unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
-  int used = 0;
-  const std::size_t length = std::strlen(text);
-  const bool dateOnly = std::sscanf(text, "%4u-%2u-%2u%n", &year, &month, &day, &used) == 3 &&
-                        static_cast<std::size_t>(used) == length;
-  if (!dateOnly) {
-    used = 0;
-    int fields = std::sscanf(text, "%4u-%2u-%2u %2u:%2u%n", &year, &month, &day, &hour, &minute,
-                             &used);
-    if (fields != 5) return false;
-    if (text[used] == ':') {
-      int more = 0;
-      if (std::sscanf(text + used, ":%2u%n", &second, &more) != 1) return false;
-      used += more;
-      if (text[used] == '.') {
-        if (std::sscanf(text + used, ".%3u%n", &millisecond, &more) != 1) return false;
-        used += more;
-      }
-    }
-    if (static_cast<std::size_t>(used) != length) return false;
-  }
-  if (year < 1601 || year > 9999 || month < 1 || month > 12 || hour > 23 || minute > 59 ||
-      second > 59 || millisecond > 999)
-    return false;
-
-  // SystemTimeToFileTime checks the day against the month and, going back,
-  // FileTimeToSystemTime supplies the day of the week.
-  SYSTEMTIME candidate{};
-  candidate.wYear = static_cast<WORD>(year);
-  candidate.wMonth = static_cast<WORD>(month);
-  candidate.wDay = static_cast<WORD>(day);
-  candidate.wHour = static_cast<WORD>(hour);
-  candidate.wMinute = static_cast<WORD>(minute);
-  candidate.wSecond = static_cast<WORD>(second);
-  candidate.wMilliseconds = static_cast<WORD>(millisecond);
-  FILETIME asFileTime;
-  if (!SystemTimeToFileTime(&candidate, &asFileTime) ||
-      !FileTimeToSystemTime(&asFileTime, &moment))
-    return false;
-  return true;
+SYSTEMTIME ToSystemTime(const Moment& moment) {
+  SYSTEMTIME time{};
+  time.wYear = static_cast<WORD>(moment.year);
+  time.wMonth = static_cast<WORD>(moment.month);
+  time.wDayOfWeek = static_cast<WORD>(moment.dayOfWeek);
+  time.wDay = static_cast<WORD>(moment.day);
+  time.wHour = static_cast<WORD>(moment.hour);
+  time.wMinute = static_cast<WORD>(moment.minute);
+  time.wSecond = static_cast<WORD>(moment.second);
+  time.wMilliseconds = static_cast<WORD>(moment.millisecond);
+  return time;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

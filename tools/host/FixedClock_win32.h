@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
-namespace vxqhost {
+#include "Moment.h"
+
+namespace vxq::host {
 
 // The moment every fixed clock shows from now on. Set it before the calls
 // that should see it; threads calling meanwhile read it as it stands.
@@ -15,9 +17,7 @@ void SetFixedTime(const SYSTEMTIME& moment);
 // GetLocalTime from kernel32.
 bool InstallFixedClock(HMODULE module);
 
-// Reads "YYYY-MM-DD HH:MM[:SS[.mmm]]" (or the date alone, meaning 00:00)
-// into `moment`, the day of the week included. False when it is no valid
-// moment of the years 1601 to 9999.
-bool ParseMoment(const char* text, SYSTEMTIME& moment);
+// The clock reading of a moment, field for field.
+SYSTEMTIME ToSystemTime(const Moment& moment);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

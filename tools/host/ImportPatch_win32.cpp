@@ -1,14 +1,11 @@
-#include "ImportPatch.h"
+#include "ImportPatch_win32.h"
 
 #include <cstring>
 
-namespace vxqhost {
-namespace {
+#include "Pe_win32.h"
 
-template <typename T>
-T* At(HMODULE module, DWORD rva) {
-  return reinterpret_cast<T*>(reinterpret_cast<BYTE*>(module) + rva);
-}
+namespace vxq::host {
+namespace {
 
 bool WriteSlot(void** slot, const void* value) {
   DWORD old = 0;
@@ -24,25 +21,21 @@ bool WriteSlot(void** slot, const void* value) {
 
 bool PatchImport(HMODULE module, const char* dll, const char* function, const void* replacement,
                  void** original) {
-  if (module == nullptr) return false;
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
-  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
-  const auto* nt = At<const IMAGE_NT_HEADERS>(module, static_cast<DWORD>(dos->e_lfanew));
-  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (dir.VirtualAddress == 0) return false;
+  const IMAGE_DATA_DIRECTORY* dir = DataDirectory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
+  if (dir == nullptr) return false;
 
-  for (auto* desc = At<IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); desc->Name != 0;
+  for (auto* desc = AtRva<IMAGE_IMPORT_DESCRIPTOR>(module, dir->VirtualAddress); desc->Name != 0;
        ++desc) {
-    if (lstrcmpiA(At<const char>(module, desc->Name), dll) != 0) continue;
+    if (lstrcmpiA(AtRva<const char>(module, desc->Name), dll) != 0) continue;
     // Names come from the lookup table (OriginalFirstThunk), which the
     // loader leaves alone; the address table (FirstThunk) holds what is
     // called. Matching by address would miss forwarded functions.
     if (desc->OriginalFirstThunk == 0) continue;
-    auto* names = At<IMAGE_THUNK_DATA>(module, desc->OriginalFirstThunk);
-    auto* slots = At<IMAGE_THUNK_DATA>(module, desc->FirstThunk);
+    auto* names = AtRva<IMAGE_THUNK_DATA>(module, desc->OriginalFirstThunk);
+    auto* slots = AtRva<IMAGE_THUNK_DATA>(module, desc->FirstThunk);
     for (; names->u1.AddressOfData != 0; ++names, ++slots) {
       if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      const auto* byName = At<const IMAGE_IMPORT_BY_NAME>(module, names->u1.AddressOfData);
+      const auto* byName = AtRva<const IMAGE_IMPORT_BY_NAME>(module, names->u1.AddressOfData);
       if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
       void** slot = reinterpret_cast<void**>(&slots->u1.Function);
       if (original != nullptr) *original = *slot;
@@ -52,4 +45,4 @@ bool PatchImport(HMODULE module, const char* dll, const char* function, const vo
   return false;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Points `module`'s import of `function` from `dll` (names matched without
 // regard to case for the DLL, exactly for the function) at `replacement`.
@@ -16,4 +16,4 @@ namespace vxqhost {
 bool PatchImport(HMODULE module, const char* dll, const char* function, const void* replacement,
                  void** original = nullptr);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -4,7 +4,7 @@
 
 #include "Utf8.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
@@ -67,4 +67,4 @@ std::size_t FindLoneSurrogate(std::u16string_view text) {
   return std::u16string_view::npos;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -8,7 +8,7 @@
 
 #include "vxq_abi.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 // The longest text the host takes from a plug-in, in UTF-16 units.
 constexpr std::size_t kLongestWideText = std::size_t{1} << 20;
@@ -21,4 +21,4 @@ bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string&
 // The index of the first unpaired surrogate of `text`, or npos.
 std::size_t FindLoneSurrogate(std::u16string_view text);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

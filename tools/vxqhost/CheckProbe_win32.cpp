@@ -15,12 +15,30 @@
 #include "CheckRules.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Paths_win32.h"
+#include "Plugin_win32.h"
 #include "PluginSet_win32.h"
+#include "AsciiCase.h"
 #include "Template.h"
 #include "Utf8.h"
 #include "WideTextReader_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Ascii;
+using vxq::host::DecodeUtf8;
+using vxq::host::EncodeUtf8;
+using vxq::host::FullPath;
+using vxq::host::Plugin;
+using vxq::host::ProgramPath;
+using vxq::host::W;
+using vxq::host::FindLoneSurrogate;
+using vxq::host::FindMacros;
+using vxq::host::MacroForm;
+using vxq::host::MacroSite;
+using vxq::host::ReadWideText;
+using vxq::host::SameIgnoringAsciiCase;
+
 namespace {
 
 // What the probe is doing, ASCII, for the crash report. Fixed storage:
@@ -124,7 +142,7 @@ std::u16string SampleParams(const Plugin& plugin) {
   SetStep("VXQ_GetMenuInfo");
   if (plugin.GetMenuInfo(&menu) != VXQ_OK || !ReadWideText(menu.Text, text, fault)) return {};
   for (const MacroSite& site : FindMacros(text))
-    if (site.form == MacroForm::kComplete && SameId(site.id, id))
+    if (site.form == MacroForm::kComplete && SameIgnoringAsciiCase(site.id, id))
       return std::u16string(site.params);
   return {};
 }

@@ -13,10 +13,21 @@
 #include "CheckRules.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Paths_win32.h"
+#include "Plugin_win32.h"
 #include "PluginSet_win32.h"
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Ascii;
+using vxq::host::DecodeUtf8;
+using vxq::host::EncodeUtf8;
+using vxq::host::FullPath;
+using vxq::host::Plugin;
+using vxq::host::ProgramPath;
+using vxq::host::W;
+
 namespace {
 
 // How long the probes may take together before the ones still running are

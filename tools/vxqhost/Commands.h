@@ -1,6 +1,8 @@
 // The host's commands, each run from main with its command line read.
 #pragma once
 
+#include <string>
+
 #include "CommandLine.h"
 
 namespace vxqhost {
@@ -9,8 +11,10 @@ namespace vxqhost {
 constexpr int kExitDone = 0;   // all done
 constexpr int kExitLeft = 1;   // a macro stayed as written; a rule of check failed
 constexpr int kExitUsage = 2;  // bad usage, unreadable template, a plug-in that will not load
+                               // or crashed
 
 int RunExpand(const CommandLine& line);
+int RunPlugins(const CommandLine& line);
 int RunInfo(const CommandLine& line);
 int RunMenu(const CommandLine& line);
 int RunCheck(const CommandLine& line);
@@ -18,5 +22,12 @@ int RunCheckProbe(const CommandLine& line);
 
 // Prints "vxqhost: MESSAGE" on standard error and gives kExitUsage.
 int Refuse(const std::u16string& message);
+
+// Prints "vxqhost: MESSAGE" on standard error and goes on.
+void Warn(const std::u16string& message);
+
+// How the user calls the host, for hints: "vxqhost", or what the
+// environment variable VXQ_HOST_NAME says (the Linux wrapper sets "./vxq").
+std::u16string ProgramName();
 
 }  // namespace vxqhost

@@ -4,9 +4,14 @@
 
 #include <string>
 
+#include "TemplateText.h"
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Ascii;
+using vxq::host::EncodeUtf8;
+
 namespace {
 
 bool IsConsole(HANDLE handle) {
@@ -54,17 +59,44 @@ bool WriteErr(std::u16string_view text) { return WriteText(STD_ERROR_HANDLE, tex
 bool WriteOut(std::string_view ascii) { return WriteOut(Ascii(ascii)); }
 bool WriteErr(std::string_view ascii) { return WriteErr(Ascii(ascii)); }
 
-bool DecodeTemplate(std::string_view bytes, std::u16string& text, std::u16string& error) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  std::size_t skipped = 0;
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    bytes.remove_prefix(kByteOrderMark.size());
-    skipped = kByteOrderMark.size();
+namespace {
+
+// "LINE:COLUMN: WHY" of a template that cannot be read.
+std::u16string Where(const vxq::host::Unreadable& bad) {
+  return Ascii(std::to_string(bad.position.line) + ":" + std::to_string(bad.position.column) +
+               ": ") +
+         bad.why;
+}
+
+}  // namespace
+
+bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16string& error) {
+  const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ,
+                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str()));
+    error = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                ? u"is a folder, not a template"
+                : u"cannot be opened";
+    return false;
   }
-  std::size_t bad = 0;
-  if (DecodeUtf8(bytes, text, bad)) return true;
-  error = Ascii("not UTF-8 (byte " + std::to_string(bad + skipped) + ")");
-  return false;
+  std::string bytes;
+  char buffer[65536];
+  DWORD read = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr) != 0) && read != 0)
+    bytes.append(buffer, read);
+  CloseHandle(file);
+  if (!ok) {
+    error = u"cannot be read";
+    return false;
+  }
+  if (const std::optional<vxq::host::Unreadable> bad = vxq::host::DecodeTemplate(bytes, text)) {
+    error = Where(*bad);
+    return false;
+  }
+  return true;
 }
 
 bool ReadStandardInput(std::u16string& text, std::u16string& error) {
@@ -85,8 +117,13 @@ bool ReadStandardInput(std::u16string& text, std::u16string& error) {
       const std::u16string_view piece(buffer, read);
       const std::size_t stop = piece.find(u'\x1A');
       text.append(piece.substr(0, stop));
-      if (read == 0 || stop != std::u16string_view::npos) return true;
+      if (read == 0 || stop != std::u16string_view::npos) break;
     }
+    if (const std::optional<vxq::host::Unreadable> bad = vxq::host::CheckTemplate(text)) {
+      error = Where(*bad);
+      return false;
+    }
+    return true;
   }
   std::string bytes;
   char buffer[65536];
@@ -100,7 +137,11 @@ bool ReadStandardInput(std::u16string& text, std::u16string& error) {
     if (read == 0) break;
     bytes.append(buffer, read);
   }
-  return DecodeTemplate(bytes, text, error);
+  if (const std::optional<vxq::host::Unreadable> bad = vxq::host::DecodeTemplate(bytes, text)) {
+    error = Where(*bad);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vxqhost

@@ -15,11 +15,11 @@ bool WriteErr(std::u16string_view text);
 bool WriteOut(std::string_view ascii);
 bool WriteErr(std::string_view ascii);
 
-// Appends the text of a UTF-8 byte stream to `text`, a leading byte-order
-// mark dropped. On failure `error` says why (unreadable, or not UTF-8 and
-// where).
-bool DecodeTemplate(std::string_view bytes, std::u16string& text, std::u16string& error);
-
+// A template from a file or from standard input: UTF-8 (see
+// TemplateText.h) when redirected; on a console, the lines typed until
+// Ctrl+Z (or the end of input). On failure `error` says why, for a text
+// that is no template as "LINE:COLUMN: WHY".
+bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16string& error);
 // All of standard input: UTF-8 bytes when redirected; on a console, the
 // lines typed until Ctrl+Z (or the end of input).
 bool ReadStandardInput(std::u16string& text, std::u16string& error);

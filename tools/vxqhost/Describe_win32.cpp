@@ -7,13 +7,22 @@
 #include <cstdio>
 #include <vector>
 
+#include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Expand_win32.h"
+#include "Paths_win32.h"
+#include "Pe_win32.h"
 #include "PluginSet_win32.h"
 #include "Utf8.h"
 #include "WideTextReader_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Ascii;
+using vxq::host::ReadWideText;
+using vxq::host::W;
+
 namespace {
 
 constexpr std::size_t kLabelWidth = 19;
@@ -142,12 +151,10 @@ std::u16string VersionRecord(const std::u16string& path) {
 
 std::u16string ExportTable(HMODULE module) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& entry =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-  if (entry.VirtualAddress == 0) return Row(u"Export table", u"(none)");
-  const auto* dir = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+  const IMAGE_DATA_DIRECTORY* entry =
+      vxq::host::DataDirectory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
+  if (entry == nullptr) return Row(u"Export table", u"(none)");
+  const auto* dir = vxq::host::AtRva<const IMAGE_EXPORT_DIRECTORY>(module, entry->VirtualAddress);
   const auto* functions = reinterpret_cast<const DWORD*>(base + dir->AddressOfFunctions);
   const auto* names = reinterpret_cast<const DWORD*>(base + dir->AddressOfNames);
   const auto* ordinals = reinterpret_cast<const WORD*>(base + dir->AddressOfNameOrdinals);
@@ -170,46 +177,63 @@ std::u16string ExportTable(HMODULE module) {
   return Ascii(text);
 }
 
-bool CheckFile(const std::u16string& path, std::u16string& error) {
-  const DWORD attributes = GetFileAttributesW(W(path));
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    return true;
-  error = u"no file " + path;
-  return false;
+// Why the file the user named cannot be looked at as a plug-in, or
+// nothing when it is a DLL this host can load.
+std::optional<std::u16string> NotAModule(const std::u16string& path) {
+  switch (vxq::host::KindOf(path)) {
+    case vxq::host::PathKind::kMissing: return u"does not exist";
+    case vxq::host::PathKind::kFolder: return u"is a folder, not a plug-in";
+    case vxq::host::PathKind::kFile: break;
+  }
+  return vxq::host::NotADll(path);
 }
 
 }  // namespace
+
+std::u16string FileVersionOf(const std::u16string& path) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(W(path), &ignored);
+  std::vector<BYTE> data(size);
+  void* value = nullptr;
+  UINT length = 0;
+  if (size == 0 || !GetFileVersionInfoW(W(path), 0, size, data.data()) ||
+      !VerQueryValueW(data.data(), L"\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
+    return u"(no version record)";
+  VS_FIXEDFILEINFO fixed;
+  CopyMemory(&fixed, value, sizeof fixed);
+  return Ascii(Quad(fixed.dwFileVersionMS, fixed.dwFileVersionLS));
+}
 
 int RunInfo(const CommandLine& line) {
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = FullPath(given);
-  if (!CheckFile(path, error)) return Refuse(error);
+  const std::u16string path = vxq::host::FullPath(given);
+  if (const std::optional<std::u16string> why = NotAModule(path)) return Refuse(given + u" " + *why);
 
   // Loaded as it is, exports missing or not, to show whatever it has.
-  if (settings.threadLocale) SetThreadLocale(*settings.threadLocale);
-  Plugin plugin;
-  if (!LoadPlugin(W(path), plugin))
-    return Refuse(u"cannot load " + given + u" " + SystemError(GetLastError()));
-
+  ReportPluginCrashes();
+  vxq::host::Plugin plugin;
+  {
+    CallGuard guard(given + u" crashed while loading");
+    if (!vxq::host::LoadPlugin(W(path), plugin))
+      return Refuse(given + u" does not load " + SystemError(GetLastError()));
+  }
+  CallGuard guard(given + u" crashed while describing itself");
   std::u16string out = Row(u"Plug-in", given);
   const std::u16string missing = u"(not exported)";
   if (plugin.GetVendorInfo == nullptr) {
     out += Row(u"Identifier", missing);
   } else {
-    VXQ_VendorInfo info{};
-    info.Size = sizeof info;
-    info.Mask = 0;
-    if (plugin.GetVendorInfo(&info) != VXQ_OK) {
+    const vxq::host::VendorTexts texts(plugin, 0);
+    if (!texts.ok()) {
       out += Row(u"Identifier", u"(VXQ_GetVendorInfo answered -1)");
     } else {
-      out += Row(u"Identifier", Shown(info.Id));
-      out += Row(u"Name", Shown(info.Name));
-      out += Row(u"Author", Shown(info.Author));
-      out += Row(u"Description", Shown(info.Description));
-      if (plugin.FreeVendorInfo != nullptr) plugin.FreeVendorInfo(&info);
+      out += Row(u"Identifier", Shown(texts.info().Id));
+      out += Row(u"Name", Shown(texts.info().Name));
+      out += Row(u"Author", Shown(texts.info().Author));
+      out += Row(u"Description", Shown(texts.info().Description));
     }
   }
   if (plugin.GetMenuInfo == nullptr) {
@@ -225,7 +249,6 @@ int RunInfo(const CommandLine& line) {
     }
   }
   out += u"\n" + VersionRecord(path) + u"\n" + ExportTable(plugin.module);
-  UnloadPlugin(plugin);
   return WriteOut(out) ? kExitDone : Refuse(u"cannot write the output");
 }
 
@@ -234,16 +257,26 @@ int RunMenu(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = FullPath(given);
-  if (!CheckFile(path, error)) return Refuse(error);
+  const std::u16string path = vxq::host::FullPath(given);
+  if (const std::optional<std::u16string> why = NotAModule(path)) return Refuse(given + u" " + *why);
+  ReportPluginCrashes();
+  std::u16string why;
+  std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
+  if (!loaded) return Refuse(given + u" " + why);
+  if (!why.empty()) Warn(why);
   PluginSet plugins;
-  if (!plugins.Load(path, settings, error)) return Refuse(error);
-  const Plugin& plugin = plugins.All().front().plugin;
+  plugins.Add(std::move(*loaded));
+  const vxq::host::Plugin& plugin = plugins.All().front().plugin;
 
   VXQ_MenuInfo menu{};
   menu.Size = sizeof menu;
-  if (plugin.GetMenuInfo(&menu) != VXQ_OK) {
-    WriteErr(u"vxqhost: " + given + u": VXQ_GetMenuInfo answered -1\n");
+  int32_t result = VXQ_FAILED;
+  {
+    CallGuard guard(given + u" crashed in VXQ_GetMenuInfo");
+    result = plugin.GetMenuInfo(&menu);
+  }
+  if (result != VXQ_OK) {
+    Warn(given + u": VXQ_GetMenuInfo answered -1");
     return kExitLeft;
   }
   std::u16string caption, text, fault;
@@ -253,11 +286,15 @@ int RunMenu(const CommandLine& line) {
     return kExitLeft;
   }
   // The menu texts stay the plug-in's until it is unloaded; none is freed.
-  std::size_t left = 0;
-  const std::u16string expanded = ExpandTemplate(text, plugins, u"<menu>", left);
-  if (!WriteOut(Row(u"Caption", caption) + Row(u"Template", text) + Row(u"Expands to", expanded)))
+  const std::u16string source = u"<menu>";
+  const vxq::host::Expansion expansion = vxq::host::Expand(
+      text, [&](const vxq::host::MacroSite& site) { return AskPlugin(plugins, source, site); });
+  for (const vxq::host::LeftMacro& left : expansion.left)
+    WriteErr(vxq::host::DescribeLeft(source, text, left) + u"\n");
+  if (!WriteOut(Row(u"Caption", caption) + Row(u"Template", text) +
+                Row(u"Expands to", expansion.text)))
     return Refuse(u"cannot write the output");
-  return left == 0 ? kExitDone : kExitLeft;
+  return expansion.left.empty() ? kExitDone : kExitLeft;
 }
 
 }  // namespace vxqhost

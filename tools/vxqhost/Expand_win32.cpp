@@ -1,40 +1,139 @@
-// vxqhost expand: a template in, the expanded text out.
+// vxqhost expand: a template in, the expanded text out; and vxqhost
+// plugins, the plug-ins a template would be expanded with.
 #include <windows.h>
 
+#include "Expand_win32.h"
+
+#include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Expansion.h"
+#include "Paths_win32.h"
 #include "PluginSet_win32.h"
+#include "TemplateText.h"
+#include "Utf8.h"
+#include "WideTextReader_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Answer;
+using vxq::host::Ascii;
+using vxq::host::MacroSite;
+
+namespace {
+
+// The plug-ins of --plugins DIR, or of the host's own folder; warnings
+// for the files that are none and for shared identifiers.
+bool LoadPlugins(const CommandLine& line, const LoadSettings& settings, PluginSet& plugins,
+                 std::u16string& error) {
+  ReportPluginCrashes();
+  if (!plugins.LoadFolder(line.plugins ? *line.plugins : vxq::host::ProgramFolder(), settings,
+                          error))
+    return false;
+  for (const std::u16string& warning : plugins.Warnings()) Warn(warning);
+  return true;
+}
+
+std::u16string Place(std::u16string_view source, const MacroSite& site) {
+  return std::u16string(source) +
+         Ascii(":" + std::to_string(site.line) + ":" + std::to_string(site.column));
+}
+
+}  // namespace
+
+Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const MacroSite& site) {
+  const LoadedPlugin* loaded = plugins.Find(site.id);
+  if (loaded == nullptr)
+    return {std::nullopt, u"no plug-in has the identifier \"" + std::u16string(site.id) + u"\""};
+  const std::u16string request(site.params);  // NUL-terminated
+  const std::u16string forMacro = u" for the macro at " + Place(source, site);
+  CallGuard guard(loaded->fileName + u" crashed in VXQ_Process" + forMacro);
+  std::optional<vxq::host::ProcessAnswer> answer;
+  answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
+  const int32_t result = answer->result();
+  if (result == VXQ_FAILED) {
+    CallGuard freeing(loaded->fileName + u" crashed in VXQ_FreeProcess_OutData" + forMacro);
+    answer.reset();
+    return {std::nullopt, loaded->fileName + u" has no answer to it (" + DateHint() + u")"};
+  }
+  if (result != VXQ_OK)
+    return {std::nullopt,
+            loaded->fileName + Ascii(" answered " + std::to_string(result) + ", no result code")};
+  std::u16string text, fault;
+  const bool readable = vxq::host::ReadWideText(answer->text(), text, fault);
+  {
+    CallGuard freeing(loaded->fileName + u" crashed in VXQ_FreeProcess_OutData" + forMacro);
+    answer.reset();
+  }
+  if (!readable) return {std::nullopt, loaded->fileName + u" answered with " + fault};
+  return {std::move(text), {}};
+}
 
 int RunExpand(const CommandLine& line) {
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
 
-  // Messages name the template "<arg>" or "<stdin>", as a compiler names a
-  // file, with the line and column of the macro.
+  // Messages name the template "<arg>", "<stdin>" or the file as given,
+  // as a compiler names a file, with the line and column of the macro.
   std::u16string text, source;
-  if (line.operands.empty() || line.operands[0] == u"-") {
+  if (line.file) {
+    source = *line.file;
+    if (!ReadTemplateFile(*line.file, text, error)) return Refuse(source + u": " + error);
+  } else if (line.operands.empty() || line.operands[0] == u"-") {
     source = u"<stdin>";
-    if (!ReadStandardInput(text, error)) return Refuse(u"standard input: " + error);
+    if (!ReadStandardInput(text, error)) return Refuse(source + u": " + error);
   } else {
     source = u"<arg>";
     text = line.operands[0];
   }
 
   PluginSet plugins;
-  if (!plugins.LoadFolder(line.plugins ? *line.plugins : ProgramFolder(), settings, error))
-    return Refuse(error);
+  if (!LoadPlugins(line, settings, plugins, error)) return Refuse(error);
 
-  std::size_t left = 0;
-  std::u16string out = ExpandTemplate(text, plugins, source, left);
+  const vxq::host::Expansion expansion = vxq::host::Expand(
+      text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
+  for (const vxq::host::LeftMacro& left : expansion.left)
+    WriteErr(vxq::host::DescribeLeft(source, text, left) + u"\n");
+  std::u16string out = expansion.text;
   // A template from the command line has no line end of its own; one from
   // a stream keeps exactly what it had.
   if (source == u"<arg>" && (out.empty() || (out.back() != u'\n' && out.back() != u'\r')))
     out += u'\n';
   if (!WriteOut(out)) return Refuse(u"cannot write the output");
-  return left == 0 ? kExitDone : kExitLeft;
+  return expansion.left.empty() ? kExitDone : kExitLeft;
+}
+
+int RunPlugins(const CommandLine& line) {
+  LoadSettings settings;
+  std::u16string error;
+  if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
+  PluginSet plugins;
+  ReportPluginCrashes();
+  const std::u16string dir = line.plugins ? *line.plugins : vxq::host::ProgramFolder();
+  if (!plugins.LoadFolder(dir, settings, error)) return Refuse(error);
+
+  std::u16string out = u"Plug-ins in " + dir + u"\n";
+  for (const LoadedPlugin& loaded : plugins.All()) {
+    std::u16string name, fault;
+    {
+      CallGuard guard(loaded.fileName + u" crashed in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
+      const vxq::host::VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
+      if (!texts.ok() || !vxq::host::ReadWideText(texts.info().Name, name, fault))
+        name = u"(no name)";
+    }
+    const std::u16string version = FileVersionOf(loaded.fullPath);
+    const LoadedPlugin* answering = plugins.Find(loaded.id);
+    out += u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
+           (answering != &loaded ? u"  (not used: " + answering->fileName + u" has its identifier)"
+                                 : u"") +
+           u"\n";
+  }
+  for (const RefusedPlugin& refused : plugins.Refused())
+    out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
+  if (plugins.All().empty() && plugins.Refused().empty()) out += u"  (no *.vxq files)\n";
+  if (!WriteOut(out)) return Refuse(u"cannot write the output");
+  return kExitDone;
 }
 
 }  // namespace vxqhost

@@ -1,8 +1,8 @@
 // vxqhost: a template host for the command line. It expands the macros of
-// a template with the plug-ins of a folder, shows what a plug-in says about
-// itself, and checks a plug-in against the host's side of the interface.
-// It calls plug-ins only as any host does: LoadLibrary, the exports by
-// name, the records of vxq_abi.h.
+// a template with the plug-ins of a folder, lists those plug-ins, shows
+// what a plug-in says about itself, and checks a plug-in against the
+// host's side of the interface. It calls plug-ins only as any host does:
+// LoadLibrary, the exports by name, the records of vxq_abi.h.
 //
 // Nothing a template says decides what the host runs or opens: the
 // plug-ins are the "*.vxq" files of the folder named on the command line
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Utf8.h"
@@ -26,27 +27,35 @@ int Refuse(const std::u16string& message) {
   return kExitUsage;
 }
 
+void Warn(const std::u16string& message) { WriteErr(u"vxqhost: " + message + u"\n"); }
+
+std::u16string ProgramName() {
+  wchar_t name[64];
+  const DWORD length = GetEnvironmentVariableW(L"VXQ_HOST_NAME", name, 64);
+  if (length == 0 || length >= 64) return u"vxqhost";
+  return std::u16string(reinterpret_cast<const char16_t*>(name), length);
+}
+
 namespace {
 
 int Run(const std::vector<std::u16string>& args) {
-  if (!args.empty() && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"/?")) {
-    WriteOut(kUsage);
-    return kExitDone;
-  }
-  CommandLine line;
   std::u16string error;
-  if (!ParseCommandLine(args, line, error)) {
-    return Refuse(error + u" (vxqhost help lists the commands)");
-  }
-  if (line.command == u"help") {
-    WriteOut(kUsage);
+  const std::optional<CommandLine> line = ParseCommandLine(args, error);
+  if (!line) return Refuse(error + u" (" + ProgramName() + u" help lists the commands)");
+  if (line->help || line->command == u"help") {
+    WriteOut(Usage(ProgramName()));
     return kExitDone;
   }
-  if (line.command == u"expand") return RunExpand(line);
-  if (line.command == u"info") return RunInfo(line);
-  if (line.command == u"menu") return RunMenu(line);
-  if (line.command == u"check") return RunCheck(line);
-  return RunCheckProbe(line);
+  if (line->version) {
+    WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_TEXT) + u"\n");
+    return kExitDone;
+  }
+  if (line->command == u"expand") return RunExpand(*line);
+  if (line->command == u"plugins") return RunPlugins(*line);
+  if (line->command == u"info") return RunInfo(*line);
+  if (line->command == u"menu") return RunMenu(*line);
+  if (line->command == u"check") return RunCheck(*line);
+  return RunCheckProbe(*line);
 }
 
 }  // namespace
@@ -64,7 +73,7 @@ int wmain(int argc, wchar_t** argv) {
   } catch (const std::bad_alloc&) {
     return vxqhost::Refuse(u"out of memory");
   } catch (const std::exception& e) {
-    return vxqhost::Refuse(u"internal error: " + vxqhost::Ascii(e.what()));
+    return vxqhost::Refuse(u"internal error: " + vxq::host::Ascii(e.what()));
   } catch (...) {
     return vxqhost::Refuse(u"internal error");
   }

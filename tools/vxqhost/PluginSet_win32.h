@@ -1,11 +1,14 @@
-// The plug-ins a host has loaded, and the expansion of a template with them.
+// Loading plug-ins and finding the one a macro names.
 //
-// A module counts as a plug-in when it loads, exports the five operations
-// by name, and names itself: VXQ_GetVendorInfo with Mask 1 gives its
-// identifier, and VXQ_FreeVendorInfo hands that text back at once. Macros
-// go to the plug-in whose identifier equals the macro's, ASCII letters
-// compared without regard to case; when two plug-ins share an identifier,
-// the first in the order of their file names answers.
+// A module counts as a plug-in when it is a 32-bit Windows DLL, loads,
+// exports the five operations by name, and names itself: VXQ_GetVendorInfo
+// with Mask 1 gives its identifier, and VXQ_FreeVendorInfo hands that text
+// back at once. A folder's plug-ins are its "*.vxq" files in the order of
+// their names; one that is no plug-in is set aside with the reason, and
+// the others carry on. Macros go to the plug-in whose identifier equals
+// the macro's, ASCII letters compared without regard to case; when two
+// plug-ins share an identifier, the first in the order of their file names
+// answers.
 #pragma once
 
 #include <windows.h>
@@ -14,73 +17,56 @@
 #include <string>
 #include <vector>
 
-#include "Plugin.h"
+#include "LoadSettings_win32.h"
+#include "Plugin_win32.h"
 
 namespace vxqhost {
 
 struct LoadedPlugin {
-  std::u16string fileName;  // as in messages: "vxqaevum.vxq"
+  std::u16string shownPath;  // as in messages: the path as the user wrote it
+  std::u16string fullPath;   // as loaded
+  std::u16string fileName;   // "vxqaevum.vxq"
   std::u16string id;
-  Plugin plugin;
+  vxq::host::Plugin plugin;
 };
 
-// What every loaded plug-in gets before and after LoadLibrary.
-struct LoadSettings {
-  std::optional<LCID> threadLocale;     // set before the first load
-  std::optional<SYSTEMTIME> fixedTime;  // the fixed clock, installed after each load
+// A file of the folder that is no plug-in, and why.
+struct RefusedPlugin {
+  std::u16string shownPath;
+  std::u16string why;  // "is not a Windows DLL (no MZ header)"
 };
 
 class PluginSet {
  public:
-  PluginSet() = default;
-  PluginSet(const PluginSet&) = delete;
-  PluginSet& operator=(const PluginSet&) = delete;
-  ~PluginSet();  // unloads them all
+  // Loads the module at `path`, shown in messages as `shownPath`. Nothing,
+  // with `why` set, when it is no plug-in; the module is unloaded then.
+  static std::optional<LoadedPlugin> LoadOne(const std::u16string& path,
+                                             const std::u16string& shownPath,
+                                             const LoadSettings& settings, std::u16string& why);
 
-  // Loads the module at `path` (a full path). False with `error` when it is
-  // no plug-in.
-  bool Load(const std::u16string& path, const LoadSettings& settings, std::u16string& error);
-
-  // Loads every "*.vxq" of the folder `dir`, in the order of their names.
+  // Loads every "*.vxq" of the folder `dir` (as the user wrote it). False
+  // with `error` only when `dir` is no folder; each file that is no plug-in
+  // is kept in Refused().
   bool LoadFolder(const std::u16string& dir, const LoadSettings& settings, std::u16string& error);
 
+  void Add(LoadedPlugin plugin) { plugins_.push_back(std::move(plugin)); }
+
+  // The plug-in that answers macros with the identifier `id`, or null.
   const LoadedPlugin* Find(std::u16string_view id) const;
+
   const std::vector<LoadedPlugin>& All() const { return plugins_; }
+  const std::vector<RefusedPlugin>& Refused() const { return refused_; }
+
+  // The warnings of a folder's loading, one line each without its end:
+  // every file refused, every identifier that two plug-ins share.
+  std::vector<std::u16string> Warnings() const;
 
  private:
   std::vector<LoadedPlugin> plugins_;
+  std::vector<RefusedPlugin> refused_;
 };
-
-// Expands the macros of `text` with `plugins`. A macro no plug-in claims, a
-// broken one, and one whose plug-in has no answer stay as written, each
-// reported on standard error as "SOURCE:LINE:COLUMN: ..."; `left` counts
-// them.
-std::u16string ExpandTemplate(std::u16string_view text, const PluginSet& plugins,
-                              std::u16string_view source, std::size_t& left);
-
-// Applies --locale and --at to `settings`; false with `error` for an
-// unknown locale name or a moment that is none.
-bool ReadLoadSettings(const std::optional<std::u16string>& locale,
-                      const std::optional<std::u16string>& at, LoadSettings& settings,
-                      std::u16string& error);
-
-// The full form of `path`, for LoadLibrary and FindFirstFile.
-std::u16string FullPath(const std::u16string& path);
-
-// The folder vxqhost.exe lies in, and its own path.
-std::u16string ProgramFolder();
-std::u16string ProgramPath();
-
-// Whether two identifiers are the same, ASCII letters compared without
-// regard to case.
-bool SameId(std::u16string_view a, std::u16string_view b);
 
 // "(error 193: %1 is not a valid Win32 application.)" for GetLastError().
 std::u16string SystemError(DWORD code);
-
-// Win32 takes wchar_t, the host keeps char16_t: the same 16-bit units.
-inline const wchar_t* W(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 }  // namespace vxqhost

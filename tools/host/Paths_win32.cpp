@@ -1,0 +1,62 @@
+#include "Paths_win32.h"
+
+namespace vxq::host {
+
+std::u16string ProgramPath() {
+  std::u16string path(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()),
+                                            static_cast<DWORD>(path.size()));
+    if (length == 0) return std::u16string();
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::u16string ProgramFolder() {
+  const std::u16string path = ProgramPath();
+  const std::size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string::npos ? std::u16string(u".") : path.substr(0, slash);
+}
+
+std::u16string PathBesideProgram(std::u16string_view fileName) {
+  return ProgramFolder() + u"\\" + std::u16string(fileName);
+}
+
+std::u16string FullPath(const std::u16string& path) {
+  std::u16string full(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD length = GetFullPathNameW(W(path), static_cast<DWORD>(full.size()),
+                                          reinterpret_cast<wchar_t*>(full.data()), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length + 1);
+  }
+}
+
+PathKind KindOf(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(W(path));
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kFolder : PathKind::kFile;
+}
+
+std::u16string JoinPath(const std::u16string& dir, const std::u16string& name) {
+  if (dir.empty()) return name;
+  const char16_t last = dir.back();
+  if (last == u'\\' || last == u'/') return dir + name;
+  // A folder written with "/" (as under the Linux wrapper) goes on with "/".
+  return dir + (dir.find(u'/') != std::u16string::npos ? u"/" : u"\\") + name;
+}
+
+std::u16string BaseName(const std::u16string& path) {
+  const std::size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace vxq::host

@@ -1,0 +1,36 @@
+// Paths as the host uses them: the program's own place, full paths for
+// the system, and whether a path names a file or a folder.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace vxq::host {
+
+// Win32 takes wchar_t, the host keeps char16_t: the same 16-bit units.
+inline const wchar_t* W(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+// The running program's full path, and the folder it lies in (no slash at
+// the end).
+std::u16string ProgramPath();
+std::u16string ProgramFolder();
+
+// The full path of `fileName` in the folder of the running program.
+std::u16string PathBesideProgram(std::u16string_view fileName);
+
+// The full form of `path` (GetFullPathName), or `path` when it has none.
+std::u16string FullPath(const std::u16string& path);
+
+enum class PathKind { kMissing, kFile, kFolder };
+PathKind KindOf(const std::u16string& path);
+
+// "DIR\NAME" with one separator between them, DIR kept as written.
+std::u16string JoinPath(const std::u16string& dir, const std::u16string& name);
+
+// The last part of a path.
+std::u16string BaseName(const std::u16string& path);
+
+}  // namespace vxq::host

@@ -1,0 +1,54 @@
+#include "Pe_win32.h"
+
+#include "Paths_win32.h"
+
+namespace vxq::host {
+
+const IMAGE_NT_HEADERS* NtHeaders(HMODULE module) {
+  if (module == nullptr) return nullptr;
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return nullptr;
+  const auto* nt = AtRva<const IMAGE_NT_HEADERS>(module, static_cast<DWORD>(dos->e_lfanew));
+  return nt->Signature == IMAGE_NT_SIGNATURE ? nt : nullptr;
+}
+
+const IMAGE_DATA_DIRECTORY* DataDirectory(HMODULE module, int index) {
+  const IMAGE_NT_HEADERS* nt = NtHeaders(module);
+  if (nt == nullptr || static_cast<DWORD>(index) >= nt->OptionalHeader.NumberOfRvaAndSizes)
+    return nullptr;
+  const IMAGE_DATA_DIRECTORY* dir = &nt->OptionalHeader.DataDirectory[index];
+  return dir->VirtualAddress == 0 ? nullptr : dir;
+}
+
+std::optional<std::u16string> NotADll(const std::u16string& path) {
+  const HANDLE file = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  // The DOS header, then the PE signature, the file header and the start
+  // of the optional header (its magic) where e_lfanew points.
+  IMAGE_DOS_HEADER dos{};
+  struct {
+    DWORD signature;
+    IMAGE_FILE_HEADER file;
+    WORD magic;
+  } pe{};
+  DWORD read = 0;
+  std::optional<std::u16string> problem;
+  if (!ReadFile(file, &dos, sizeof dos, &read, nullptr) || read != sizeof dos ||
+      dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0) {
+    problem = u"is not a Windows DLL (no MZ header)";
+  } else if (SetFilePointer(file, dos.e_lfanew, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+             !ReadFile(file, &pe, sizeof pe, &read, nullptr) || read != sizeof pe ||
+             pe.signature != IMAGE_NT_SIGNATURE) {
+    problem = u"is not a Windows DLL (an MZ header, but no PE image)";
+  } else if ((pe.file.Characteristics & IMAGE_FILE_DLL) == 0) {
+    problem = u"is a Windows program, not a DLL";
+  } else if (pe.file.Machine != IMAGE_FILE_MACHINE_I386 ||
+             pe.magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
+    problem = u"is a DLL for another machine than 32-bit x86; vxqhost is 32-bit";
+  }
+  CloseHandle(file);
+  return problem;
+}
+
+}  // namespace vxq::host

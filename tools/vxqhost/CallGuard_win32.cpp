@@ -1,0 +1,54 @@
+#include "CallGuard_win32.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "Commands.h"
+#include "Utf8.h"
+
+namespace vxqhost {
+namespace {
+
+// The call in progress as UTF-8, in fixed storage: the filter must neither
+// allocate nor trust a heap the plug-in may have broken.
+char g_call[1024] = "";
+
+void SetCall(const std::string& what) {
+  const std::size_t length = what.size() < sizeof g_call - 1 ? what.size() : sizeof g_call - 1;
+  std::memcpy(g_call, what.data(), length);
+  g_call[length] = '\0';
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
+  char line[sizeof g_call + 64];
+  std::size_t used = 0;
+  auto put = [&](const char* text) {
+    while (*text != '\0' && used < sizeof line - 1) line[used++] = *text++;
+  };
+  put("vxqhost: ");
+  put(g_call[0] != '\0' ? g_call : "the host crashed");
+  put(" (exception 0x");
+  const DWORD code = exception->ExceptionRecord->ExceptionCode;
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    const char digits[] = "0123456789ABCDEF";
+    if (used < sizeof line - 1) line[used++] = digits[(code >> shift) & 0xF];
+  }
+  put(")\n");
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(used), &written, nullptr);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kExitUsage));
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
+
+void ReportPluginCrashes() { SetUnhandledExceptionFilter(OnCrash); }
+
+CallGuard::CallGuard(const std::u16string& what) : previous_(g_call) {
+  SetCall(vxq::host::EncodeUtf8(what));
+}
+
+CallGuard::~CallGuard() { SetCall(previous_); }
+
+}  // namespace vxqhost

@@ -1,0 +1,30 @@
+// What every plug-in gets before and after it loads: the thread locale
+// (--locale), which decides the short-date form it reads, and the fixed
+// clock (--at), installed into its import of GetLocalTime.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace vxqhost {
+
+struct LoadSettings {
+  std::optional<LCID> threadLocale;     // set on the thread before the first load
+  std::optional<SYSTEMTIME> fixedTime;  // the fixed clock, installed after each load
+};
+
+// Reads --locale and --at into `settings` and sets the thread locale at
+// once. Nothing, with `error`, for a locale the system cannot set as a
+// thread locale (a name it does not know, or one it knows without an
+// LCID of its own) or a moment that does not exist.
+bool ReadLoadSettings(const std::optional<std::u16string>& locale,
+                      const std::optional<std::u16string>& at, LoadSettings& settings,
+                      std::u16string& error);
+
+// How the plug-ins loaded under the thread's locale read a date: "dates are
+// read as dd.MM.yyyy with '.' under ru-RU".
+std::u16string DateHint();
+
+}  // namespace vxqhost
