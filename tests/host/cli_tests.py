@@ -3,7 +3,7 @@
 
 Usage: cli_tests.py GROUP WRAPPER FOLDER
 
-GROUP is one of the tables below (expand, refuse, describe, check), WRAPPER
+GROUP is one of the tables below (expand, refuse, usage, describe, check), WRAPPER
 the repo's ./vxq, FOLDER the build folder of these tests, which holds the
 fixture plug-ins faulty/faulty.vxq and lacking/lacking.vxq; the cases run
 there, so that paths in the output are short and the same on every machine.
@@ -47,6 +47,9 @@ DESCRIPTION = ("\u0412\u043e\u0437\u0432\u0440\u0430\u0449\u0430\u0435\u0442 \u0
                "\u0435\u0433\u043e \u0434\u043d\u044f \u0440\u043e\u0436\u0434\u0435\u043d\u0438"
                "\u044f \u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c 42 " + DNYA + ".\"")
 AEVUM = "../../vxqaevum.vxq"
+# The hint of a macro without an answer: the short-date form it is read in.
+RU_DATES = "(dates are read as dd.MM.yyyy with '.' under ru-RU)"
+HINT = " (./vxq help lists the commands)"
 AT = ["--at", "2007-08-02 12:00"]
 
 
@@ -81,7 +84,7 @@ ECHO_LEFT = [
     "it is not closed on its line",
     "<stdin>:4:1: %extrn(echo, a stays as written: it is not closed on its line",
     "<stdin>:5:4: %extrn(echo) stays as written: it has no comma after the identifier",
-    "<stdin>:5:17: %extrn(echo,fail) stays as written: faulty.vxq has no answer to it",
+    "<stdin>:5:17: %extrn(echo,fail) stays as written: faulty.vxq has no answer to it " + RU_DATES,
     "<stdin>:6:4: %extrn(lacking, 1) stays as written: no plug-in has the identifier \"lacking\"",
 ]
 
@@ -106,7 +109,7 @@ GROUPS = {
              ["expand", *AT],
              1, f"ok 8749 {DNEY}\n  %extrn(aevum, 31.02.2000#days) end\n",
              stderr=["<stdin>:2:3: %extrn(aevum, 31.02.2000#days) stays as written: "
-                     "vxqaevum.vxq has no answer to it"],
+                     "vxqaevum.vxq has no answer to it " + RU_DATES],
              stdin=b"ok %extrn(aevum, 19.08.1983#days)\n  %extrn(aevum, 31.02.2000#days) end\n"),
         case("an unknown identifier", ["expand", *AT, "x %extrn(nosuch, 1) y"], 1,
              "x %extrn(nosuch, 1) y\n",
@@ -118,7 +121,8 @@ GROUPS = {
                        "%extrn(aevum, 8/19/2007#leftex) %extrn(aevum, 19.08.2007#left)"],
              1, "16 \u0434\u043d\u0435\u0439 %extrn(aevum, 19.08.2007#left)\n",
              stderr=["<arg>:1:33: %extrn(aevum, 19.08.2007#left) stays as written: "
-                     "vxqaevum.vxq has no answer to it"]),
+                     "vxqaevum.vxq has no answer to it "
+                     "(dates are read as M/d/yyyy with '/' under en-US)"]),
         case("--at does not reach a plug-in that does not call GetLocalTime",
              ["expand", "--plugins=faulty", "--at=2007-08-02", "%extrn(echo, x)"], 0, "[ x]\n",
              stderr=["vxqhost: faulty.vxq does not call GetLocalTime of kernel32; "
@@ -131,24 +135,85 @@ GROUPS = {
     ],
     "refuse": [
         case("no command", [], 2, "",
-             stderr=["vxqhost: no command given (vxqhost help lists the commands)"]),
+             stderr=["vxqhost: no command given" + HINT]),
         case("an unknown option", ["expand", "--when", "x"], 2, "",
-             stderr=["vxqhost: unknown option --when (vxqhost help lists the commands)"]),
+             stderr=["vxqhost: unknown option --when" + HINT]),
         case("an option of another command", ["info", "--at", "2007-08-02", AEVUM], 2, "",
-             stderr=["vxqhost: option not used by info: --at (vxqhost help lists the commands)"]),
-        case("no such day", ["expand", "--at", "2007-02-30 10:00", "x"], 2, "",
-             stderr=["vxqhost: --at \"2007-02-30 10:00\" is no moment (YYYY-MM-DD HH:MM[:SS])"]),
+             stderr=["vxqhost: option not used by info: --at" + HINT]),
+        *[case(f"no such moment: {moment!r}", ["expand", "--at", moment, "x"], 2, "",
+               stderr=[f"vxqhost: --at \"{moment}\" is no moment: YYYY-MM-DD[ HH:MM[:SS[.mmm]]], "
+                       "a day that exists, years 1601 to 9999"])
+          for moment in ["2007-02-29 12:00", "2007-02-30 10:00", "2007-08-0212:00", "2007-8-2 1:5",
+                         "2007-08-02 12:-0", " 2007-08-02 12:00", "1600-12-31 23:59"]],
+        # Locales that exist as names but that no thread can take: the
+        # plug-ins would silently read dates under another one.
+        *[case(f"a locale no thread can take: {name}", ["expand", "--locale", name, "x"], 2, "",
+               stderr=[f"vxqhost: the locale \"{name}\" cannot be set as a thread locale "
+                       "on this system"])
+          for name in ["ko-KP", "en-DE", "sr-Latn-XK"]],
+        case("an empty --locale=", ["expand", "--locale=", "x"], 2, "",
+             stderr=["vxqhost: --locale needs a locale name such as ru-RU or en-US" + HINT]),
+        case("an empty --plugins=", ["expand", "--plugins=", "x"], 2, "",
+             stderr=["vxqhost: --plugins needs a folder" + HINT]),
+        case("a NUL in a template", ["expand"], 2, "",
+             stderr=["vxqhost: <stdin>:1:30: a NUL character (byte 29)"],
+             stdin=b"%extrn(aevum, 19.08.1983#days\0junk)\n"),
+        case("a plug-in that crashes: nothing half-expanded, the call and the macro named",
+             ["expand", "--plugins", "faulty"], 2, "",
+             stderr=["vxqhost: faulty.vxq crashed in VXQ_Process for the macro at <stdin>:2:3 "
+                     "(exception 0xC0000005)"],
+             stdin=b"ok %extrn(echo, x)\n  %extrn(echo,crash) %extrn(echo, y)\n"),
+        case("a text file passed as a plug-in", ["info", "junk/junk.vxq"], 2, "",
+             stderr=["vxqhost: junk/junk.vxq is not a Windows DLL (no MZ header)"]),
+        case("a folder passed as a plug-in", ["menu", "faulty"], 2, "",
+             stderr=["vxqhost: faulty is a folder, not a plug-in"]),
+        case("a DLL without the five exports", ["menu", "lacking/lacking.vxq"], 2, "",
+             stderr=["vxqhost: lacking/lacking.vxq is not a plug-in: it does not export "
+                     "VXQ_GetMenuInfo (see vxqhost check)"]),
+        case("a template file that is missing", ["expand", "-f", "nowhere.txt"], 2, "",
+             stderr=["vxqhost: nowhere.txt: cannot be opened"]),
         case("no such locale", ["expand", "--locale", "xx-YY", "x"], 2, "",
              stderr=["vxqhost: unknown locale \"xx-YY\" (a name such as ru-RU or en-US)"]),
         case("a template that is not UTF-8", ["expand"], 2, "",
-             stderr=["vxqhost: standard input: not UTF-8 (byte 3)"], stdin=b"ok \xe4\xed\xe5\xe9"),
+             stderr=["vxqhost: <stdin>:1:4: not UTF-8 (byte 3)"], stdin=b"ok \xe4\xed\xe5\xe9"),
         case("no plug-in folder", ["expand", "--plugins", "nowhere", "x"], 2, "",
              stderr=["vxqhost: no folder nowhere"]),
-        case("a module without the five exports", ["expand", "--plugins", "lacking", "x"], 2, "",
-             stderr=["vxqhost: {ANY}\\lacking\\lacking.vxq is no plug-in: "
-                     "it lacks some of the five exports (see vxqhost check)"]),
-        case("a file that is no module", ["expand", "--plugins", "junk", "x"], 2, "",
-             stderr=["vxqhost: cannot load {ANY}\\junk\\junk.vxq (error 193: {ANY})"]),
+        # A folder's files that are no plug-ins are set aside, with a
+        # warning each; the others answer. Of two plug-ins with one
+        # identifier the first by name answers.
+        case("a folder with files that are no plug-ins and a shared identifier",
+             ["expand", "--plugins", "mixed", "%extrn(echo, x) %extrn(nosuch, 1)"], 1,
+             "[ x] %extrn(nosuch, 1)\n",
+             stderr=["vxqhost: mixed\\junk.vxq is not a Windows DLL (no MZ header); "
+                     "the other plug-ins carry on",
+                     "vxqhost: mixed\\lacking.vxq is not a plug-in: it does not export "
+                     "VXQ_GetMenuInfo (see vxqhost check); the other plug-ins carry on",
+                     "vxqhost: mixed\\echo-a.vxq and mixed\\echo-b.vxq both have the "
+                     "identifier \"Echo\"; echo-a.vxq answers",
+                     "<arg>:1:17: %extrn(nosuch, 1) stays as written: "
+                     "no plug-in has the identifier \"nosuch\""]),
+    ],
+    "usage": [
+        *[case(f"{' '.join(args)} prints the usage", args, 0,
+               lines=["Usage:", "  ./vxq expand [--plugins DIR] [--locale NAME] [--at MOMENT] "
+                      "[TEXT | -f FILE | -]"])
+          for args in (["--help"], ["-h"], ["help"], ["expand", "--help"], ["check", "-h"],
+                       ["plugins", "--help"])],
+        case("--version", ["--version"], 0, "vxqhost 1.2.2.0\n"),
+        case("expand -f FILE", ["expand", *AT, "-f", "template.txt"], 0,
+             f"{LIVED} 8749 {DNEY}.\n"),
+        case("expand --file=FILE", ["expand", *AT, "--file=template.txt"], 0,
+             f"{LIVED} 8749 {DNEY}.\n"),
+        case("plugins lists what loads and why the rest does not", ["plugins", "--plugins", "mixed"],
+             0, "Plug-ins in mixed\n"
+             "  echo-a.vxq  Echo  Faulty echo  (no version record)\n"
+             "  echo-b.vxq  Echo  Faulty echo  (no version record)  "
+             "(not used: echo-a.vxq has its identifier)\n"
+             "  junk.vxq  is not a Windows DLL (no MZ header)\n"
+             "  lacking.vxq  is not a plug-in: it does not export VXQ_GetMenuInfo "
+             "(see vxqhost check)\n"),
+        case("plugins of the host's own folder", ["plugins"], 0,
+             lines=["  vxqaevum.vxq  aevum  Lifespan  1.2.2.0"]),
     ],
     "describe": [
         case("info: the texts, the version record, the export table", ["info", AEVUM], 0, lines=[
@@ -273,6 +338,14 @@ def main():
     # A file named like a plug-in that is no module at all.
     (folder / "junk").mkdir(exist_ok=True)
     (folder / "junk" / "junk.vxq").write_text("not a module\n")
+    # A folder of plug-ins, files that are none, and two with one identifier.
+    mixed = folder / "mixed"
+    mixed.mkdir(exist_ok=True)
+    for name, source in [("echo-a.vxq", "faulty/faulty.vxq"), ("echo-b.vxq", "faulty/faulty.vxq"),
+                         ("lacking.vxq", "lacking/lacking.vxq"), ("junk.vxq", "junk/junk.vxq")]:
+        (mixed / name).write_bytes((folder / source).read_bytes())
+    (folder / "template.txt").write_text(f"{LIVED} %extrn(aevum, 19.08.1983#days).\n",
+                                         encoding="utf-8")
     tests = GROUPS[group]
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         results = list(pool.map(lambda test: run(wrapper, folder, test), tests))

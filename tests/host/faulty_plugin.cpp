@@ -3,8 +3,8 @@
 // the tests of how the host cuts macros out of a template.
 //
 // Its identifier is "Echo". VXQ_Process answers "[PARAMS]" (the parameters
-// exactly as the host passed them), or -1 for the parameters "fail". The
-// faults:
+// exactly as the host passed them), or -1 for the parameters "fail"; for
+// the parameters "crash" it reads a null pointer. The faults:
 // - VXQ_GetVendorInfo ignores Size (Mask it keeps), and its texts are
 //   blocks of the process heap;
 // - VXQ_GetMenuInfo dereferences a null record, and its template text has
@@ -68,6 +68,7 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
   const std::u16string_view params =
       Params != nullptr ? reinterpret_cast<const char16_t*>(Params) : u"";
   if (params == u"fail") return VXQ_FAILED;
+  if (params == u"crash") return *static_cast<volatile int32_t*>(nullptr);
   const std::size_t length = params.size();
   auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (length + 3) * 2));
   if (answer == nullptr) return VXQ_FAILED;
