@@ -289,8 +289,7 @@ int RunMenu(const CommandLine& line) {
   const std::u16string source = u"<menu>";
   const vxq::host::Expansion expansion = vxq::host::Expand(
       text, [&](const vxq::host::MacroSite& site) { return AskPlugin(plugins, source, site); });
-  for (const vxq::host::LeftMacro& left : expansion.left)
-    WriteErr(vxq::host::DescribeLeft(source, text, left) + u"\n");
+  ReportLeft(source, text, expansion);
   if (!WriteOut(Row(u"Caption", caption) + Row(u"Template", text) +
                 Row(u"Expands to", expansion.text)))
     return Refuse(u"cannot write the output");

@@ -48,6 +48,22 @@ std::u16string Place(std::u16string_view source, const MacroSite& site) {
 
 }  // namespace
 
+void ReportLeft(std::u16string_view source, std::u16string_view text,
+                const vxq::host::Expansion& expansion) {
+  // In pieces of some 64 K units: a template of many broken macros makes
+  // many lines, and one write per line would cost more than the scan.
+  constexpr std::size_t kPiece = 1 << 16;
+  std::u16string lines;
+  for (const vxq::host::LeftMacro& left : expansion.left) {
+    lines += vxq::host::DescribeLeft(source, text, left) + u"\n";
+    if (lines.size() >= kPiece) {
+      WriteErr(lines);
+      lines.clear();
+    }
+  }
+  if (!lines.empty()) WriteErr(lines);
+}
+
 Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const MacroSite& site) {
   const LoadedPlugin* loaded = plugins.Find(site.id);
   if (loaded == nullptr)
@@ -100,8 +116,7 @@ int RunExpand(const CommandLine& line) {
 
   const vxq::host::Expansion expansion = vxq::host::Expand(
       text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
-  for (const vxq::host::LeftMacro& left : expansion.left)
-    WriteErr(vxq::host::DescribeLeft(source, text, left) + u"\n");
+  ReportLeft(source, text, expansion);
   std::u16string out = expansion.text;
   // A template from the command line has no line end of its own; one from
   // a stream keeps exactly what it had.

@@ -14,6 +14,11 @@ namespace vxqhost {
 vxq::host::Answer AskPlugin(const PluginSet& plugins, std::u16string_view source,
                             const vxq::host::MacroSite& site);
 
+// Reports on standard error every macro of the expansion of `text` that
+// stayed as written.
+void ReportLeft(std::u16string_view source, std::u16string_view text,
+                const vxq::host::Expansion& expansion);
+
 // The file version of the plug-in's version record, "1.2.2.0", or
 // "(no version record)".
 std::u16string FileVersionOf(const std::u16string& path);
