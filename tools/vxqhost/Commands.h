@@ -30,4 +30,10 @@ void Warn(const std::u16string& message);
 // environment variable VXQ_HOST_NAME says (the Linux wrapper sets "./vxq").
 std::u16string ProgramName();
 
+// The default plug-in folder (the host's own) and how messages show it:
+// as the environment variable VXQ_HOST_FOLDER says when it is set (the
+// Linux wrapper gives the folder's Linux path), else as the system does.
+std::u16string DefaultPluginFolder();
+std::u16string ShownDefaultPluginFolder();
+
 }  // namespace vxqhost

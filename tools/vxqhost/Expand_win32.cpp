@@ -27,7 +27,8 @@ namespace {
 bool LoadPlugins(const CommandLine& line, const LoadSettings& settings, PluginSet& plugins,
                  std::u16string& error) {
   ReportPluginCrashes();
-  if (!plugins.LoadFolder(line.plugins ? *line.plugins : vxq::host::ProgramFolder(), settings,
+  if (!plugins.LoadFolder(line.plugins ? *line.plugins : DefaultPluginFolder(),
+                          line.plugins ? *line.plugins : ShownDefaultPluginFolder(), settings,
                           error))
     return false;
   for (const std::u16string& warning : plugins.Warnings()) Warn(warning);
@@ -132,8 +133,10 @@ int RunPlugins(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
   PluginSet plugins;
   ReportPluginCrashes();
-  const std::u16string dir = line.plugins ? *line.plugins : vxq::host::ProgramFolder();
-  if (!plugins.LoadFolder(dir, settings, error)) return Refuse(error);
+  const std::u16string dir = line.plugins ? *line.plugins : ShownDefaultPluginFolder();
+  if (!plugins.LoadFolder(line.plugins ? *line.plugins : DefaultPluginFolder(), dir, settings,
+                          error))
+    return Refuse(error);
 
   std::u16string out = u"Plug-ins in " + dir + u"\n";
   for (const LoadedPlugin& loaded : plugins.All()) {

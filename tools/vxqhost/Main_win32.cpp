@@ -12,12 +12,14 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Paths_win32.h"
 #include "Utf8.h"
 
 namespace vxqhost {
@@ -29,11 +31,23 @@ int Refuse(const std::u16string& message) {
 
 void Warn(const std::u16string& message) { WriteErr(u"vxqhost: " + message + u"\n"); }
 
-std::u16string ProgramName() {
-  wchar_t name[64];
-  const DWORD length = GetEnvironmentVariableW(L"VXQ_HOST_NAME", name, 64);
-  if (length == 0 || length >= 64) return u"vxqhost";
-  return std::u16string(reinterpret_cast<const char16_t*>(name), length);
+namespace {
+
+std::optional<std::u16string> Environment(const wchar_t* name) {
+  wchar_t value[1024];
+  const DWORD length = GetEnvironmentVariableW(name, value, 1024);
+  if (length == 0 || length >= 1024) return std::nullopt;
+  return std::u16string(reinterpret_cast<const char16_t*>(value), length);
+}
+
+}  // namespace
+
+std::u16string ProgramName() { return Environment(L"VXQ_HOST_NAME").value_or(u"vxqhost"); }
+
+std::u16string DefaultPluginFolder() { return vxq::host::ProgramFolder(); }
+
+std::u16string ShownDefaultPluginFolder() {
+  return Environment(L"VXQ_HOST_FOLDER").value_or(DefaultPluginFolder());
 }
 
 namespace {

@@ -73,11 +73,11 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   return loaded;
 }
 
-bool PluginSet::LoadFolder(const std::u16string& dir, const LoadSettings& settings,
-                           std::u16string& error) {
+bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& shownDir,
+                           const LoadSettings& settings, std::u16string& error) {
   const std::u16string folder = vxq::host::FullPath(dir);
   if (vxq::host::KindOf(folder) != vxq::host::PathKind::kFolder) {
-    error = u"no folder " + dir;
+    error = u"no folder " + shownDir;
     return false;
   }
   std::vector<std::u16string> names;
@@ -97,7 +97,7 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const LoadSettings& settin
     return CompareStringOrdinal(W(a), -1, W(b), -1, TRUE) == CSTR_LESS_THAN;
   });
   for (const std::u16string& name : names) {
-    const std::u16string shown = vxq::host::JoinPath(dir, name);
+    const std::u16string shown = vxq::host::JoinPath(shownDir, name);
     std::u16string why;
     std::optional<LoadedPlugin> loaded =
         LoadOne(vxq::host::JoinPath(folder, name), shown, settings, why);

@@ -44,10 +44,11 @@ class PluginSet {
                                              const std::u16string& shownPath,
                                              const LoadSettings& settings, std::u16string& why);
 
-  // Loads every "*.vxq" of the folder `dir` (as the user wrote it). False
-  // with `error` only when `dir` is no folder; each file that is no plug-in
-  // is kept in Refused().
-  bool LoadFolder(const std::u16string& dir, const LoadSettings& settings, std::u16string& error);
+  // Loads every "*.vxq" of the folder `dir`, shown in messages as
+  // `shownDir` (as the user wrote it). False with `error` only when `dir`
+  // is no folder; each file that is no plug-in is kept in Refused().
+  bool LoadFolder(const std::u16string& dir, const std::u16string& shownDir,
+                  const LoadSettings& settings, std::u16string& error);
 
   void Add(LoadedPlugin plugin) { plugins_.push_back(std::move(plugin)); }
 
