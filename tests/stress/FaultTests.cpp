@@ -169,7 +169,7 @@ class FaultInjection : public testing::TestWithParam<Path> {
   void SetUp() override {
     plugin_ = LoadPlugin();
     ASSERT_NE(plugin_.plugin.module, nullptr);
-    vxq::host::SetFixedTime(At(2007, 8, 2));
+    vxq::host::SetFixedTime(At(2007, 8, 2, 12));
     for (const Fake& fake : kFakes) {
       const bool patched = vxq::host::PatchImport(plugin_.plugin.module, fake.dll, fake.function,
                                                 fake.replacement, fake.original);

@@ -32,7 +32,7 @@ class HostileInput : public testing::Test {
   void SetUp() override {
     ASSERT_NE(plugin_.plugin.module, nullptr);
     ASSERT_EQ(GetACP(), 1251u) << "the tests expect the ANSI code page 1251";
-    vxq::host::SetFixedTime(At(2007, 8, 2));
+    vxq::host::SetFixedTime(At(2007, 8, 2, 12));
     baseline_ = BusyBlocks(plugin_.heap).blocks;
   }
   void TearDown() override {

@@ -101,7 +101,7 @@ const std::wstring kLongParams = L"19.08.1983#days#" + std::wstring(400, L'x');
 bool LoadUseUnload() {
   TestedPlugin loaded = LoadPlugin();
   if (loaded.plugin.module == nullptr) return false;
-  vxq::host::SetFixedTime(At(2007, 8, 2));
+  vxq::host::SetFixedTime(At(2007, 8, 2, 12));
   const vxq::host::Plugin& plugin = loaded.plugin;
   bool right = vxqstress::Call(plugin, kSampleParams).Is(kSampleAnswer) &&
                vxqstress::Call(plugin, kLongParams.c_str()).Is(kSampleAnswer) &&
@@ -161,7 +161,7 @@ TEST(LoadCycles, ThreeHundredUnloadsGiveEverythingBack) {
 TEST(LongRun, AMillionAnswersHandedBackKeepTheHeapSmall) {
   TestedPlugin loaded = LoadPlugin();
   ASSERT_NE(loaded.plugin.module, nullptr);
-  vxq::host::SetFixedTime(At(2007, 8, 2));
+  vxq::host::SetFixedTime(At(2007, 8, 2, 12));
   const vxq::host::Plugin& plugin = loaded.plugin;
   const HeapUse start = BusyBlocks(loaded.heap);
 

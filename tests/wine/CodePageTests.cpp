@@ -21,7 +21,7 @@ namespace {
 
 const LCID kRussian = MAKELCID(0x0419, SORT_DEFAULT);
 const LCID kEnglishUS = MAKELCID(0x0409, SORT_DEFAULT);
-const SYSTEMTIME kSampleDay = At(2007, 8, 2);
+const SYSTEMTIME kSampleDay = At(2007, 8, 2, 12);
 
 UINT ExpectedCodePage() {
   char value[16] = {};

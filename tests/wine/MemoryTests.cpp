@@ -20,7 +20,7 @@ class AnswerBlocks : public testing::Test {
  protected:
   void SetUp() override {
     plugin_ = LoadPlugin();
-    vxq::host::SetFixedTime(At(2007, 8, 2));
+    vxq::host::SetFixedTime(At(2007, 8, 2, 12));
   }
   void TearDown() override { Unload(plugin_); }
 

@@ -15,8 +15,9 @@ namespace vxqtest {
 // The module beside the test program.
 std::wstring PluginPath();
 
-// Clock readings for the fixed clock.
-SYSTEMTIME At(int year, int month, int day, int hour = 12, int minute = 0, int second = 0,
+// Clock readings for the fixed clock. A day alone is its midnight, as in
+// the native tests; the sample moments name their hour.
+SYSTEMTIME At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
               int millisecond = 0);
 
 // A loaded plug-in and the heap it created while loading.

@@ -51,7 +51,7 @@ TestedPlugin RussianLocale::plugin_;
 
 TEST_P(RussianLocale, Answers) { ExpectAnswers(plugin_, GetParam()); }
 
-const SYSTEMTIME kSampleDay = At(2007, 8, 2);
+const SYSTEMTIME kSampleDay = At(2007, 8, 2, 12);
 
 // dd.MM.yyyy with a full stop, the sample day 2 August 2007 at noon.
 INSTANTIATE_TEST_SUITE_P(
@@ -82,18 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
 // 29 February: its anniversary exists only from 1 March of the year before
 // a leap year up to that 29 February.
 INSTANTIATE_TEST_SUITE_P(LeapDay, RussianLocale,
-                         testing::Values(Case{L"29.02.1984#daysleft", At(2007, 1, 1), nullptr},
+                         testing::Values(Case{L"29.02.1984#daysleft", At(2007, 1, 1, 12), nullptr},
                                          Case{L"29.02.1984#daysleft", At(2007, 2, 28, 23, 59),
                                               nullptr},
-                                         Case{L"29.02.1984#daysleft", At(2007, 3, 1), L"364" FEW},
-                                         Case{L"29.02.1984#daysleft", At(2008, 1, 1), L"58" MANY},
-                                         Case{L"29.02.1984#daysleft", At(2008, 2, 29), L"0" MANY},
-                                         Case{L"29.02.1984#daysleft", At(2008, 3, 1), nullptr},
-                                         Case{L"29.02.1984#daysleft", At(2011, 2, 28), nullptr},
-                                         Case{L"29.02.1984#days", At(2007, 1, 1), L"8342" FEW},
-                                         Case{L"19.08.1983#daysleft", At(9999, 8, 20),
+                                         Case{L"29.02.1984#daysleft", At(2007, 3, 1, 12), L"364" FEW},
+                                         Case{L"29.02.1984#daysleft", At(2008, 1, 1, 12), L"58" MANY},
+                                         Case{L"29.02.1984#daysleft", At(2008, 2, 29, 12), L"0" MANY},
+                                         Case{L"29.02.1984#daysleft", At(2008, 3, 1, 12), nullptr},
+                                         Case{L"29.02.1984#daysleft", At(2011, 2, 28, 12), nullptr},
+                                         Case{L"29.02.1984#days", At(2007, 1, 1, 12), L"8342" FEW},
+                                         Case{L"19.08.1983#daysleft", At(9999, 8, 20, 12),
                                               nullptr},  // would be in the year 10000
-                                         Case{L"19.08.1983#daysleft", At(9999, 8, 19), L"0" MANY}));
+                                         Case{L"19.08.1983#daysleft", At(9999, 8, 19, 12), L"0" MANY}));
 
 // The reader: two numbers, trailing separators, digits and years as written.
 INSTANTIATE_TEST_SUITE_P(
@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{L"19.08.19831#days", kSampleDay, nullptr},
                     Case{L"19.08.0000#days", kSampleDay, nullptr},
                     Case{L"19.08.00#days", kSampleDay, L"2539" MANY},      // the year 2000
-                    Case{L"01.01.83#days", At(2033, 1, 1), L"18263" FEW},  // 1983 within the window
-                    Case{L"01.01.83#days", At(2034, 1, 1), L"0" MANY},     // now 2083, after today
+                    Case{L"01.01.83#days", At(2033, 1, 1, 12), L"18263" FEW},  // 1983 within the window
+                    Case{L"01.01.83#days", At(2034, 1, 1, 12), L"0" MANY},     // now 2083, after today
                     Case{L"31.02.2000#days", kSampleDay, nullptr},
                     Case{L"29.02.1900#days", kSampleDay, nullptr},
                     Case{L"29.02.2000#days", kSampleDay, L"2711" MANY},
