@@ -169,7 +169,7 @@ GROUPS = {
              stderr=["vxqhost: faulty is a folder, not a plug-in"]),
         case("a DLL without the five exports", ["menu", "lacking/lacking.vxq"], 2, "",
              stderr=["vxqhost: lacking/lacking.vxq is not a plug-in: it does not export "
-                     "VXQ_GetMenuInfo (see vxqhost check)"]),
+                     "VXQ_GetMenuInfo (see ./vxq check)"]),
         case("a template file that is missing", ["expand", "-f", "nowhere.txt"], 2, "",
              stderr=["vxqhost: nowhere.txt: cannot be opened"]),
         case("no such locale", ["expand", "--locale", "xx-YY", "x"], 2, "",
@@ -184,11 +184,11 @@ GROUPS = {
         case("a folder with files that are no plug-ins and a shared identifier",
              ["expand", "--plugins", "mixed", "%extrn(echo, x) %extrn(nosuch, 1)"], 1,
              "[ x] %extrn(nosuch, 1)\n",
-             stderr=["vxqhost: mixed\\junk.vxq is not a Windows DLL (no MZ header); "
+             stderr=["vxqhost: mixed/junk.vxq is not a Windows DLL (no MZ header); "
                      "the other plug-ins carry on",
-                     "vxqhost: mixed\\lacking.vxq is not a plug-in: it does not export "
-                     "VXQ_GetMenuInfo (see vxqhost check); the other plug-ins carry on",
-                     "vxqhost: mixed\\echo-a.vxq and mixed\\echo-b.vxq both have the "
+                     "vxqhost: mixed/lacking.vxq is not a plug-in: it does not export "
+                     "VXQ_GetMenuInfo (see ./vxq check); the other plug-ins carry on",
+                     "vxqhost: mixed/echo-a.vxq and mixed/echo-b.vxq both have the "
                      "identifier \"Echo\"; echo-a.vxq answers",
                      "<arg>:1:17: %extrn(nosuch, 1) stays as written: "
                      "no plug-in has the identifier \"nosuch\""]),
@@ -211,7 +211,7 @@ GROUPS = {
              "(not used: echo-a.vxq has its identifier)\n"
              "  junk.vxq  is not a Windows DLL (no MZ header)\n"
              "  lacking.vxq  is not a plug-in: it does not export VXQ_GetMenuInfo "
-             "(see vxqhost check)\n"),
+             "(see ./vxq check)\n"),
         case("plugins of the host's own folder", ["plugins"], 0,
              lines=["  vxqaevum.vxq  aevum  Lifespan  1.2.2.0"]),
     ],

@@ -46,12 +46,13 @@ PathKind KindOf(const std::u16string& path) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kFolder : PathKind::kFile;
 }
 
-std::u16string JoinPath(const std::u16string& dir, const std::u16string& name) {
+std::u16string JoinPath(const std::u16string& dir, const std::u16string& name,
+                        char16_t separator) {
   if (dir.empty()) return name;
   const char16_t last = dir.back();
   if (last == u'\\' || last == u'/') return dir + name;
-  // A folder written with "/" (as under the Linux wrapper) goes on with "/".
-  return dir + (dir.find(u'/') != std::u16string::npos ? u"/" : u"\\") + name;
+  const std::size_t used = dir.find_last_of(u"\\/");
+  return dir + (used == std::u16string::npos ? separator : dir[used]) + name;
 }
 
 std::u16string BaseName(const std::u16string& path) {

@@ -27,8 +27,10 @@ std::u16string FullPath(const std::u16string& path);
 enum class PathKind { kMissing, kFile, kFolder };
 PathKind KindOf(const std::u16string& path);
 
-// "DIR\NAME" with one separator between them, DIR kept as written.
-std::u16string JoinPath(const std::u16string& dir, const std::u16string& name);
+// "DIR\NAME" with one separator between them, DIR kept as written: the
+// separator DIR uses, or `separator` when it has none.
+std::u16string JoinPath(const std::u16string& dir, const std::u16string& name,
+                        char16_t separator = u'\\');
 
 // The last part of a path.
 std::u16string BaseName(const std::u16string& path);

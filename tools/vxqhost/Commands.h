@@ -36,4 +36,8 @@ std::u16string ProgramName();
 std::u16string DefaultPluginFolder();
 std::u16string ShownDefaultPluginFolder();
 
+// The separator messages put between a folder the user named without one
+// and a file in it: "/" under the Linux wrapper, else "\".
+char16_t ShownSeparator();
+
 }  // namespace vxqhost

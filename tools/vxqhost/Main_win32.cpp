@@ -46,6 +46,8 @@ std::u16string ProgramName() { return Environment(L"VXQ_HOST_NAME").value_or(u"v
 
 std::u16string DefaultPluginFolder() { return vxq::host::ProgramFolder(); }
 
+char16_t ShownSeparator() { return Environment(L"VXQ_HOST_FOLDER") ? u'/' : u'\\'; }
+
 std::u16string ShownDefaultPluginFolder() {
   return Environment(L"VXQ_HOST_FOLDER").value_or(DefaultPluginFolder());
 }

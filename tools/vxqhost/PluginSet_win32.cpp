@@ -53,7 +53,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   }
   const vxq::host::Plugin& p = loaded.plugin;
   if (const char* missing = p.FirstMissingExport()) {
-    why = u"is not a plug-in: it does not export " + Ascii(missing) + u" (see vxqhost check)";
+    why = u"is not a plug-in: it does not export " + Ascii(missing) + u" (see " + ProgramName() + u" check)";
     return std::nullopt;
   }
   std::u16string fault;
@@ -97,7 +97,7 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
     return CompareStringOrdinal(W(a), -1, W(b), -1, TRUE) == CSTR_LESS_THAN;
   });
   for (const std::u16string& name : names) {
-    const std::u16string shown = vxq::host::JoinPath(shownDir, name);
+    const std::u16string shown = vxq::host::JoinPath(shownDir, name, ShownSeparator());
     std::u16string why;
     std::optional<LoadedPlugin> loaded =
         LoadOne(vxq::host::JoinPath(folder, name), shown, settings, why);
