@@ -263,7 +263,7 @@ int RunMenu(const CommandLine& line) {
   std::u16string why;
   std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
   if (!loaded) return Refuse(given + u" " + why);
-  if (!why.empty()) Warn(why);
+  if (loaded->clockMissed) Warn(ClockMissedWarning(*loaded));
   PluginSet plugins;
   plugins.Add(std::move(*loaded));
   const vxq::host::Plugin& plugin = plugins.All().front().plugin;

@@ -68,8 +68,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
     why = u"is not a plug-in: it gives no identifier";
     return std::nullopt;
   }
-  if (settings.fixedTime && !vxq::host::InstallFixedClock(p.module))
-    why = loaded.fileName + u" does not call GetLocalTime of kernel32; --at does not reach its clock";
+  loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
   return loaded;
 }
 
@@ -105,7 +104,6 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
       refused_.push_back({shown, why});
       continue;
     }
-    if (!why.empty()) Warn(why);
     plugins_.push_back(std::move(*loaded));
   }
   return true;
@@ -121,6 +119,8 @@ std::vector<std::u16string> PluginSet::Warnings() const {
   std::vector<std::u16string> warnings;
   for (const RefusedPlugin& refused : refused_)
     warnings.push_back(refused.shownPath + u" " + refused.why + u"; the other plug-ins carry on");
+  for (const LoadedPlugin& loaded : plugins_)
+    if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
   for (std::size_t i = 0; i < plugins_.size(); ++i) {
     const LoadedPlugin* first = Find(plugins_[i].id);
     if (first != &plugins_[i])
@@ -129,6 +129,10 @@ std::vector<std::u16string> PluginSet::Warnings() const {
                          first->fileName + u" answers");
   }
   return warnings;
+}
+
+std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
+  return plugin.fileName + u" does not call GetLocalTime of kernel32; --at does not reach its clock";
 }
 
 std::u16string SystemError(DWORD code) {

@@ -27,8 +27,13 @@ struct LoadedPlugin {
   std::u16string fullPath;   // as loaded
   std::u16string fileName;   // "vxqaevum.vxq"
   std::u16string id;
+  bool clockMissed = false;  // --at given, but it does not call GetLocalTime of kernel32
   vxq::host::Plugin plugin;
 };
+
+// "faulty.vxq does not call GetLocalTime of kernel32; --at does not reach
+// its clock"
+std::u16string ClockMissedWarning(const LoadedPlugin& plugin);
 
 // A file of the folder that is no plug-in, and why.
 struct RefusedPlugin {
@@ -59,7 +64,8 @@ class PluginSet {
   const std::vector<RefusedPlugin>& Refused() const { return refused_; }
 
   // The warnings of a folder's loading, one line each without its end:
-  // every file refused, every identifier that two plug-ins share.
+  // every file refused, every plug-in --at does not reach, every
+  // identifier that two plug-ins share.
   std::vector<std::u16string> Warnings() const;
 
  private:
