@@ -12,19 +12,13 @@
 #include <vector>
 
 #include "PluginHarness.h"
+#include "Pe_win32.h"
 
 namespace vxqtest {
 namespace {
 
-template <typename T>
-const T* At(HMODULE module, DWORD rva) {
-  return reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(module) + rva);
-}
-
-const IMAGE_NT_HEADERS* Headers(HMODULE module) {
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
-  return At<IMAGE_NT_HEADERS>(module, static_cast<DWORD>(dos->e_lfanew));
-}
+using vxq::host::AtRva;
+using vxq::host::NtHeaders;
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](char c) {
@@ -41,7 +35,7 @@ class Module : public testing::Test {
 };
 
 TEST_F(Module, IsA32BitDll) {
-  const IMAGE_NT_HEADERS* nt = Headers(plugin_.plugin.module);
+  const IMAGE_NT_HEADERS* nt = NtHeaders(plugin_.plugin.module);
   EXPECT_EQ(nt->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
   EXPECT_TRUE(nt->FileHeader.Characteristics & IMAGE_FILE_DLL);
   EXPECT_EQ(nt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
@@ -51,19 +45,19 @@ TEST_F(Module, IsA32BitDll) {
 TEST_F(Module, ExportsExactlyFiveNamesWithTheirOrdinals) {
   HMODULE module = plugin_.plugin.module;
   const IMAGE_DATA_DIRECTORY& dir =
-      Headers(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+      NtHeaders(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   ASSERT_NE(dir.VirtualAddress, 0u);
-  const auto* exports = At<IMAGE_EXPORT_DIRECTORY>(module, dir.VirtualAddress);
-  EXPECT_STREQ(At<char>(module, exports->Name), "vxqaevum.vxq");
+  const auto* exports = AtRva<const IMAGE_EXPORT_DIRECTORY>(module, dir.VirtualAddress);
+  EXPECT_STREQ(AtRva<const char>(module, exports->Name), "vxqaevum.vxq");
   EXPECT_EQ(exports->Base, 1u);
   EXPECT_EQ(exports->NumberOfFunctions, 5u);
   ASSERT_EQ(exports->NumberOfNames, 5u);
 
   std::map<std::string, DWORD> byName;
-  const auto* names = At<DWORD>(module, exports->AddressOfNames);
-  const auto* ordinals = At<WORD>(module, exports->AddressOfNameOrdinals);
+  const auto* names = AtRva<const DWORD>(module, exports->AddressOfNames);
+  const auto* ordinals = AtRva<const WORD>(module, exports->AddressOfNameOrdinals);
   for (DWORD i = 0; i < exports->NumberOfNames; ++i)
-    byName[At<char>(module, names[i])] = exports->Base + ordinals[i];
+    byName[AtRva<const char>(module, names[i])] = exports->Base + ordinals[i];
   const std::map<std::string, DWORD> expected{{"VXQ_FreeProcess_OutData", 1},
                                               {"VXQ_Process", 2},
                                               {"VXQ_GetMenuInfo", 3},
@@ -78,11 +72,11 @@ TEST_F(Module, ExportsExactlyFiveNamesWithTheirOrdinals) {
 TEST_F(Module, ImportsOnlySystemDlls) {
   HMODULE module = plugin_.plugin.module;
   const IMAGE_DATA_DIRECTORY& dir =
-      Headers(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+      NtHeaders(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   std::vector<std::string> dlls;
-  for (const auto* desc = At<IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); desc->Name;
+  for (const auto* desc = AtRva<const IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); desc->Name;
        ++desc)
-    dlls.push_back(Upper(At<char>(module, desc->Name)));
+    dlls.push_back(Upper(AtRva<const char>(module, desc->Name)));
   std::sort(dlls.begin(), dlls.end());
   EXPECT_EQ(dlls, (std::vector<std::string>{"KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}));
 }

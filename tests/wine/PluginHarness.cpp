@@ -107,22 +107,6 @@ std::optional<std::wstring> Ask(const TestedPlugin& loaded, const wchar_t* param
   return text;
 }
 
-HeapUse BusyBlocks(HANDLE heap) {
-  HeapUse use;
-  if (!HeapLock(heap)) return use;
-  PROCESS_HEAP_ENTRY entry{};
-  while (HeapWalk(heap, &entry)) {
-    if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
-      ++use.blocks;
-      use.bytes += entry.cbData;
-    } else if (entry.wFlags & PROCESS_HEAP_REGION) {
-      use.committed += entry.Region.dwCommittedSize;
-    }
-  }
-  HeapUnlock(heap);
-  return use;
-}
-
 ScopedLocaleOverride::ScopedLocaleOverride(LCTYPE type, const char* value) : type_(type) {
   previous_[0] = '\0';
   GetLocaleInfoA(LOCALE_USER_DEFAULT, type, previous_, sizeof previous_);

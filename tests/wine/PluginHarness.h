@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Heap_win32.h"
 #include "Plugin_win32.h"
 
 namespace vxqtest {
@@ -42,13 +43,9 @@ std::optional<std::wstring> Ask(const TestedPlugin& loaded, const wchar_t* param
 // The number of units of a WideText block as the heap sees it.
 SIZE_T BlockBytes(const TestedPlugin& loaded, const void* block);
 
-// What is allocated in a heap right now, walked block by block.
-struct HeapUse {
-  SIZE_T blocks = 0;
-  SIZE_T bytes = 0;
-  SIZE_T committed = 0;  // bytes the heap's regions hold committed
-};
-HeapUse BusyBlocks(HANDLE heap);
+// What is allocated in a heap right now (the host library's heap walk).
+using vxq::host::BusyBlocks;
+using vxq::host::HeapUse;
 
 // Sets a user override under HKCU\Control Panel\International through the
 // system (so that the locale cache sees it too), and restores the previous

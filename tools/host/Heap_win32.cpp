@@ -18,4 +18,20 @@ bool InHeap(HANDLE heap, const void* pointer) {
   return inside;
 }
 
+HeapUse BusyBlocks(HANDLE heap) {
+  HeapUse use;
+  if (!HeapLock(heap)) return use;
+  PROCESS_HEAP_ENTRY entry{};
+  while (HeapWalk(heap, &entry)) {
+    if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) {
+      ++use.blocks;
+      use.bytes += entry.cbData;
+    } else if ((entry.wFlags & PROCESS_HEAP_REGION) != 0) {
+      use.committed += entry.Region.dwCommittedSize;
+    }
+  }
+  HeapUnlock(heap);
+  return use;
+}
+
 }  // namespace vxq::host

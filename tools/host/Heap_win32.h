@@ -14,4 +14,12 @@ namespace vxq::host {
 // breaks into an attached debugger.
 bool InHeap(HANDLE heap, const void* pointer);
 
+// What is allocated in a heap right now, walked block by block.
+struct HeapUse {
+  SIZE_T blocks = 0;
+  SIZE_T bytes = 0;
+  SIZE_T committed = 0;  // bytes the heap's regions hold committed
+};
+HeapUse BusyBlocks(HANDLE heap);
+
 }  // namespace vxq::host
