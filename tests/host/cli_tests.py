@@ -158,11 +158,13 @@ GROUPS = {
         case("a NUL in a template", ["expand"], 2, "",
              stderr=["vxqhost: <stdin>:1:30: a NUL character (byte 29)"],
              stdin=b"%extrn(aevum, 19.08.1983#days\0junk)\n"),
-        case("a plug-in that crashes: nothing half-expanded, the call and the macro named",
-             ["expand", "--plugins", "faulty"], 2, "",
-             stderr=["vxqhost: faulty.vxq crashed in VXQ_Process for the macro at <stdin>:2:3 "
-                     "(exception 0xC0000005)"],
-             stdin=b"ok %extrn(echo, x)\n  %extrn(echo,crash) %extrn(echo, y)\n"),
+        *[case(f"a plug-in that crashes in {call}: nothing half-expanded, the call and the "
+               "macro named", ["expand", "--plugins", "faulty"], 2, "",
+               stderr=[f"vxqhost: faulty.vxq crashed in {call} for the macro at <stdin>:2:3 "
+                       "(exception 0xC0000005)"],
+               stdin=b"ok %extrn(echo, x)\n  %extrn(echo," + params + b") %extrn(echo, y)\n")
+          for call, params in [("VXQ_Process", b"crash"),
+                               ("VXQ_FreeProcess_OutData", b"crash in free")]],
         case("a text file passed as a plug-in", ["info", "junk/junk.vxq"], 2, "",
              stderr=["vxqhost: junk/junk.vxq is not a Windows DLL (no MZ header)"]),
         case("a folder passed as a plug-in", ["menu", "faulty"], 2, "",

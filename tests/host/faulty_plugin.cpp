@@ -4,7 +4,8 @@
 //
 // Its identifier is "Echo". VXQ_Process answers "[PARAMS]" (the parameters
 // exactly as the host passed them), or -1 for the parameters "fail"; for
-// the parameters "crash" it reads a null pointer. The faults:
+// the parameters "crash" it reads a null pointer, and VXQ_FreeProcess_OutData
+// does so when handed back the answer to "crash in free". The faults:
 // - VXQ_GetVendorInfo ignores Size (Mask it keeps), and its texts are
 //   blocks of the process heap;
 // - VXQ_GetMenuInfo dereferences a null record, and its template text has
@@ -81,6 +82,9 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexcept {
+  if (Data != nullptr && Data->OutData != nullptr &&
+      std::u16string_view(reinterpret_cast<const char16_t*>(Data->OutData)) == u"[crash in free]")
+    return *static_cast<volatile int32_t*>(nullptr);
   if (Data != nullptr && Data->OutData != nullptr) {
     HeapFree(g_heap, 0, Data->OutData);
     Data->OutData = nullptr;

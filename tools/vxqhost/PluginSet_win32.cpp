@@ -27,6 +27,13 @@ bool EndsWithVxq(std::u16string_view name) {
 
 }  // namespace
 
+PluginSet::~PluginSet() {
+  while (!plugins_.empty()) {
+    CallGuard guard(plugins_.back().fileName + u" crashed while unloading");
+    plugins_.pop_back();
+  }
+}
+
 std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
                                                const std::u16string& shownPath,
                                                const LoadSettings& settings, std::u16string& why) {

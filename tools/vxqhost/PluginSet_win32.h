@@ -43,6 +43,11 @@ struct RefusedPlugin {
 
 class PluginSet {
  public:
+  PluginSet() = default;
+  PluginSet(const PluginSet&) = delete;
+  PluginSet& operator=(const PluginSet&) = delete;
+  ~PluginSet();  // unloads them, last loaded first, each call guarded
+
   // Loads the module at `path`, shown in messages as `shownPath`. Nothing,
   // with `why` set, when it is no plug-in; the module is unloaded then.
   static std::optional<LoadedPlugin> LoadOne(const std::u16string& path,
