@@ -11,14 +11,14 @@ static_assert(sizeof(VXQ_WideChar) == sizeof(WCHAR), "UTF-16 units on both sides
 VXQ_WideChar* NewWideText(const char* text) noexcept {
   if (text == nullptr) text = "";
   // n: the UTF-16 units of the text, its terminating NUL counted.
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  const int n = MultiByteToWideChar(kOwnTextCodePage, 0, text, -1, nullptr, 0);
   if (n <= 0) return nullptr;
   // One unit more than the text needs: the block always ends in two zero
   // units, whatever the conversion wrote.
   auto* const block =
       static_cast<WCHAR*>(AllocatePluginBlock((static_cast<std::size_t>(n) + 1) * sizeof(WCHAR)));
   if (block == nullptr) return nullptr;
-  const int m = MultiByteToWideChar(CP_ACP, 0, text, -1, block, n);
+  const int m = MultiByteToWideChar(kOwnTextCodePage, 0, text, -1, block, n);
   block[m > 0 ? m : 0] = L'\0';
   if (m <= 0) {
     FreePluginBlock(block);

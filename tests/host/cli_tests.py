@@ -112,11 +112,11 @@ GROUPS = {
              "x %extrn(nosuch, 1) y\n",
              stderr=["<arg>:1:3: %extrn(nosuch, 1) stays as written: "
                      "no plug-in has the identifier \"nosuch\""]),
-        # Month first, and the ANSI code page 1252, in which the plug-in's
-        # Windows-1251 bytes of "дней" are "äíåé".
+        # Month first, under the ANSI code page 1252: the day word is still
+        # Russian, since the plug-in's texts do not depend on the code page.
         case("en-US", ["expand", "--locale=en-US", *AT,
                        "%extrn(aevum, 8/19/2007#leftex) %extrn(aevum, 19.08.2007#left)"],
-             1, "16 \u00e4\u00ed\u00e5\u00e9 %extrn(aevum, 19.08.2007#left)\n",
+             1, "16 \u0434\u043d\u0435\u0439 %extrn(aevum, 19.08.2007#left)\n",
              stderr=["<arg>:1:33: %extrn(aevum, 19.08.2007#left) stays as written: "
                      "vxqaevum.vxq has no answer to it"]),
         case("--at does not reach a plug-in that does not call GetLocalTime",

@@ -44,10 +44,24 @@ LoadedPlugin LoadPlugin(LCID threadLocale) {
     ADD_FAILURE() << "LoadLibrary failed: " << GetLastError();
     return loaded;
   }
+  std::vector<HANDLE> created;
   for (HANDLE heap : ProcessHeaps()) {
     bool known = false;
     for (HANDLE old : before) known = known || old == heap;
-    if (!known) loaded.heap = heap;
+    if (!known) created.push_back(heap);
+  }
+  // The first load of a system DLL the module imports (user32 in a program
+  // that had not loaded it) may create heaps too: the plug-in's is the one
+  // that holds the texts it hands out.
+  if (created.size() == 1) {
+    loaded.heap = created.front();
+  } else if (loaded.plugin.GetVendorInfo != nullptr) {
+    VXQ_VendorInfo probe{24, nullptr, nullptr, nullptr, nullptr, VXQ_MASK_ID};
+    if (loaded.plugin.GetVendorInfo(&probe) == VXQ_OK && probe.Id != nullptr) {
+      for (HANDLE heap : created)
+        if (HeapValidate(heap, 0, probe.Id)) loaded.heap = heap;
+      loaded.plugin.FreeVendorInfo(&probe);
+    }
   }
   EXPECT_NE(loaded.heap, nullptr) << "the plug-in created no heap of its own";
   EXPECT_TRUE(vxqhost::InstallFixedClock(loaded.plugin.module));

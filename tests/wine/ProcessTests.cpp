@@ -1,8 +1,7 @@
 // VXQ_Process through the real module: the four commands, the reading of
 // dates by locale, the whole-day rule and every way a request is refused.
-// Russian answers are written as \u escapes: "дней" is
-// \u0434\u043d\u0435\u0439, "день" \u0434\u0435\u043d\u044c, "дня"
-// \u0434\u043d\u044f. The process runs with the ANSI code page 1251.
+// The process runs with the ANSI code page 1251; the answers under other
+// code pages are in CodePageTests.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,13 +10,10 @@
 #include "FixedClock.h"
 
 #include "PluginHarness.h"
+#include "RussianTexts.h"
 
 namespace vxqtest {
 namespace {
-
-#define MANY L" \u0434\u043d\u0435\u0439"  // " дней"
-#define ONE L" \u0434\u0435\u043d\u044c"   // " день"
-#define FEW L" \u0434\u043d\u044f"         // " дня"
 
 const LCID kRussian = MAKELCID(0x0419, SORT_DEFAULT);
 const LCID kEnglishUS = MAKELCID(0x0409, SORT_DEFAULT);
