@@ -4,7 +4,7 @@
 
 vxq_missing_packages() {
   local missing=() pkg
-  for pkg in "$@"; do
+  for pkg in $(printf '%s\n' "$@" | awk '!seen[$0]++'); do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
   echo "${missing[@]}"
