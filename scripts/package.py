@@ -3,12 +3,20 @@
 
 Usage: package.py --build-dir DIR --out DIR
 
-The archive holds the plug-in, the template host, the Russian user's guide,
-the licence and SHA256SUMS. It is reproducible: the same inputs give the same
-bytes, because every entry has a fixed time, fixed attributes and a fixed
-place in the archive, and the texts are converted the same way each time
-(the guide to UTF-8 with a byte-order mark, every text to CRLF line ends, so
-that Windows Notepad shows them right).
+The archive holds one folder, vxqaevum-<version>/, with the plug-in, the
+template host, the Russian user's guide, the licence and SHA256SUMS; unpacked
+anywhere, it leaves that folder and nothing beside it. It is reproducible: the
+same inputs give the same bytes, because every entry has a fixed time, fixed
+attributes and a fixed place in the archive, and the texts are converted the
+same way each time (the guide to UTF-8 with a byte-order mark, every text to
+CRLF line ends, so that Windows Notepad shows them right).
+
+The attributes are Unix ones (the entries are marked as made on Unix), so that
+unzip and the other Unix tools unpack ordinary permissions: rwxr-xr-x for the
+folder, rw-r--r-- for the files (the .exe and the .vxq need no execute bit, on
+Windows or under Wine). The folder entry also carries the MS-DOS directory
+flag, which is what Windows' own unpacking looks at; Windows ignores the Unix
+part.
 """
 
 import argparse
@@ -21,6 +29,11 @@ import zipfile
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 # The earliest time a zip entry can hold; nothing of the build machine's.
 FIXED_TIME = (1980, 1, 1, 0, 0, 0)
+# "Made by" Unix: external_attr then holds st_mode in its upper 16 bits.
+UNIX = 3
+FILE_MODE = 0o100644  # regular file, rw-r--r--
+FOLDER_MODE = 0o040755  # directory, rwxr-xr-x
+MSDOS_DIRECTORY = 0x10
 
 
 def version():
@@ -52,6 +65,15 @@ def members(build_dir, ver):
     return entries
 
 
+def entry(name, external_attr):
+    """A stored entry's header with nothing taken from the machine or the clock."""
+    info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
+    info.create_system = UNIX
+    info.external_attr = external_attr
+    info.compress_type = zipfile.ZIP_STORED
+    return info
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", required=True, type=pathlib.Path)
@@ -62,11 +84,12 @@ def main():
     args.out.mkdir(parents=True, exist_ok=True)
     target = args.out / f"vxqaevum-{ver}.zip"
     partial = target.with_suffix(".zip.part")
+    folder = f"vxqaevum-{ver}/"
     with zipfile.ZipFile(partial, "w") as archive:
+        info = entry(folder, FOLDER_MODE << 16 | MSDOS_DIRECTORY)
+        archive.writestr(info, b"")
         for name, data in members(args.build_dir, ver):
-            info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
-            info.create_system = 0  # MS-DOS attributes, as a Windows tool writes them
-            info.external_attr = 0
+            info = entry(folder + name, FILE_MODE << 16)
             info.compress_type = zipfile.ZIP_DEFLATED
             archive.writestr(info, data, compresslevel=9)
     partial.replace(target)
