@@ -1,6 +1,7 @@
 /* Version numbers of the vxqaevum plug-in: the one place they are set.
- * Plain #defines only, so that both the C++ sources and windres can
- * include this file. */
+ * Plain #defines only, so that the C++ sources and windres can include
+ * this file; CMake reads the four numbers from it for project(VERSION), and
+ * scripts/package.py for the archive's name. */
 #ifndef VXQ_VERSION_H
 #define VXQ_VERSION_H
 
@@ -9,8 +10,13 @@
 #define VXQ_VERSION_PATCH 2
 #define VXQ_VERSION_BUILD 0
 
-/* File version; also the fixed (binary) product version. */
-#define VXQ_VERSION_STRING "1.2.2.0"
+/* The numbers as a text, "1.2.2.0": the file version's string; also the
+ * fixed (binary) product version. */
+#define VXQ_VERSION_TEXT_(n) #n
+#define VXQ_VERSION_TEXT(n) VXQ_VERSION_TEXT_(n)
+#define VXQ_VERSION_STRING                                                   \
+  VXQ_VERSION_TEXT(VXQ_VERSION_MAJOR) "." VXQ_VERSION_TEXT(VXQ_VERSION_MINOR) \
+  "." VXQ_VERSION_TEXT(VXQ_VERSION_PATCH) "." VXQ_VERSION_TEXT(VXQ_VERSION_BUILD)
 
 /* The ProductVersion string differs from the fixed product version on
  * purpose: the product as a whole is still at 1.0.0.0. */

@@ -37,11 +37,15 @@ MSDOS_DIRECTORY = 0x10
 
 
 def version():
+    """The version from res/version.h, where its four numbers are set."""
     header = (ROOT / "res" / "version.h").read_text(encoding="ascii")
-    match = re.search(r'#define\s+VXQ_VERSION_STRING\s+"([0-9.]+)"', header)
-    if not match:
-        sys.exit("package.py: no VXQ_VERSION_STRING in res/version.h")
-    return match.group(1)
+    parts = []
+    for part in ("MAJOR", "MINOR", "PATCH", "BUILD"):
+        match = re.search(rf"#define\s+VXQ_VERSION_{part}\s+([0-9]+)\s", header)
+        if not match:
+            sys.exit(f"package.py: no VXQ_VERSION_{part} in res/version.h")
+        parts.append(match.group(1))
+    return ".".join(parts)
 
 
 def windows_text(text, bom=False):

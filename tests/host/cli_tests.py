@@ -333,6 +333,43 @@ def run(wrapper, folder, test):
     return faults
 
 
+def check_reads_while_probes_run(wrapper, folder):
+    """loud.vxq writes 80 KiB to standard output as it loads, more than a pipe
+    holds: the checker must read its probes' output while they run, so that
+    the plug-in's chatter never blocks a probe. It keeps every rule, and the
+    answer comes at once; 30 s is far above a normal run and far below the
+    checker's own 60 s limit for its probes, so a probe stuck on a full pipe
+    fails the case instead of passing late."""
+    wanted = ("Checking loud/loud.vxq\n"
+              "  ok    loads    LoadLibrary loads the module\n"
+              "  ok    exports  the five operations are exported by name\n"
+              "  ok    size     a record with a wrong Size gets -1 and is left untouched\n"
+              "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
+              "  ok    texts    every text is NUL-terminated UTF-16 outside the process heap\n"
+              "  ok    free     the free operations answer 0\n"
+              "  ok    null     null pointers crash no operation\n"
+              "All 7 rules kept.\n")
+    try:
+        done = subprocess.run([wrapper, "check", "loud/loud.vxq"], stdin=subprocess.DEVNULL,
+                              capture_output=True, cwd=folder, timeout=30)
+    except subprocess.TimeoutExpired:
+        return ["no answer within 30 s: a probe is stuck on its full output pipe"]
+    out = done.stdout.decode("utf-8", "replace")
+    faults = []
+    if done.returncode != 0:
+        faults.append(f"status {done.returncode}, wanted 0")
+    if out != wanted:
+        faults.append(f"stdout {out!r}\n    wanted {wanted!r}")
+    return faults
+
+
+# Cases that need more than a row of a table: each a function of the wrapper
+# and the folder that gives its faults, run with the table of its group.
+FUNCTIONS = {
+    "check": [check_reads_while_probes_run],
+}
+
+
 def main():
     if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
         sys.exit(__doc__)
@@ -349,8 +386,10 @@ def main():
     (folder / "template.txt").write_text(f"{LIVED} %extrn(aevum, 19.08.1983#days).\n",
                                          encoding="utf-8")
     tests = GROUPS[group]
+    functions = FUNCTIONS.get(group, [])
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         results = list(pool.map(lambda test: run(wrapper, folder, test), tests))
+        function_results = list(pool.map(lambda function: function(wrapper, folder), functions))
     failed = 0
     for test, faults in zip(tests, results):
         if faults:
@@ -358,7 +397,14 @@ def main():
             print(f"FAIL {test['name']}: vxq {' '.join(test['args'])}")
             for fault in faults:
                 print(f"    {fault}")
-    print(f"{group}: {len(tests) - failed} of {len(tests)} cases passed")
+    for function, faults in zip(functions, function_results):
+        if faults:
+            failed += 1
+            print(f"FAIL {function.__name__}")
+            for fault in faults:
+                print(f"    {fault}")
+    total = len(tests) + len(functions)
+    print(f"{group}: {total - failed} of {total} cases passed")
     return 1 if failed else 0
 
 

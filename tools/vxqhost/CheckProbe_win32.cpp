@@ -1,43 +1,29 @@
 // vxqhost check-probe RULE PLUGIN: one rule of `vxqhost check`, tried in a
-// process of its own. It loads the plug-in afresh, makes the calls of the
-// rule and writes its findings on standard output (see CheckRules.h) for
-// the parent to read. Before each call it notes what it is about to do; a
-// crash inside the plug-in reaches the unhandled-exception filter, which
-// reports that call as the failure and ends the process. (GCC has no
-// __try, and a vectored handler would also see the exceptions a plug-in
-// raises and handles itself; the filter sees only the ones nobody handled.)
+// process of its own (see CheckProbe_win32.h). A crash inside the plug-in
+// reaches the unhandled-exception filter, which reports the call last noted
+// as the fault and ends the process. (GCC has no __try, and a vectored
+// handler would also see the exceptions a plug-in raises and handles
+// itself; the filter sees only the ones nobody handled.)
+#include "CheckProbe_win32.h"
+
 #include <windows.h>
 
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "CheckRules.h"
+#include "CheckRules_win32.h"
 #include "Commands.h"
-#include "Console_win32.h"
 #include "Paths_win32.h"
-#include "Plugin_win32.h"
+#include "Console_win32.h"
 #include "PluginSet_win32.h"
-#include "AsciiCase.h"
-#include "Template.h"
 #include "Utf8.h"
-#include "WideTextReader_win32.h"
 
 namespace vxqhost {
 
 using vxq::host::Ascii;
 using vxq::host::DecodeUtf8;
 using vxq::host::EncodeUtf8;
-using vxq::host::FullPath;
-using vxq::host::Plugin;
-using vxq::host::ProgramPath;
 using vxq::host::W;
-using vxq::host::FindLoneSurrogate;
-using vxq::host::FindMacros;
-using vxq::host::MacroForm;
-using vxq::host::MacroSite;
-using vxq::host::ReadWideText;
-using vxq::host::SameIgnoringAsciiCase;
 
 namespace {
 
@@ -45,18 +31,13 @@ namespace {
 // the filter must not allocate.
 char g_step[200] = "loading the module";
 
-void SetStep(const std::string& what) {
-  const std::size_t length = what.size() < sizeof g_step - 1 ? what.size() : sizeof g_step - 1;
-  std::memcpy(g_step, what.data(), length);
-  g_step[length] = '\0';
-}
-
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
   char line[320];
   std::size_t used = 0;
   auto put = [&](const char* text) {
     while (*text != '\0' && used < sizeof line - 1) line[used++] = *text++;
   };
+  put("\n");  // the plug-in may have left a line unfinished
   put(kProbeMark);
   put("fail:");
   put(g_step);
@@ -73,338 +54,29 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
-class Probe {
- public:
-  explicit Probe(const Plugin& plugin) : plugin_(plugin) {}
-  const Plugin& plugin() const { return plugin_; }
-
-  void Fail(const std::u16string& reason) {
-    failed_ = true;
-    WriteOut(Ascii(kProbeMark) + u"fail:" + reason + u"\n");
-  }
-  void Fail(const std::string& reason) {  // ASCII, or UTF-8 where it quotes a text
-    std::u16string text;
-    std::size_t bad = 0;
-    if (!DecodeUtf8(reason, text, bad)) text = Ascii(reason);
-    Fail(text);
-  }
-  bool failed() const { return failed_; }
-
- private:
-  const Plugin& plugin_;
-  bool failed_ = false;
-};
-
-// A pointer no plug-in hands out, to see which fields a call wrote.
-VXQ_WideChar g_sentinelText[] = {u'?', 0};
-VXQ_WideChar* const kSentinel = g_sentinelText;
-
-// Whether `pointer` lies in memory of the process heap: in one of its
-// regions or in one of its blocks (large blocks live outside the regions).
-// The heap's own list is walked rather than asking HeapValidate about a
-// foreign pointer, which makes the heap read the header in front of it:
-// that read may hit memory that is not there, and on Windows a failed
-// validation breaks into an attached debugger.
-bool InProcessHeap(const void* pointer) {
-  const HANDLE heap = GetProcessHeap();
-  const auto* at = static_cast<const BYTE*>(pointer);
-  bool inside = false;
-  if (!HeapLock(heap)) return false;
-  PROCESS_HEAP_ENTRY entry{};
-  while (!inside && HeapWalk(heap, &entry)) {
-    const auto* data = static_cast<const BYTE*>(entry.lpData);
-    inside = data != nullptr && at >= data && at < data + entry.cbData;
-    if ((entry.wFlags & PROCESS_HEAP_REGION) != 0)
-      inside = inside || (at >= static_cast<const BYTE*>(entry.Region.lpFirstBlock) &&
-                          at < static_cast<const BYTE*>(entry.Region.lpLastBlock));
-  }
-  HeapUnlock(heap);
-  return inside;
-}
-
-// The parameters of the first macro of the plug-in's menu template that
-// names the plug-in itself: a request it should answer. Empty when there
-// is none.
-std::u16string SampleParams(const Plugin& plugin) {
-  if (plugin.GetVendorInfo == nullptr || plugin.GetMenuInfo == nullptr) return {};
-  VXQ_VendorInfo info{};
-  info.Size = sizeof info;
-  info.Mask = VXQ_MASK_ID;
-  SetStep("VXQ_GetVendorInfo with Mask 1");
-  std::u16string id, text, fault;
-  if (plugin.GetVendorInfo(&info) == VXQ_OK) {
-    ReadWideText(info.Id, id, fault);
-    SetStep("VXQ_FreeVendorInfo");
-    if (plugin.FreeVendorInfo != nullptr) plugin.FreeVendorInfo(&info);
-  }
-  VXQ_MenuInfo menu{};
-  menu.Size = sizeof menu;
-  SetStep("VXQ_GetMenuInfo");
-  if (plugin.GetMenuInfo(&menu) != VXQ_OK || !ReadWideText(menu.Text, text, fault)) return {};
-  for (const MacroSite& site : FindMacros(text))
-    if (site.form == MacroForm::kComplete && SameIgnoringAsciiCase(site.id, id))
-      return std::u16string(site.params);
-  return {};
-}
-
-std::string Quoted(const std::u16string& text) { return "\"" + EncodeUtf8(text) + "\""; }
-
-void CheckExports(Probe& probe) {
-  const Plugin& p = probe.plugin();
-  const std::pair<const char*, bool> exports[] = {
-      {"VXQ_FreeProcess_OutData", p.FreeProcessOutData != nullptr},
-      {"VXQ_Process", p.Process != nullptr},
-      {"VXQ_GetMenuInfo", p.GetMenuInfo != nullptr},
-      {"VXQ_FreeVendorInfo", p.FreeVendorInfo != nullptr},
-      {"VXQ_GetVendorInfo", p.GetVendorInfo != nullptr},
-  };
-  for (const auto& [name, present] : exports)
-    if (!present) probe.Fail(std::string(name) + " is not exported by name");
-}
-
-// Each filling operation, handed a record whose Size is wrong, must answer
-// -1 and leave every byte alone. The record lies in a larger buffer of a
-// known pattern, so that writes beyond its own size show too.
-void CheckSize(Probe& probe) {
-  const Plugin& p = probe.plugin();
-  const std::u16string params = SampleParams(p);
-  // Each operation as called on a record it gets as raw bytes.
-  using Call = int32_t (*)(const Plugin&, const std::u16string&, void*);
-  struct Operation {
-    const char* name;
-    int32_t size;
-    bool present;
-    Call call;
-  };
-  const Operation operations[] = {
-      {"VXQ_GetVendorInfo", sizeof(VXQ_VendorInfo), p.GetVendorInfo != nullptr,
-       [](const Plugin& q, const std::u16string&, void* record) {
-         return q.GetVendorInfo(static_cast<VXQ_VendorInfo*>(record));
-       }},
-      {"VXQ_GetMenuInfo", sizeof(VXQ_MenuInfo), p.GetMenuInfo != nullptr,
-       [](const Plugin& q, const std::u16string&, void* record) {
-         return q.GetMenuInfo(static_cast<VXQ_MenuInfo*>(record));
-       }},
-      {"VXQ_Process", sizeof(VXQ_ProcessData), p.Process != nullptr,
-       [](const Plugin& q, const std::u16string& request, void* record) {
-         return q.Process(reinterpret_cast<const VXQ_WideChar*>(request.c_str()), nullptr,
-                          static_cast<VXQ_ProcessData*>(record));
-       }},
-  };
-  for (const Operation& operation : operations) {
-    if (!operation.present) continue;
-    // One short, one long, none at all, a negative one, and the sizes of
-    // the two other records.
-    const int32_t wrong[] = {operation.size - 1, operation.size + 1, 0, -1, 8, 12, 24};
-    for (const int32_t size : wrong) {
-      if (size == operation.size) continue;
-      alignas(8) unsigned char record[64], before[64];
-      std::memset(record, 0xA5, sizeof record);
-      std::memcpy(record, &size, sizeof size);
-      // Mask 0 at the place of VXQ_VendorInfo.Mask: every text, the most to
-      // write for a plug-in that ignores Size.
-      std::memset(record + offsetof(VXQ_VendorInfo, Mask), 0, sizeof(uint32_t));
-      std::memcpy(before, record, sizeof record);
-      const std::string call = std::string(operation.name) + " with Size " + std::to_string(size);
-      SetStep(call);
-      const int32_t result = operation.call(p, params, record);
-      const bool untouched = std::memcmp(record, before, sizeof record) == 0;
-      if (result != VXQ_FAILED || !untouched) {
-        probe.Fail(call + " answered " + std::to_string(result) +
-                   (untouched ? "" : " and wrote into the record"));
-        break;  // one finding per operation
-      }
-    }
-  }
-}
-
-void CheckMask(Probe& probe) {
-  const Plugin& p = probe.plugin();
-  if (p.GetVendorInfo == nullptr) return;
-  const char* const fields[] = {"Id", "Name", "Author", "Description"};
-  // Mask 0 asks for all four; other bits than the four mean nothing.
-  const uint32_t masks[] = {0, 15, 1, 2, 4, 8, 5, 16, 0xFFFFFFF0};
-  for (const uint32_t mask : masks) {
-    const uint32_t wanted = mask == 0 ? 15 : mask & 15;
-    VXQ_VendorInfo info{};
-    info.Size = sizeof info;
-    info.Mask = mask;
-    info.Id = info.Name = info.Author = info.Description = kSentinel;
-    const std::string call = "VXQ_GetVendorInfo with Mask " + std::to_string(mask);
-    SetStep(call);
-    const int32_t result = p.GetVendorInfo(&info);
-    VXQ_WideChar** const slots[] = {&info.Id, &info.Name, &info.Author, &info.Description};
-    std::string unfilled, unasked;
-    for (std::size_t i = 0; i < 4; ++i) {
-      const bool asked = (wanted >> i & 1) != 0;
-      VXQ_WideChar* const value = *slots[i];
-      if (asked && (value == nullptr || value == kSentinel))
-        unfilled += std::string(unfilled.empty() ? "" : ", ") + fields[i];
-      if (!asked && value != nullptr)
-        unasked += std::string(unasked.empty() ? "" : ", ") + fields[i];
-      if (value == kSentinel) *slots[i] = nullptr;  // not the plug-in's to free
-    }
-    if (result != VXQ_OK)
-      probe.Fail(call + " answered " + std::to_string(result));
-    else if (!unfilled.empty() || !unasked.empty())
-      probe.Fail(call + ":" + (unfilled.empty() ? "" : " left " + unfilled + " unfilled") +
-                 (unfilled.empty() || unasked.empty() ? "" : ";") +
-                 (unasked.empty() ? "" : " did not set " + unasked + " to null"));
-    if (result == VXQ_OK && p.FreeVendorInfo != nullptr) {
-      SetStep("VXQ_FreeVendorInfo after " + call);
-      p.FreeVendorInfo(&info);
-    }
-  }
-}
-
-void CheckText(Probe& probe, const std::string& label, const VXQ_WideChar* text) {
-  if (text == nullptr) return;  // null is allowed; the mask rule wants texts filled
-  std::u16string value, fault;
-  if (!ReadWideText(text, value, fault)) {
-    probe.Fail(Ascii(label + ": ") + fault);
-    return;
-  }
-  if (const std::size_t lone = FindLoneSurrogate(value); lone != std::u16string::npos)
-    probe.Fail(label + ": not UTF-16, a lone surrogate at unit " + std::to_string(lone));
-  if (InProcessHeap(text)) probe.Fail(label + ": lies in the process heap");
-}
-
-void CheckTexts(Probe& probe) {
-  const Plugin& p = probe.plugin();
-  if (p.GetVendorInfo != nullptr) {
-    VXQ_VendorInfo info{};
-    info.Size = sizeof info;
-    info.Mask = 0;
-    SetStep("VXQ_GetVendorInfo with Mask 0");
-    if (p.GetVendorInfo(&info) != VXQ_OK) {
-      probe.Fail("VXQ_GetVendorInfo with Mask 0 answered -1");
-    } else {
-      CheckText(probe, "VXQ_GetVendorInfo Id", info.Id);
-      CheckText(probe, "VXQ_GetVendorInfo Name", info.Name);
-      CheckText(probe, "VXQ_GetVendorInfo Author", info.Author);
-      CheckText(probe, "VXQ_GetVendorInfo Description", info.Description);
-      SetStep("VXQ_FreeVendorInfo");
-      if (p.FreeVendorInfo != nullptr) p.FreeVendorInfo(&info);
-    }
-  }
-  if (p.GetMenuInfo != nullptr) {
-    VXQ_MenuInfo menu{};
-    menu.Size = sizeof menu;
-    SetStep("VXQ_GetMenuInfo");
-    if (p.GetMenuInfo(&menu) != VXQ_OK) {
-      probe.Fail("VXQ_GetMenuInfo answered -1");
-    } else {
-      CheckText(probe, "VXQ_GetMenuInfo Caption", menu.Caption);
-      CheckText(probe, "VXQ_GetMenuInfo Text", menu.Text);
-    }
-  }
-  if (p.Process != nullptr) {
-    const std::u16string params = SampleParams(p);
-    VXQ_ProcessData data{};
-    data.Size = sizeof data;
-    const std::string call = "VXQ_Process(" + Quoted(params) + ")";
-    SetStep(call);
-    if (p.Process(reinterpret_cast<const VXQ_WideChar*>(params.c_str()), nullptr, &data) ==
-        VXQ_OK) {
-      CheckText(probe, "the answer of " + call, data.OutData);
-      SetStep("VXQ_FreeProcess_OutData");
-      if (p.FreeProcessOutData != nullptr) p.FreeProcessOutData(&data);
-    }
-  }
-}
-
-void CheckFree(Probe& probe) {
-  const Plugin& p = probe.plugin();
-  auto expectZero = [&probe](const std::string& call, int32_t result) {
-    if (result != VXQ_OK) probe.Fail(call + " answered " + std::to_string(result));
-  };
-  if (p.GetVendorInfo != nullptr && p.FreeVendorInfo != nullptr) {
-    for (const uint32_t mask : {0u, 1u}) {
-      VXQ_VendorInfo info{};
-      info.Size = sizeof info;
-      info.Mask = mask;
-      SetStep("VXQ_GetVendorInfo with Mask " + std::to_string(mask));
-      if (p.GetVendorInfo(&info) != VXQ_OK) continue;
-      const std::string call = "VXQ_FreeVendorInfo after Mask " + std::to_string(mask);
-      SetStep(call);
-      expectZero(call, p.FreeVendorInfo(&info));
-    }
-  }
-  if (p.FreeProcessOutData != nullptr) {
-    if (p.Process != nullptr) {
-      const std::u16string params = SampleParams(p);
-      VXQ_ProcessData data{};
-      data.Size = sizeof data;
-      SetStep("VXQ_Process(" + Quoted(params) + ")");
-      if (p.Process(reinterpret_cast<const VXQ_WideChar*>(params.c_str()), nullptr, &data) ==
-          VXQ_OK) {
-        SetStep("VXQ_FreeProcess_OutData after an answer");
-        expectZero("VXQ_FreeProcess_OutData after an answer", p.FreeProcessOutData(&data));
-      }
-    }
-    VXQ_ProcessData empty{};
-    empty.Size = sizeof empty;
-    SetStep("VXQ_FreeProcess_OutData with a null OutData");
-    expectZero("VXQ_FreeProcess_OutData with a null OutData", p.FreeProcessOutData(&empty));
-  }
-}
-
-// Every operation called with null where a pointer goes. A filling
-// operation cannot have done its work and must answer -1; the free
-// operations answer 0; VXQ_Process reads null parameters as the empty text.
-void CheckNull(Probe& probe) {
-  const Plugin& p = probe.plugin();
-  auto expect = [&probe](const std::string& call, int32_t result, int32_t wanted) {
-    if (result != wanted)
-      probe.Fail(call + " answered " + std::to_string(result) + ", not " + std::to_string(wanted));
-  };
-  if (p.GetVendorInfo != nullptr) {
-    SetStep("VXQ_GetVendorInfo(null)");
-    expect("VXQ_GetVendorInfo(null)", p.GetVendorInfo(nullptr), VXQ_FAILED);
-  }
-  if (p.FreeVendorInfo != nullptr) {
-    SetStep("VXQ_FreeVendorInfo(null)");
-    expect("VXQ_FreeVendorInfo(null)", p.FreeVendorInfo(nullptr), VXQ_OK);
-  }
-  if (p.GetMenuInfo != nullptr) {
-    SetStep("VXQ_GetMenuInfo(null)");
-    expect("VXQ_GetMenuInfo(null)", p.GetMenuInfo(nullptr), VXQ_FAILED);
-  }
-  if (p.Process != nullptr) {
-    SetStep("VXQ_Process with a null record");
-    expect("VXQ_Process with a null record",
-           p.Process(reinterpret_cast<const VXQ_WideChar*>(u"x"), nullptr, nullptr), VXQ_FAILED);
-    VXQ_ProcessData data{};
-    data.Size = sizeof data;
-    SetStep("VXQ_Process with null parameters");
-    if (p.Process(nullptr, nullptr, &data) == VXQ_OK && p.FreeProcessOutData != nullptr) {
-      SetStep("VXQ_FreeProcess_OutData after VXQ_Process with null parameters");
-      p.FreeProcessOutData(&data);
-    }
-  }
-  if (p.FreeProcessOutData != nullptr) {
-    SetStep("VXQ_FreeProcess_OutData(null)");
-    expect("VXQ_FreeProcess_OutData(null)", p.FreeProcessOutData(nullptr), VXQ_OK);
-  }
-}
-
-struct RuleRun {
-  const char* name;
-  void (*run)(Probe&);
-};
-
-constexpr RuleRun kRuns[] = {
-    {"loads", nullptr},    {"exports", CheckExports}, {"size", CheckSize}, {"mask", CheckMask},
-    {"texts", CheckTexts}, {"free", CheckFree},       {"null", CheckNull},
-};
-static_assert(sizeof kRuns / sizeof kRuns[0] == kCheckRuleCount, "one run per rule");
-
 }  // namespace
 
+void Probe::Step(const std::string& what) {
+  const std::size_t length = what.size() < sizeof g_step - 1 ? what.size() : sizeof g_step - 1;
+  std::memcpy(g_step, what.data(), length);
+  g_step[length] = '\0';
+}
+
+void Probe::Fail(const std::u16string& reason) {
+  failed_ = true;
+  // On a line of its own, whatever the plug-in left unfinished.
+  WriteOut(u"\n" + Ascii(kProbeMark) + u"fail:" + reason + u"\n");
+}
+
+void Probe::Fail(const std::string& reason) {
+  std::u16string text;
+  std::size_t bad = 0;
+  if (!DecodeUtf8(reason, text, bad)) text = Ascii(reason);
+  Fail(text);
+}
+
 int RunCheckProbe(const CommandLine& line) {
-  const RuleRun* rule = nullptr;
-  for (const RuleRun& run : kRuns)
-    if (line.operands[0] == Ascii(run.name)) rule = &run;
+  const CheckRule* rule = FindCheckRule(line.operands[0]);
   if (rule == nullptr) return Refuse(u"no rule " + line.operands[0]);
   LoadSettings settings;
   std::u16string error;
@@ -412,16 +84,16 @@ int RunCheckProbe(const CommandLine& line) {
 
   SetUnhandledExceptionFilter(OnCrash);
   if (settings.threadLocale) SetThreadLocale(*settings.threadLocale);
-  SetStep("loading the module");
   Plugin plugin;
+  Probe probe(plugin);
+  probe.Step("loading the module");
   if (!LoadPlugin(W(line.operands[1]), plugin)) {
-    Probe(plugin).Fail(u"LoadLibrary failed " + SystemError(GetLastError()));
+    probe.Fail(u"LoadLibrary failed " + SystemError(GetLastError()));
     return kExitLeft;
   }
-  Probe probe(plugin);
-  if (rule->run != nullptr) rule->run(probe);
-  if (!probe.failed()) WriteOut(Ascii(kProbeMark) + u"pass\n");
-  SetStep("unloading the module");
+  rule->run(probe);
+  if (!probe.failed()) WriteOut(u"\n" + Ascii(kProbeMark) + u"pass\n");
+  probe.Step("unloading the module");
   UnloadPlugin(plugin);
   return probe.failed() ? kExitLeft : kExitDone;
 }

@@ -4,7 +4,7 @@
 # page 1251. Arguments go to wine_bench (calls per round, 300000 unless
 # given).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 . scripts/setup.sh
 vxq_require "${VXQ_BUILD_PACKAGES[@]}" "${VXQ_WINE_PACKAGES[@]}"
 cmake --preset mingw >/dev/null

@@ -1,0 +1,330 @@
+// The rules of `vxqhost check` and the calls that try them. Each rule's
+// code runs in a probe of its own (CheckProbe_win32.h), with the plug-in
+// freshly loaded, and reports every fault it finds; before each call into
+// the plug-in it notes the call, so that a crash is reported as that call's
+// fault.
+#include "CheckRules_win32.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "AsciiCase.h"
+#include "Heap_win32.h"
+#include "Paths_win32.h"
+#include "PluginSet_win32.h"
+#include "Template.h"
+#include "Utf8.h"
+#include "WideTextReader_win32.h"
+
+namespace vxqhost {
+
+using vxq::host::Ascii;
+using vxq::host::DecodeUtf8;
+using vxq::host::EncodeUtf8;
+using vxq::host::W;
+using vxq::host::FindLoneSurrogate;
+using vxq::host::FindMacros;
+using vxq::host::MacroForm;
+using vxq::host::MacroSite;
+using vxq::host::ReadWideText;
+using vxq::host::SameIgnoringAsciiCase;
+
+namespace {
+
+// Loading is the probe's first step, before any rule runs: a probe that
+// gets here has kept it.
+void CheckLoads(Probe&) {}
+
+// A pointer no plug-in hands out, to see which fields a call wrote.
+VXQ_WideChar* const kSentinel = vxq::host::kUntouchedText;
+
+// The parameters of the first macro of the plug-in's menu template that
+// names the plug-in itself: a request it should answer. Empty when there
+// is none.
+std::u16string SampleParams(Probe& probe) {
+  const Plugin& plugin = probe.plugin();
+  if (plugin.GetVendorInfo == nullptr || plugin.GetMenuInfo == nullptr) return {};
+  VXQ_VendorInfo info{};
+  info.Size = sizeof info;
+  info.Mask = VXQ_MASK_ID;
+  probe.Step("VXQ_GetVendorInfo with Mask 1");
+  std::u16string id, text, fault;
+  if (plugin.GetVendorInfo(&info) == VXQ_OK) {
+    ReadWideText(info.Id, id, fault);
+    probe.Step("VXQ_FreeVendorInfo");
+    if (plugin.FreeVendorInfo != nullptr) plugin.FreeVendorInfo(&info);
+  }
+  VXQ_MenuInfo menu{};
+  menu.Size = sizeof menu;
+  probe.Step("VXQ_GetMenuInfo");
+  if (plugin.GetMenuInfo(&menu) != VXQ_OK || !ReadWideText(menu.Text, text, fault)) return {};
+  for (const MacroSite& site : FindMacros(text))
+    if (site.form == MacroForm::kComplete && SameIgnoringAsciiCase(site.id, id))
+      return std::u16string(site.params);
+  return {};
+}
+
+std::string Quoted(const std::u16string& text) { return "\"" + EncodeUtf8(text) + "\""; }
+
+void CheckExports(Probe& probe) {
+  const Plugin& p = probe.plugin();
+  const std::pair<const char*, bool> exports[] = {
+      {"VXQ_FreeProcess_OutData", p.FreeProcessOutData != nullptr},
+      {"VXQ_Process", p.Process != nullptr},
+      {"VXQ_GetMenuInfo", p.GetMenuInfo != nullptr},
+      {"VXQ_FreeVendorInfo", p.FreeVendorInfo != nullptr},
+      {"VXQ_GetVendorInfo", p.GetVendorInfo != nullptr},
+  };
+  for (const auto& [name, present] : exports)
+    if (!present) probe.Fail(std::string(name) + " is not exported by name");
+}
+
+// Each filling operation, handed a record whose Size is wrong, must answer
+// -1 and leave every byte alone. The record lies in a larger buffer of a
+// known pattern, so that writes beyond its own size show too.
+void CheckSize(Probe& probe) {
+  const Plugin& p = probe.plugin();
+  const std::u16string params = SampleParams(probe);
+  // Each operation as called on a record it gets as raw bytes.
+  using Call = int32_t (*)(const Plugin&, const std::u16string&, void*);
+  struct Operation {
+    const char* name;
+    int32_t size;
+    bool present;
+    Call call;
+  };
+  const Operation operations[] = {
+      {"VXQ_GetVendorInfo", sizeof(VXQ_VendorInfo), p.GetVendorInfo != nullptr,
+       [](const Plugin& q, const std::u16string&, void* record) {
+         return q.GetVendorInfo(static_cast<VXQ_VendorInfo*>(record));
+       }},
+      {"VXQ_GetMenuInfo", sizeof(VXQ_MenuInfo), p.GetMenuInfo != nullptr,
+       [](const Plugin& q, const std::u16string&, void* record) {
+         return q.GetMenuInfo(static_cast<VXQ_MenuInfo*>(record));
+       }},
+      {"VXQ_Process", sizeof(VXQ_ProcessData), p.Process != nullptr,
+       [](const Plugin& q, const std::u16string& request, void* record) {
+         return q.Process(reinterpret_cast<const VXQ_WideChar*>(request.c_str()), nullptr,
+                          static_cast<VXQ_ProcessData*>(record));
+       }},
+  };
+  for (const Operation& operation : operations) {
+    if (!operation.present) continue;
+    // One short, one long, none at all, a negative one, and the sizes of
+    // the two other records.
+    const int32_t wrong[] = {operation.size - 1, operation.size + 1, 0, -1, 8, 12, 24};
+    for (const int32_t size : wrong) {
+      if (size == operation.size) continue;
+      alignas(8) unsigned char record[64], before[64];
+      std::memset(record, 0xA5, sizeof record);
+      std::memcpy(record, &size, sizeof size);
+      // Mask 0 at the place of VXQ_VendorInfo.Mask: every text, the most to
+      // write for a plug-in that ignores Size.
+      std::memset(record + offsetof(VXQ_VendorInfo, Mask), 0, sizeof(uint32_t));
+      std::memcpy(before, record, sizeof record);
+      const std::string call = std::string(operation.name) + " with Size " + std::to_string(size);
+      probe.Step(call);
+      const int32_t result = operation.call(p, params, record);
+      const bool untouched = std::memcmp(record, before, sizeof record) == 0;
+      if (result != VXQ_FAILED || !untouched) {
+        probe.Fail(call + " answered " + std::to_string(result) +
+                   (untouched ? "" : " and wrote into the record"));
+        break;  // one finding per operation
+      }
+    }
+  }
+}
+
+void CheckMask(Probe& probe) {
+  const Plugin& p = probe.plugin();
+  if (p.GetVendorInfo == nullptr) return;
+  const char* const fields[] = {"Id", "Name", "Author", "Description"};
+  // Mask 0 asks for all four; other bits than the four mean nothing.
+  const uint32_t masks[] = {0, 15, 1, 2, 4, 8, 5, 16, 0xFFFFFFF0};
+  for (const uint32_t mask : masks) {
+    const uint32_t wanted = mask == 0 ? 15 : mask & 15;
+    VXQ_VendorInfo info{};
+    info.Size = sizeof info;
+    info.Mask = mask;
+    info.Id = info.Name = info.Author = info.Description = kSentinel;
+    const std::string call = "VXQ_GetVendorInfo with Mask " + std::to_string(mask);
+    probe.Step(call);
+    const int32_t result = p.GetVendorInfo(&info);
+    VXQ_WideChar** const slots[] = {&info.Id, &info.Name, &info.Author, &info.Description};
+    std::string unfilled, unasked;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const bool asked = (wanted >> i & 1) != 0;
+      VXQ_WideChar* const value = *slots[i];
+      if (asked && (value == nullptr || value == kSentinel))
+        unfilled += std::string(unfilled.empty() ? "" : ", ") + fields[i];
+      if (!asked && value != nullptr)
+        unasked += std::string(unasked.empty() ? "" : ", ") + fields[i];
+      if (value == kSentinel) *slots[i] = nullptr;  // not the plug-in's to free
+    }
+    if (result != VXQ_OK)
+      probe.Fail(call + " answered " + std::to_string(result));
+    else if (!unfilled.empty() || !unasked.empty())
+      probe.Fail(call + ":" + (unfilled.empty() ? "" : " left " + unfilled + " unfilled") +
+                 (unfilled.empty() || unasked.empty() ? "" : ";") +
+                 (unasked.empty() ? "" : " did not set " + unasked + " to null"));
+    if (result == VXQ_OK && p.FreeVendorInfo != nullptr) {
+      probe.Step("VXQ_FreeVendorInfo after " + call);
+      p.FreeVendorInfo(&info);
+    }
+  }
+}
+
+void CheckText(Probe& probe, const std::string& label, const VXQ_WideChar* text) {
+  if (text == nullptr) return;  // null is allowed; the mask rule wants texts filled
+  std::u16string value, fault;
+  if (!ReadWideText(text, value, fault)) {
+    probe.Fail(Ascii(label + ": ") + fault);
+    return;
+  }
+  if (const std::size_t lone = FindLoneSurrogate(value); lone != std::u16string::npos)
+    probe.Fail(label + ": not UTF-16, a lone surrogate at unit " + std::to_string(lone));
+  if (vxq::host::InHeap(GetProcessHeap(), text)) probe.Fail(label + ": lies in the process heap");
+}
+
+void CheckTexts(Probe& probe) {
+  const Plugin& p = probe.plugin();
+  if (p.GetVendorInfo != nullptr) {
+    VXQ_VendorInfo info{};
+    info.Size = sizeof info;
+    info.Mask = 0;
+    probe.Step("VXQ_GetVendorInfo with Mask 0");
+    if (p.GetVendorInfo(&info) != VXQ_OK) {
+      probe.Fail("VXQ_GetVendorInfo with Mask 0 answered -1");
+    } else {
+      CheckText(probe, "VXQ_GetVendorInfo Id", info.Id);
+      CheckText(probe, "VXQ_GetVendorInfo Name", info.Name);
+      CheckText(probe, "VXQ_GetVendorInfo Author", info.Author);
+      CheckText(probe, "VXQ_GetVendorInfo Description", info.Description);
+      probe.Step("VXQ_FreeVendorInfo");
+      if (p.FreeVendorInfo != nullptr) p.FreeVendorInfo(&info);
+    }
+  }
+  if (p.GetMenuInfo != nullptr) {
+    VXQ_MenuInfo menu{};
+    menu.Size = sizeof menu;
+    probe.Step("VXQ_GetMenuInfo");
+    if (p.GetMenuInfo(&menu) != VXQ_OK) {
+      probe.Fail("VXQ_GetMenuInfo answered -1");
+    } else {
+      CheckText(probe, "VXQ_GetMenuInfo Caption", menu.Caption);
+      CheckText(probe, "VXQ_GetMenuInfo Text", menu.Text);
+    }
+  }
+  if (p.Process != nullptr) {
+    const std::u16string params = SampleParams(probe);
+    VXQ_ProcessData data{};
+    data.Size = sizeof data;
+    const std::string call = "VXQ_Process(" + Quoted(params) + ")";
+    probe.Step(call);
+    if (p.Process(reinterpret_cast<const VXQ_WideChar*>(params.c_str()), nullptr, &data) ==
+        VXQ_OK) {
+      CheckText(probe, "the answer of " + call, data.OutData);
+      probe.Step("VXQ_FreeProcess_OutData");
+      if (p.FreeProcessOutData != nullptr) p.FreeProcessOutData(&data);
+    }
+  }
+}
+
+void CheckFree(Probe& probe) {
+  const Plugin& p = probe.plugin();
+  auto expectZero = [&probe](const std::string& call, int32_t result) {
+    if (result != VXQ_OK) probe.Fail(call + " answered " + std::to_string(result));
+  };
+  if (p.GetVendorInfo != nullptr && p.FreeVendorInfo != nullptr) {
+    for (const uint32_t mask : {0u, 1u}) {
+      VXQ_VendorInfo info{};
+      info.Size = sizeof info;
+      info.Mask = mask;
+      probe.Step("VXQ_GetVendorInfo with Mask " + std::to_string(mask));
+      if (p.GetVendorInfo(&info) != VXQ_OK) continue;
+      const std::string call = "VXQ_FreeVendorInfo after Mask " + std::to_string(mask);
+      probe.Step(call);
+      expectZero(call, p.FreeVendorInfo(&info));
+    }
+  }
+  if (p.FreeProcessOutData != nullptr) {
+    if (p.Process != nullptr) {
+      const std::u16string params = SampleParams(probe);
+      VXQ_ProcessData data{};
+      data.Size = sizeof data;
+      probe.Step("VXQ_Process(" + Quoted(params) + ")");
+      if (p.Process(reinterpret_cast<const VXQ_WideChar*>(params.c_str()), nullptr, &data) ==
+          VXQ_OK) {
+        probe.Step("VXQ_FreeProcess_OutData after an answer");
+        expectZero("VXQ_FreeProcess_OutData after an answer", p.FreeProcessOutData(&data));
+      }
+    }
+    VXQ_ProcessData empty{};
+    empty.Size = sizeof empty;
+    probe.Step("VXQ_FreeProcess_OutData with a null OutData");
+    expectZero("VXQ_FreeProcess_OutData with a null OutData", p.FreeProcessOutData(&empty));
+  }
+}
+
+// Every operation called with null where a pointer goes. A filling
+// operation cannot have done its work and must answer -1; the free
+// operations answer 0; VXQ_Process reads null parameters as the empty text.
+void CheckNull(Probe& probe) {
+  const Plugin& p = probe.plugin();
+  auto expect = [&probe](const std::string& call, int32_t result, int32_t wanted) {
+    if (result != wanted)
+      probe.Fail(call + " answered " + std::to_string(result) + ", not " + std::to_string(wanted));
+  };
+  if (p.GetVendorInfo != nullptr) {
+    probe.Step("VXQ_GetVendorInfo(null)");
+    expect("VXQ_GetVendorInfo(null)", p.GetVendorInfo(nullptr), VXQ_FAILED);
+  }
+  if (p.FreeVendorInfo != nullptr) {
+    probe.Step("VXQ_FreeVendorInfo(null)");
+    expect("VXQ_FreeVendorInfo(null)", p.FreeVendorInfo(nullptr), VXQ_OK);
+  }
+  if (p.GetMenuInfo != nullptr) {
+    probe.Step("VXQ_GetMenuInfo(null)");
+    expect("VXQ_GetMenuInfo(null)", p.GetMenuInfo(nullptr), VXQ_FAILED);
+  }
+  if (p.Process != nullptr) {
+    probe.Step("VXQ_Process with a null record");
+    expect("VXQ_Process with a null record",
+           p.Process(reinterpret_cast<const VXQ_WideChar*>(u"x"), nullptr, nullptr), VXQ_FAILED);
+    VXQ_ProcessData data{};
+    data.Size = sizeof data;
+    probe.Step("VXQ_Process with null parameters");
+    if (p.Process(nullptr, nullptr, &data) == VXQ_OK && p.FreeProcessOutData != nullptr) {
+      probe.Step("VXQ_FreeProcess_OutData after VXQ_Process with null parameters");
+      p.FreeProcessOutData(&data);
+    }
+  }
+  if (p.FreeProcessOutData != nullptr) {
+    probe.Step("VXQ_FreeProcess_OutData(null)");
+    expect("VXQ_FreeProcess_OutData(null)", p.FreeProcessOutData(nullptr), VXQ_OK);
+  }
+}
+
+constexpr CheckRule kRules[] = {
+    {"loads", "LoadLibrary loads the module", CheckLoads},
+    {"exports", "the five operations are exported by name", CheckExports},
+    {"size", "a record with a wrong Size gets -1 and is left untouched", CheckSize},
+    {"mask", "VXQ_GetVendorInfo fills exactly the texts Mask asks for", CheckMask},
+    {"texts", "every text is NUL-terminated UTF-16 outside the process heap", CheckTexts},
+    {"free", "the free operations answer 0", CheckFree},
+    {"null", "null pointers crash no operation", CheckNull},
+};
+
+}  // namespace
+
+std::span<const CheckRule> CheckRules() { return kRules; }
+
+const CheckRule* FindCheckRule(std::u16string_view name) {
+  for (const CheckRule& rule : kRules)
+    if (name == Ascii(rule.name)) return &rule;
+  return nullptr;
+}
+
+}  // namespace vxqhost
