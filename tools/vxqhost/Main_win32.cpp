@@ -21,6 +21,7 @@
 #include "Console_win32.h"
 #include "Paths_win32.h"
 #include "Utf8.h"
+#include "version.h"
 
 namespace vxqhost {
 
@@ -63,7 +64,7 @@ int Run(const std::vector<std::u16string>& args) {
     return kExitDone;
   }
   if (line->version) {
-    WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_TEXT) + u"\n");
+    WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n");
     return kExitDone;
   }
   if (line->command == u"expand") return RunExpand(*line);
