@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Paths_win32.h"
 #include "TemplateText.h"
 #include "Utf8.h"
 
@@ -75,10 +76,8 @@ bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16
                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                   nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str()));
-    error = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                ? u"is a folder, not a template"
-                : u"cannot be opened";
+    error = vxq::host::KindOf(path) == vxq::host::PathKind::kFolder ? u"is a folder, not a template"
+                                                                    : u"cannot be opened";
     return false;
   }
   std::string bytes;
