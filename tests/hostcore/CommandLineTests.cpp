@@ -21,7 +21,9 @@ std::string Outcome(const std::vector<std::u16string>& args) {
   if (line->help) out += " help";
   if (line->version) out += " version";
   const std::pair<const char*, const std::optional<std::u16string>*> options[] = {
-      {"plugins", &line->plugins}, {"locale", &line->locale}, {"at", &line->at},
+      {"plugins", &line->plugins},
+      {"locale", &line->locale},
+      {"at", &line->at},
       {"file", &line->file}};
   for (const auto& [name, value] : options)
     if (*value) out += std::string(" ") + name + "=" + EncodeUtf8(**value);

@@ -56,8 +56,7 @@ TEST(FindMacros, CutsMacrosOutAsTheRulesSay) {
       // An unclosed macro costs only itself; the search goes on after its
       // keyword and finds the macros inside it.
       {u"%extrn(a, (x %extrn(b, y) z", {"unclosed 1:1 [0,27)", "ok 1:14 [13,25) id[b] params[ y]"}},
-      {u"%extrn(a, b\n%extrn(c, d)",
-       {"unclosed 1:1 [0,11)", "ok 2:1 [12,24) id[c] params[ d]"}},
+      {u"%extrn(a, b\n%extrn(c, d)", {"unclosed 1:1 [0,11)", "ok 2:1 [12,24) id[c] params[ d]"}},
       // A ")" before the keyword changes nothing after it.
       {u") ) %extrn(a, b) )", {"ok 1:5 [4,16) id[a] params[ b]"}},
       // Lines end at LF, CRLF and a lone CR; a CR never closes a macro.
@@ -129,8 +128,9 @@ std::vector<std::string> ReferenceScan(std::u16string_view text) {
 }
 
 TEST(FindMacros, AgreesWithTheReferenceOnRandomTemplates) {
-  const std::u16string pieces[] = {u"%extrn(", u"%extrn(", u"(", u")", u")", u",", u" ",
-                                   u"id",      u"\n",      u"\r", u"\r\n", u"\U0001F600", u"%"};
+  const std::u16string pieces[] = {u"%extrn(", u"%extrn(",    u"(",  u")",  u")",
+                                   u",",       u" ",          u"id", u"\n", u"\r",
+                                   u"\r\n",    u"\U0001F600", u"%"};
   std::mt19937 random(20070802);
   for (int round = 0; round < 20000; ++round) {
     std::u16string text;

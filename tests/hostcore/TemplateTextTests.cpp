@@ -13,8 +13,8 @@ namespace {
 
 struct Case {
   std::string bytes;
-  std::u16string text;     // when readable
-  std::string refusal;     // "LINE:COLUMN: WHY" when not
+  std::u16string text;  // when readable
+  std::string refusal;  // "LINE:COLUMN: WHY" when not
 };
 
 std::string Outcome(const std::string& bytes, std::u16string& text) {
@@ -29,18 +29,18 @@ TEST(DecodeTemplate, ReadsUtf8AndRefusesEverythingElseWithItsPlace) {
   const Case cases[] = {
       {"", u"", ""},
       {"plain", u"plain", ""},
-      {"\xEF\xBB\xBFok", u"ok", ""},                        // the byte-order mark goes
-      {"\xD0\xAF \xE2\x82\xAC", u"\u042F \u20AC", ""},       // "Я €": two and three bytes
-      {"\xF0\x9F\x98\x80", u"\U0001F600", ""},               // four bytes, a surrogate pair
-      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF", ""},               // the last code point
-      {"\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF", ""},           // only the first mark goes
+      {"\xEF\xBB\xBFok", u"ok", ""},                    // the byte-order mark goes
+      {"\xD0\xAF \xE2\x82\xAC", u"\u042F \u20AC", ""},  // "Я €": two and three bytes
+      {"\xF0\x9F\x98\x80", u"\U0001F600", ""},          // four bytes, a surrogate pair
+      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF", ""},          // the last code point
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF", ""},      // only the first mark goes
       // Overlong forms, surrogates, beyond U+10FFFF, bytes that start nothing.
       {"ab\xC0\x80", u"", "1:3: not UTF-8 (byte 2)"},
       {"\xC1\xBF", u"", "1:1: not UTF-8 (byte 0)"},
       {"\xE0\x80\x80", u"", "1:1: not UTF-8 (byte 0)"},
       {"\xF0\x80\x80\x80", u"", "1:1: not UTF-8 (byte 0)"},
-      {"\xED\xA0\x80", u"", "1:1: not UTF-8 (byte 0)"},     // U+D800
-      {"\xED\xBF\xBF", u"", "1:1: not UTF-8 (byte 0)"},     // U+DFFF
+      {"\xED\xA0\x80", u"", "1:1: not UTF-8 (byte 0)"},  // U+D800
+      {"\xED\xBF\xBF", u"", "1:1: not UTF-8 (byte 0)"},  // U+DFFF
       {"\xF4\x90\x80\x80", u"", "1:1: not UTF-8 (byte 0)"},
       {"\xF5\x80\x80\x80", u"", "1:1: not UTF-8 (byte 0)"},
       {"\x80", u"", "1:1: not UTF-8 (byte 0)"},
@@ -52,7 +52,9 @@ TEST(DecodeTemplate, ReadsUtf8AndRefusesEverythingElseWithItsPlace) {
       {"\xE2\x82x", u"", "1:1: not UTF-8 (byte 0)"},
       // The place counts lines (LF, CRLF, a lone CR) and characters, the
       // byte counts the mark too.
-      {"\xEF\xBB\xBF" "a\r\nb\rc\n\xF0\x9F\x98\x80z\xFF", u"", "4:3: not UTF-8 (byte 15)"},
+      {"\xEF\xBB\xBF"
+       "a\r\nb\rc\n\xF0\x9F\x98\x80z\xFF",
+       u"", "4:3: not UTF-8 (byte 15)"},
       // A NUL would cut a plug-in's parameters: refused wherever it stands.
       {"\0"s, u"", "1:1: a NUL character (byte 0)"},
       {"%extrn(aevum, 19.08.1983#days\0junk)\n"s, u"", "1:30: a NUL character (byte 29)"},

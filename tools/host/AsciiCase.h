@@ -15,9 +15,9 @@ constexpr char16_t AsciiLower(char16_t c) noexcept {
 }
 
 constexpr bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) noexcept {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char16_t x, char16_t y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 // The lower-casing of the plug-in's core (vxq::LowerCaseFn), ASCII only, in

@@ -46,8 +46,7 @@ PathKind KindOf(const std::u16string& path) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kFolder : PathKind::kFile;
 }
 
-std::u16string JoinPath(const std::u16string& dir, const std::u16string& name,
-                        char16_t separator) {
+std::u16string JoinPath(const std::u16string& dir, const std::u16string& name, char16_t separator) {
   if (dir.empty()) return name;
   const char16_t last = dir.back();
   if (last == u'\\' || last == u'/') return dir + name;

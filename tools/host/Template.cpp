@@ -49,8 +49,8 @@ std::vector<Keyword> PairKeywords(std::u16string_view text) {
     if (IsLineEnd(c)) {
       endLine(i);
     } else if (c == u'(') {
-      const bool keyword =
-          i + 1 >= kKeyword.size() && text.substr(i + 1 - kKeyword.size(), kKeyword.size()) == kKeyword;
+      const bool keyword = i + 1 >= kKeyword.size() &&
+                           text.substr(i + 1 - kKeyword.size(), kKeyword.size()) == kKeyword;
       if (keyword) {
         keywords.push_back({i + 1 - kKeyword.size(), kNone, kNone});
         open.push_back({keywords.size() - 1, 0});

@@ -3,7 +3,8 @@
 // into a plug-in the host names it in a CallGuard; an exception that nobody
 // handles reaches the process's unhandled-exception filter, which writes
 //
-//     vxqhost: faulty.vxq crashed in VXQ_Process for the macro at <stdin>:2:5 (exception 0xC0000005)
+//     vxqhost: faulty.vxq crashed in VXQ_Process for the macro at <stdin>:2:5 (exception
+//     0xC0000005)
 //
 // on standard error and ends the process with status 2 before anything was
 // written to standard output (the host writes its output only once every

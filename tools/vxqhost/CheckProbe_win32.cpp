@@ -13,8 +13,8 @@
 
 #include "CheckRules_win32.h"
 #include "Commands.h"
-#include "Paths_win32.h"
 #include "Console_win32.h"
+#include "Paths_win32.h"
 #include "PluginSet_win32.h"
 #include "Utf8.h"
 

@@ -23,13 +23,13 @@ namespace vxqhost {
 using vxq::host::Ascii;
 using vxq::host::DecodeUtf8;
 using vxq::host::EncodeUtf8;
-using vxq::host::W;
 using vxq::host::FindLoneSurrogate;
 using vxq::host::FindMacros;
 using vxq::host::MacroForm;
 using vxq::host::MacroSite;
 using vxq::host::ReadWideText;
 using vxq::host::SameIgnoringAsciiCase;
+using vxq::host::W;
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Paths_win32.h"
-#include "Plugin_win32.h"
 #include "PluginSet_win32.h"
+#include "Plugin_win32.h"
 #include "Utf8.h"
 
 namespace vxqhost {

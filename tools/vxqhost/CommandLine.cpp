@@ -127,35 +127,42 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
 }
 
 std::u16string Usage(std::u16string_view program) {
-  const std::u16string p(program);
+  // "@" stands for the program's name, "#" for the forms of a moment.
+  std::u16string usage =
+      u"Usage:\n"
+      u"  @ expand [--plugins DIR] [--locale NAME] [--at MOMENT] [TEXT | -f FILE | -]\n"
+      u"      Expands every %extrn(ID, PARAMS) of TEXT, of FILE (--file FILE), or of\n"
+      u"      standard input (for - or no TEXT) with the plug-ins (*.vxq) of DIR, by\n"
+      u"      default the folder of vxqhost.exe, and prints the result as UTF-8.\n"
+      u"  @ plugins [--plugins DIR] [--locale NAME]\n"
+      u"      The plug-ins of DIR: file, identifier, name, version, or why one does\n"
+      u"      not load.\n"
+      u"  @ info [--locale NAME] PLUGIN.vxq\n"
+      u"      The plug-in's texts, its version record and its export table.\n"
+      u"  @ menu [--locale NAME] [--at MOMENT] PLUGIN.vxq\n"
+      u"      The plug-in's menu item and what its template expands to.\n"
+      u"  @ check [--locale NAME] PLUGIN.vxq\n"
+      u"      Tries the plug-in against the host's rules, one row per rule.\n"
+      u"  @ help, --help, -h     this text\n"
+      u"  @ --version            the host's version\n"
+      u"Options:\n"
+      u"  --plugins DIR      where the plug-ins are\n"
+      u"  --locale NAME      the thread locale the plug-ins load under, e.g. ru-RU,\n"
+      u"                     en-US; a name the system cannot set is refused\n"
+      u"  --at MOMENT        the local time the plug-ins see: #,\n"
+      u"                     e.g. \"2007-08-02 12:00\" (a date alone is 00:00); the\n"
+      u"                     moment must exist, in the years 1601 to 9999\n"
+      u"  -f, --file FILE    the template is the UTF-8 text of FILE\n"
+      u"Every option is also written --name=VALUE. \"--\" ends the options.\n"
+      u"Exit status: 0 done; 1 a macro stayed as written, or a rule failed; 2 bad\n"
+      u"usage, an unreadable template, a plug-in that does not load or crashes.\n";
   const std::u16string moment = Ascii(vxq::host::kMomentForms);
-  return u"Usage:\n"
-         u"  " + p + u" expand [--plugins DIR] [--locale NAME] [--at MOMENT] [TEXT | -f FILE | -]\n"
-         u"      Expands every %extrn(ID, PARAMS) of TEXT, of FILE (--file FILE), or of\n"
-         u"      standard input (for - or no TEXT) with the plug-ins (*.vxq) of DIR, by\n"
-         u"      default the folder of vxqhost.exe, and prints the result as UTF-8.\n"
-         u"  " + p + u" plugins [--plugins DIR] [--locale NAME]\n"
-         u"      The plug-ins of DIR: file, identifier, name, version, or why one does\n"
-         u"      not load.\n"
-         u"  " + p + u" info [--locale NAME] PLUGIN.vxq\n"
-         u"      The plug-in's texts, its version record and its export table.\n"
-         u"  " + p + u" menu [--locale NAME] [--at MOMENT] PLUGIN.vxq\n"
-         u"      The plug-in's menu item and what its template expands to.\n"
-         u"  " + p + u" check [--locale NAME] PLUGIN.vxq\n"
-         u"      Tries the plug-in against the host's rules, one row per rule.\n"
-         u"  " + p + u" help, --help, -h     this text\n"
-         u"  " + p + u" --version            the host's version\n"
-         u"Options:\n"
-         u"  --plugins DIR      where the plug-ins are\n"
-         u"  --locale NAME      the thread locale the plug-ins load under, e.g. ru-RU,\n"
-         u"                     en-US; a name the system cannot set is refused\n"
-         u"  --at MOMENT        the local time the plug-ins see: " + moment + u",\n"
-         u"                     e.g. \"2007-08-02 12:00\" (a date alone is 00:00); the\n"
-         u"                     moment must exist, in the years 1601 to 9999\n"
-         u"  -f, --file FILE    the template is the UTF-8 text of FILE\n"
-         u"Every option is also written --name=VALUE. \"--\" ends the options.\n"
-         u"Exit status: 0 done; 1 a macro stayed as written, or a rule failed; 2 bad\n"
-         u"usage, an unreadable template, a plug-in that does not load or crashes.\n";
+  for (std::size_t at = 0; (at = usage.find_first_of(u"@#", at)) != std::u16string::npos;) {
+    const std::u16string_view with = usage[at] == u'@' ? program : std::u16string_view(moment);
+    usage.replace(at, 1, with);
+    at += with.size();
+  }
+  return usage;
 }
 
 }  // namespace vxqhost

@@ -72,9 +72,9 @@ std::u16string Where(const vxq::host::Unreadable& bad) {
 }  // namespace
 
 bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16string& error) {
-  const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ,
-                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+  const HANDLE file =
+      CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = vxq::host::KindOf(path) == vxq::host::PathKind::kFolder ? u"is a folder, not a template"
                                                                     : u"cannot be opened";

@@ -210,7 +210,8 @@ int RunInfo(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::FullPath(given);
-  if (const std::optional<std::u16string> why = NotAModule(path)) return Refuse(given + u" " + *why);
+  if (const std::optional<std::u16string> why = NotAModule(path))
+    return Refuse(given + u" " + *why);
 
   // Loaded as it is, exports missing or not, to show whatever it has.
   ReportPluginCrashes();
@@ -258,7 +259,8 @@ int RunMenu(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::FullPath(given);
-  if (const std::optional<std::u16string> why = NotAModule(path)) return Refuse(given + u" " + *why);
+  if (const std::optional<std::u16string> why = NotAModule(path))
+    return Refuse(given + u" " + *why);
   ReportPluginCrashes();
   std::u16string why;
   std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);

@@ -60,7 +60,8 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   }
   const vxq::host::Plugin& p = loaded.plugin;
   if (const char* missing = p.FirstMissingExport()) {
-    why = u"is not a plug-in: it does not export " + Ascii(missing) + u" (see " + ProgramName() + u" check)";
+    why = u"is not a plug-in: it does not export " + Ascii(missing) + u" (see " + ProgramName() +
+          u" check)";
     return std::nullopt;
   }
   std::u16string fault;
@@ -139,7 +140,8 @@ std::vector<std::u16string> PluginSet::Warnings() const {
 }
 
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
-  return plugin.fileName + u" does not call GetLocalTime of kernel32; --at does not reach its clock";
+  return plugin.fileName +
+         u" does not call GetLocalTime of kernel32; --at does not reach its clock";
 }
 
 std::u16string SystemError(DWORD code) {
