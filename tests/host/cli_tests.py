@@ -167,6 +167,8 @@ GROUPS = {
                                ("VXQ_FreeProcess_OutData", b"crash in free")]],
         case("a text file passed as a plug-in", ["info", "junk/junk.vxq"], 2, "",
              stderr=["vxqhost: junk/junk.vxq is not a Windows DLL (no MZ header)"]),
+        case("a program passed as a plug-in", ["info", "../../vxqhost.exe"], 2, "",
+             stderr=["vxqhost: ../../vxqhost.exe is a Windows program, not a DLL"]),
         case("a folder passed as a plug-in", ["menu", "faulty"], 2, "",
              stderr=["vxqhost: faulty is a folder, not a plug-in"]),
         case("a DLL without the five exports", ["menu", "lacking/lacking.vxq"], 2, "",
