@@ -176,6 +176,8 @@ GROUPS = {
                      "VXQ_GetMenuInfo (see ./vxq check)"]),
         case("a template file that is missing", ["expand", "-f", "nowhere.txt"], 2, "",
              stderr=["vxqhost: nowhere.txt: cannot be opened"]),
+        case("a template file with a NUL, named as given", ["expand", "--file", "with-nul.txt"], 2, "",
+             stderr=["vxqhost: with-nul.txt:2:5: a NUL character (byte 9)"]),
         case("no such locale", ["expand", "--locale", "xx-YY", "x"], 2, "",
              stderr=["vxqhost: unknown locale \"xx-YY\" (a name such as ru-RU or en-US)"]),
         case("a template that is not UTF-8", ["expand"], 2, "",
@@ -385,6 +387,7 @@ def main():
     for name, source in [("echo-a.vxq", "faulty/faulty.vxq"), ("echo-b.vxq", "faulty/faulty.vxq"),
                          ("lacking.vxq", "lacking/lacking.vxq"), ("junk.vxq", "junk/junk.vxq")]:
         (mixed / name).write_bytes((folder / source).read_bytes())
+    (folder / "with-nul.txt").write_bytes(b"line\nline\0\n")
     (folder / "template.txt").write_text(f"{LIVED} %extrn(aevum, 19.08.1983#days).\n",
                                          encoding="utf-8")
     tests = GROUPS[group]

@@ -62,12 +62,15 @@ bool WriteErr(std::string_view ascii) { return WriteErr(Ascii(ascii)); }
 
 namespace {
 
-// "LINE:COLUMN: WHY" of a template that cannot be read.
-std::u16string Where(const vxq::host::Unreadable& bad) {
-  return Ascii(std::to_string(bad.position.line) + ":" + std::to_string(bad.position.column) +
+// "SOURCE:LINE:COLUMN: WHY" of a template that is no text.
+std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& bad) {
+  return std::u16string(source) +
+         Ascii(":" + std::to_string(bad.position.line) + ":" + std::to_string(bad.position.column) +
                ": ") +
          bad.why;
 }
+
+constexpr std::u16string_view kStandardInput = u"<stdin>";
 
 }  // namespace
 
@@ -76,8 +79,9 @@ bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16
       CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ, FILE_SHARE_READ,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error = vxq::host::KindOf(path) == vxq::host::PathKind::kFolder ? u"is a folder, not a template"
-                                                                    : u"cannot be opened";
+    error = path + (vxq::host::KindOf(path) == vxq::host::PathKind::kFolder
+                        ? u": is a folder, not a template"
+                        : u": cannot be opened");
     return false;
   }
   std::string bytes;
@@ -88,11 +92,11 @@ bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16
     bytes.append(buffer, read);
   CloseHandle(file);
   if (!ok) {
-    error = u"cannot be read";
+    error = path + u": cannot be read";
     return false;
   }
   if (const std::optional<vxq::host::Unreadable> bad = vxq::host::DecodeTemplate(bytes, text)) {
-    error = Where(*bad);
+    error = Where(path, *bad);
     return false;
   }
   return true;
@@ -101,7 +105,7 @@ bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16
 bool ReadStandardInput(std::u16string& text, std::u16string& error) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == nullptr || input == INVALID_HANDLE_VALUE) {
-    error = u"no standard input";
+    error = u"<stdin>: there is no standard input";
     return false;
   }
   if (IsConsole(input)) {
@@ -110,7 +114,7 @@ bool ReadStandardInput(std::u16string& text, std::u16string& error) {
     for (;;) {
       DWORD read = 0;
       if (!ReadConsoleW(input, buffer, 4096, &read, nullptr)) {
-        error = u"standard input unreadable";
+        error = u"<stdin>: cannot be read";
         return false;
       }
       const std::u16string_view piece(buffer, read);
@@ -119,7 +123,7 @@ bool ReadStandardInput(std::u16string& text, std::u16string& error) {
       if (read == 0 || stop != std::u16string_view::npos) break;
     }
     if (const std::optional<vxq::host::Unreadable> bad = vxq::host::CheckTemplate(text)) {
-      error = Where(*bad);
+      error = Where(kStandardInput, *bad);
       return false;
     }
     return true;
@@ -130,14 +134,14 @@ bool ReadStandardInput(std::u16string& text, std::u16string& error) {
     DWORD read = 0;
     if (!ReadFile(input, buffer, sizeof buffer, &read, nullptr)) {
       if (GetLastError() == ERROR_BROKEN_PIPE) break;  // the writer is done
-      error = u"standard input unreadable";
+      error = u"<stdin>: cannot be read";
       return false;
     }
     if (read == 0) break;
     bytes.append(buffer, read);
   }
   if (const std::optional<vxq::host::Unreadable> bad = vxq::host::DecodeTemplate(bytes, text)) {
-    error = Where(*bad);
+    error = Where(kStandardInput, *bad);
     return false;
   }
   return true;

@@ -17,8 +17,9 @@ bool WriteErr(std::string_view ascii);
 
 // A template from a file or from standard input: UTF-8 (see
 // TemplateText.h) when redirected; on a console, the lines typed until
-// Ctrl+Z (or the end of input). On failure `error` says why, for a text
-// that is no template as "LINE:COLUMN: WHY".
+// Ctrl+Z (or the end of input). On failure `error` is the whole message,
+// naming the template as a compiler names a file: "FILE: cannot be opened",
+// "<stdin>:LINE:COLUMN: WHY" for a text that is no template.
 bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16string& error);
 // All of standard input: UTF-8 bytes when redirected; on a console, the
 // lines typed until Ctrl+Z (or the end of input).

@@ -35,13 +35,6 @@ bool LoadPlugins(const CommandLine& line, const LoadSettings& settings, PluginSe
   return true;
 }
 
-// "SOURCE:LINE:COLUMN: WHY" for a template that is no text, "SOURCE: WHY"
-// for one that could not be read at all.
-std::u16string Unreadable(const std::u16string& source, const std::u16string& error) {
-  const bool placed = !error.empty() && error[0] >= u'0' && error[0] <= u'9';
-  return source + (placed ? u":" : u": ") + error;
-}
-
 std::u16string Place(std::u16string_view source, const MacroSite& site) {
   return std::u16string(source) +
          Ascii(":" + std::to_string(site.line) + ":" + std::to_string(site.column));
@@ -103,10 +96,10 @@ int RunExpand(const CommandLine& line) {
   std::u16string text, source;
   if (line.file) {
     source = *line.file;
-    if (!ReadTemplateFile(*line.file, text, error)) return Refuse(Unreadable(source, error));
+    if (!ReadTemplateFile(*line.file, text, error)) return Refuse(error);
   } else if (line.operands.empty() || line.operands[0] == u"-") {
     source = u"<stdin>";
-    if (!ReadStandardInput(text, error)) return Refuse(Unreadable(source, error));
+    if (!ReadStandardInput(text, error)) return Refuse(error);
   } else {
     source = u"<arg>";
     text = line.operands[0];
