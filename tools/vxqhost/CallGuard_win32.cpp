@@ -21,27 +21,31 @@ void SetCall(const std::string& what) {
 }
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
-  char line[sizeof g_call + 64];
+  WriteCrashLine(GetStdHandle(STD_ERROR_HANDLE),
+                 {"vxqhost: ", g_call[0] != '\0' ? g_call : "the host crashed"},
+                 exception->ExceptionRecord->ExceptionCode);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kExitUsage));
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
+
+void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWORD code) noexcept {
+  char line[1024 + 64];
   std::size_t used = 0;
   auto put = [&](const char* text) {
     while (*text != '\0' && used < sizeof line - 1) line[used++] = *text++;
   };
-  put("vxqhost: ");
-  put(g_call[0] != '\0' ? g_call : "the host crashed");
+  for (const char* part : parts) put(part);
   put(" (exception 0x");
-  const DWORD code = exception->ExceptionRecord->ExceptionCode;
   for (int shift = 28; shift >= 0; shift -= 4) {
     const char digits[] = "0123456789ABCDEF";
     if (used < sizeof line - 1) line[used++] = digits[(code >> shift) & 0xF];
   }
   put(")\n");
   DWORD written = 0;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(used), &written, nullptr);
-  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kExitUsage));
-  return EXCEPTION_EXECUTE_HANDLER;
+  WriteFile(stream, line, static_cast<DWORD>(used), &written, nullptr);
 }
-
-}  // namespace
 
 void ReportPluginCrashes() { SetUnhandledExceptionFilter(OnCrash); }
 

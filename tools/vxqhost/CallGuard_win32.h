@@ -12,9 +12,17 @@
 // plug-in that raises and handles exceptions of its own is left alone.
 #pragma once
 
+#include <windows.h>
+
+#include <initializer_list>
 #include <string>
 
 namespace vxqhost {
+
+// Writes the texts of `parts` one after the other, then
+// " (exception 0xCODE)" and a line end, to `stream`, cut short past 1 KiB.
+// For unhandled-exception filters: it neither allocates nor touches a heap.
+void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWORD code) noexcept;
 
 // Installs the filter; once per process.
 void ReportPluginCrashes();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "CallGuard_win32.h"
 #include "CheckRules_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
@@ -32,24 +33,9 @@ namespace {
 char g_step[200] = "loading the module";
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
-  char line[320];
-  std::size_t used = 0;
-  auto put = [&](const char* text) {
-    while (*text != '\0' && used < sizeof line - 1) line[used++] = *text++;
-  };
-  put("\n");  // the plug-in may have left a line unfinished
-  put(kProbeMark);
-  put("fail:");
-  put(g_step);
-  put(" crashed (exception 0x");
-  const DWORD code = exception->ExceptionRecord->ExceptionCode;
-  for (int shift = 28; shift >= 0; shift -= 4) {
-    const char digits[] = "0123456789ABCDEF";
-    if (used < sizeof line - 1) line[used++] = digits[(code >> shift) & 0xF];
-  }
-  put(")\n");
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(used), &written, nullptr);
+  // The line break first: the plug-in may have left a line unfinished.
+  WriteCrashLine(GetStdHandle(STD_OUTPUT_HANDLE), {"\n", kProbeMark, "fail:", g_step, " crashed"},
+                 exception->ExceptionRecord->ExceptionCode);
   TerminateProcess(GetCurrentProcess(), 3);
   return EXCEPTION_EXECUTE_HANDLER;
 }
