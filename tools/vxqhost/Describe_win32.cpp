@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Aevum_win32.h"
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
@@ -257,6 +258,7 @@ int RunMenu(const CommandLine& line) {
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
+  SetAevumClock(settings);
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::FullPath(given);
   if (const std::optional<std::u16string> why = NotAModule(path))

@@ -4,10 +4,14 @@
 
 #include "Expand_win32.h"
 
+#include "Aevum_win32.h"
+#include "AsciiCase.h"
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Expansion.h"
+#include "Messages.h"
+#include "Nearest.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
 #include "TemplateText.h"
@@ -19,6 +23,8 @@ namespace vxqhost {
 using vxq::host::Answer;
 using vxq::host::Ascii;
 using vxq::host::MacroSite;
+using vxq::host::Msg;
+using vxq::host::Say;
 
 namespace {
 
@@ -55,13 +61,21 @@ void ReportLeft(std::u16string_view source, std::u16string_view text,
       lines.clear();
     }
   }
+  for (const vxq::host::MacroNote& note : expansion.notes)
+    lines += vxq::host::DescribeNote(source, note) + u"\n";
   if (!lines.empty()) WriteErr(lines);
 }
 
 Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const MacroSite& site) {
   const LoadedPlugin* loaded = plugins.Find(site.id);
-  if (loaded == nullptr)
-    return {std::nullopt, u"no plug-in has the identifier \"" + std::u16string(site.id) + u"\""};
+  if (loaded == nullptr) {
+    std::vector<std::u16string_view> ids;
+    for (const LoadedPlugin& plugin : plugins.All()) ids.push_back(plugin.id);
+    if (const std::optional<std::size_t> nearest = vxq::host::Nearest(site.id, ids))
+      return {std::nullopt, Say(Msg::kUnknownIdNearest, {site.id, ids[*nearest]})};
+    return {std::nullopt, Say(Msg::kUnknownId, {site.id})};
+  }
+  const bool aevum = vxq::host::SameIgnoringAsciiCase(loaded->id, kAevumId);
   const std::u16string request(site.params);  // NUL-terminated
   const std::u16string forMacro = u" for the macro at " + Place(source, site);
   CallGuard guard(loaded->fileName + u" crashed in VXQ_Process" + forMacro);
@@ -71,7 +85,9 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   if (result == VXQ_FAILED) {
     CallGuard freeing(loaded->fileName + u" crashed in VXQ_FreeProcess_OutData" + forMacro);
     answer.reset();
-    return {std::nullopt, loaded->fileName + u" has no answer to it (" + DateHint() + u")"};
+    if (aevum)
+      if (std::optional<std::u16string> why = WhyAevumRefused(site)) return {std::nullopt, *why};
+    return {std::nullopt, Say(Msg::kNoAnswer, {loaded->fileName})};
   }
   if (result != VXQ_OK)
     return {std::nullopt,
@@ -83,6 +99,8 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
     answer.reset();
   }
   if (!readable) return {std::nullopt, loaded->fileName + u" answered with " + fault};
+  if (aevum)
+    if (std::optional<std::u16string> note = AevumNote(site)) return {std::move(text), {}, *note};
   return {std::move(text), {}};
 }
 
@@ -90,6 +108,7 @@ int RunExpand(const CommandLine& line) {
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
+  SetAevumClock(settings);
 
   // Messages name the template "<arg>", "<stdin>" or the file as given,
   // as a compiler names a file, with the line and column of the macro.

@@ -19,6 +19,7 @@
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Language_win32.h"
 #include "Paths_win32.h"
 #include "Utf8.h"
 #include "version.h"
@@ -83,6 +84,7 @@ int wmain(int argc, wchar_t** argv) {
   // folder takes no part in finding the DLLs a plug-in needs.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetDllDirectoryW(L"");
+  vxq::host::SetLanguage(vxqhost::ChooseLanguage());
   try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
