@@ -21,6 +21,7 @@
 #include "Console_win32.h"
 #include "Language_win32.h"
 #include "Paths_win32.h"
+#include "StartedAlone_win32.h"
 #include "Utf8.h"
 #include "version.h"
 
@@ -88,6 +89,17 @@ int wmain(int argc, wchar_t** argv) {
   try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    // Started from Explorer: the window would close before anyone read it.
+    if (vxqhost::ConsoleIsOwnAlone()) {
+      if (args.empty()) {
+        vxqhost::ExplainCommandLine();
+        vxqhost::WaitForEnter();
+        return vxqhost::kExitUsage;
+      }
+      const int status = vxqhost::Run(args);
+      vxqhost::WaitForEnter();
+      return status;
+    }
     return vxqhost::Run(args);
   } catch (const std::bad_alloc&) {
     return vxqhost::Refuse(u"out of memory");
