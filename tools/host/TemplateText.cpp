@@ -1,5 +1,6 @@
 #include "TemplateText.h"
 
+#include "Messages.h"
 #include "Utf8.h"
 
 namespace vxq::host {
@@ -15,13 +16,13 @@ std::optional<Unreadable> DecodeTemplate(std::string_view bytes, std::u16string&
   std::size_t bad = 0;
   if (!DecodeUtf8(bytes, text, bad)) {
     const TextPosition at = TextLocator(text).Locate(text.size());
-    return Unreadable{at, Ascii("not UTF-8 (byte " + std::to_string(bad + skipped) + ")")};
+    return Unreadable{at, Say(Msg::kNotUtf8, {Ascii(std::to_string(bad + skipped))})};
   }
   const std::size_t nul = bytes.find('\0');
   if (nul != std::string_view::npos) {
     const std::size_t unit = text.find(u'\0');
     return Unreadable{TextLocator(text).Locate(unit),
-                      Ascii("a NUL character (byte " + std::to_string(nul + skipped) + ")")};
+                      Say(Msg::kNulCharacterAt, {Ascii(std::to_string(nul + skipped))})};
   }
   return std::nullopt;
 }
@@ -29,7 +30,7 @@ std::optional<Unreadable> DecodeTemplate(std::string_view bytes, std::u16string&
 std::optional<Unreadable> CheckTemplate(std::u16string_view text) {
   const std::size_t unit = text.find(u'\0');
   if (unit == std::u16string_view::npos) return std::nullopt;
-  return Unreadable{TextLocator(text).Locate(unit), u"a NUL character"};
+  return Unreadable{TextLocator(text).Locate(unit), Say(Msg::kNulCharacter)};
 }
 
 }  // namespace vxq::host

@@ -5,6 +5,7 @@
 // says is there, so that no read blocks. A pipe whose data is all read and
 // whose writers are gone is done; a child that has ended is read dry once
 // more and then left, even if a process it started still holds its pipe.
+#include "Messages.h"
 #include "ChildProcess_win32.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::DecodeUtf8;
@@ -103,7 +107,7 @@ void Start(const std::u16string& program, const std::u16string& arguments, Child
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16)) {
-    run.startError = u"cannot make a pipe " + SystemError(GetLastError());
+    run.startError = Say(Msg::kCannotMakePipe, {SystemError(GetLastError())});
     return;
   }
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
@@ -124,7 +128,7 @@ void Start(const std::u16string& program, const std::u16string& arguments, Child
   CloseHandle(writeEnd);
   if (!ok) {
     CloseHandle(readEnd);
-    run.startError = u"cannot start the probe " + SystemError(error);
+    run.startError = Say(Msg::kCannotStartProbe, {SystemError(error)});
     return;
   }
   CloseHandle(started.hThread);

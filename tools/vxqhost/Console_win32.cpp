@@ -1,3 +1,4 @@
+#include "Messages.h"
 #include "Console_win32.h"
 
 #include <windows.h>
@@ -9,6 +10,9 @@
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::EncodeUtf8;
@@ -79,9 +83,9 @@ bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16
       CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ, FILE_SHARE_READ,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error = path + (vxq::host::KindOf(path) == vxq::host::PathKind::kFolder
-                        ? u": is a folder, not a template"
-                        : u": cannot be opened");
+    error = Say(vxq::host::KindOf(path) == vxq::host::PathKind::kFolder ? Msg::kTemplateIsFolder
+                                                                         : Msg::kCannotOpen,
+                {path});
     return false;
   }
   std::string bytes;
@@ -92,7 +96,7 @@ bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16
     bytes.append(buffer, read);
   CloseHandle(file);
   if (!ok) {
-    error = path + u": cannot be read";
+    error = Say(Msg::kCannotRead, {path});
     return false;
   }
   if (const std::optional<vxq::host::Unreadable> bad = vxq::host::DecodeTemplate(bytes, text)) {
@@ -105,7 +109,7 @@ bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16
 bool ReadStandardInput(std::u16string& text, std::u16string& error) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == nullptr || input == INVALID_HANDLE_VALUE) {
-    error = u"<stdin>: there is no standard input";
+    error = Say(Msg::kNoStandardInput);
     return false;
   }
   if (IsConsole(input)) {
@@ -114,7 +118,7 @@ bool ReadStandardInput(std::u16string& text, std::u16string& error) {
     for (;;) {
       DWORD read = 0;
       if (!ReadConsoleW(input, buffer, 4096, &read, nullptr)) {
-        error = u"<stdin>: cannot be read";
+        error = Say(Msg::kCannotRead, {kStandardInput});
         return false;
       }
       const std::u16string_view piece(buffer, read);
@@ -134,7 +138,7 @@ bool ReadStandardInput(std::u16string& text, std::u16string& error) {
     DWORD read = 0;
     if (!ReadFile(input, buffer, sizeof buffer, &read, nullptr)) {
       if (GetLastError() == ERROR_BROKEN_PIPE) break;  // the writer is done
-      error = u"<stdin>: cannot be read";
+      error = Say(Msg::kCannotRead, {kStandardInput});
       return false;
     }
     if (read == 0) break;

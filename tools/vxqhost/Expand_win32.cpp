@@ -77,13 +77,13 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   }
   const bool aevum = vxq::host::SameIgnoringAsciiCase(loaded->id, kAevumId);
   const std::u16string request(site.params);  // NUL-terminated
-  const std::u16string forMacro = u" for the macro at " + Place(source, site);
-  CallGuard guard(loaded->fileName + u" crashed in VXQ_Process" + forMacro);
+  const std::u16string place = Place(source, site);
+  CallGuard guard(Say(Msg::kCrashedProcess, {loaded->fileName, place}));
   std::optional<vxq::host::ProcessAnswer> answer;
   answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
   const int32_t result = answer->result();
   if (result == VXQ_FAILED) {
-    CallGuard freeing(loaded->fileName + u" crashed in VXQ_FreeProcess_OutData" + forMacro);
+    CallGuard freeing(Say(Msg::kCrashedFreeOutData, {loaded->fileName, place}));
     answer.reset();
     if (aevum)
       if (std::optional<std::u16string> why = WhyAevumRefused(site)) return {std::nullopt, *why};
@@ -91,14 +91,14 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   }
   if (result != VXQ_OK)
     return {std::nullopt,
-            loaded->fileName + Ascii(" answered " + std::to_string(result) + ", no result code")};
+            Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))})};
   std::u16string text, fault;
   const bool readable = vxq::host::ReadWideText(answer->text(), text, fault);
   {
-    CallGuard freeing(loaded->fileName + u" crashed in VXQ_FreeProcess_OutData" + forMacro);
+    CallGuard freeing(Say(Msg::kCrashedFreeOutData, {loaded->fileName, place}));
     answer.reset();
   }
-  if (!readable) return {std::nullopt, loaded->fileName + u" answered with " + fault};
+  if (!readable) return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault})};
   if (aevum)
     if (std::optional<std::u16string> note = AevumNote(site)) return {std::move(text), {}, *note};
   return {std::move(text), {}};
@@ -135,7 +135,7 @@ int RunExpand(const CommandLine& line) {
   // a stream keeps exactly what it had.
   if (source == u"<arg>" && (out.empty() || (out.back() != u'\n' && out.back() != u'\r')))
     out += u'\n';
-  if (!WriteOut(out)) return Refuse(u"cannot write the output");
+  if (!WriteOut(out)) return Refuse(Say(Msg::kCannotWrite));
   return expansion.left.empty() ? kExitDone : kExitLeft;
 }
 
@@ -150,26 +150,25 @@ int RunPlugins(const CommandLine& line) {
                           error))
     return Refuse(error);
 
-  std::u16string out = u"Plug-ins in " + dir + u"\n";
+  std::u16string out = Say(Msg::kPluginsIn, {dir}) + u"\n";
   for (const LoadedPlugin& loaded : plugins.All()) {
     std::u16string name, fault;
     {
-      CallGuard guard(loaded.fileName + u" crashed in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
+      CallGuard guard(Say(Msg::kCrashedVendorInfo, {loaded.fileName}));
       const vxq::host::VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
       if (!texts.ok() || !vxq::host::ReadWideText(texts.info().Name, name, fault))
-        name = u"(no name)";
+        name = Say(Msg::kNoName);
     }
     const std::u16string version = FileVersionOf(loaded.fullPath);
     const LoadedPlugin* answering = plugins.Find(loaded.id);
     out += u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
-           (answering != &loaded ? u"  (not used: " + answering->fileName + u" has its identifier)"
-                                 : u"") +
+           (answering != &loaded ? u"  " + Say(Msg::kNotUsed, {answering->fileName}) : u"") +
            u"\n";
   }
   for (const RefusedPlugin& refused : plugins.Refused())
     out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
-  if (plugins.All().empty() && plugins.Refused().empty()) out += u"  (no *.vxq files)\n";
-  if (!WriteOut(out)) return Refuse(u"cannot write the output");
+  if (plugins.All().empty() && plugins.Refused().empty()) out += u"  " + Say(Msg::kNoVxqFiles) + u"\n";
+  if (!WriteOut(out)) return Refuse(Say(Msg::kCannotWrite));
   return kExitDone;
 }
 

@@ -1,3 +1,4 @@
+#include "Messages.h"
 #include "LoadSettings_win32.h"
 
 #include "FixedClock_win32.h"
@@ -6,6 +7,9 @@
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::W;
@@ -22,9 +26,7 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
     const bool taken = lcid != 0 && lcid != LOCALE_CUSTOM_UNSPECIFIED && SetThreadLocale(lcid) &&
                        GetThreadLocale() == lcid;
     if (!taken) {
-      error = (lcid == 0 ? u"unknown locale \"" : u"the locale \"") + *locale +
-              (lcid == 0 ? u"\" (a name such as ru-RU or en-US)"
-                         : u"\" cannot be set as a thread locale on this system");
+      error = Say(lcid == 0 ? Msg::kUnknownLocale : Msg::kLocaleNotSettable, {*locale});
       return false;
     }
     settings.threadLocale = lcid;
@@ -32,8 +34,7 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
   if (at) {
     const std::optional<vxq::host::Moment> moment = vxq::host::ParseMoment(*at);
     if (!moment) {
-      error = u"--at \"" + *at + u"\" is no moment: " + Ascii(vxq::host::kMomentForms) +
-              u", a day that exists, years 1601 to 9999";
+      error = Say(Msg::kNoMoment, {*at, Ascii(vxq::host::kMomentForms)});
       return false;
     }
     const SYSTEMTIME time = vxq::host::ToSystemTime(*moment);

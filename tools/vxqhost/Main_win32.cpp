@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Messages.h"
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
@@ -26,6 +27,9 @@
 #include "version.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 int Refuse(const std::u16string& message) {
   WriteErr(u"vxqhost: " + message + u"\n");
@@ -60,7 +64,7 @@ namespace {
 int Run(const std::vector<std::u16string>& args) {
   std::u16string error;
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
-  if (!line) return Refuse(error + u" (" + ProgramName() + u" help lists the commands)");
+  if (!line) return Refuse(Say(Msg::kHelpHint, {error, ProgramName()}));
   if (line->help || line->command == u"help") {
     WriteOut(Usage(ProgramName()));
     return kExitDone;
@@ -102,10 +106,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     return vxqhost::Run(args);
   } catch (const std::bad_alloc&) {
-    return vxqhost::Refuse(u"out of memory");
+    return vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kOutOfMemory));
   } catch (const std::exception& e) {
-    return vxqhost::Refuse(u"internal error: " + vxq::host::Ascii(e.what()));
+    return vxqhost::Refuse(
+        vxq::host::Say(vxq::host::Msg::kInternalErrorWhat, {vxq::host::Ascii(e.what())}));
   } catch (...) {
-    return vxqhost::Refuse(u"internal error");
+    return vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kInternalError));
   }
 }

@@ -1,3 +1,4 @@
+#include "Messages.h"
 #include "PluginSet_win32.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include "WideTextReader_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::SameIgnoringAsciiCase;
@@ -29,7 +33,7 @@ bool EndsWithVxq(std::u16string_view name) {
 
 PluginSet::~PluginSet() {
   while (!plugins_.empty()) {
-    CallGuard guard(plugins_.back().fileName + u" crashed while unloading");
+    CallGuard guard(Say(Msg::kCrashedUnloading, {plugins_.back().fileName}));
     plugins_.pop_back();
   }
 }
@@ -38,8 +42,8 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
                                                const std::u16string& shownPath,
                                                const LoadSettings& settings, std::u16string& why) {
   switch (vxq::host::KindOf(path)) {
-    case vxq::host::PathKind::kMissing: why = u"does not exist"; return std::nullopt;
-    case vxq::host::PathKind::kFolder: why = u"is a folder, not a plug-in"; return std::nullopt;
+    case vxq::host::PathKind::kMissing: why = Say(Msg::kDoesNotExist); return std::nullopt;
+    case vxq::host::PathKind::kFolder: why = Say(Msg::kFolderNotPlugin); return std::nullopt;
     case vxq::host::PathKind::kFile: break;
   }
   if (std::optional<std::u16string> problem = vxq::host::NotADll(path)) {
@@ -52,28 +56,27 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   loaded.fullPath = path;
   loaded.fileName = vxq::host::BaseName(path);
   {
-    CallGuard guard(loaded.fileName + u" crashed while loading");
+    CallGuard guard(Say(Msg::kCrashedLoading, {loaded.fileName}));
     if (!vxq::host::LoadPlugin(W(path), loaded.plugin)) {
-      why = u"does not load " + SystemError(GetLastError());
+      why = Say(Msg::kDoesNotLoad, {SystemError(GetLastError())});
       return std::nullopt;
     }
   }
   const vxq::host::Plugin& p = loaded.plugin;
   if (const char* missing = p.FirstMissingExport()) {
-    why = u"is not a plug-in: it does not export " + Ascii(missing) + u" (see " + ProgramName() +
-          u" check)";
+    why = Say(Msg::kMissingExport, {Ascii(missing), ProgramName()});
     return std::nullopt;
   }
   std::u16string fault;
   bool named = false;
   {
-    CallGuard guard(loaded.fileName + u" crashed in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
+    CallGuard guard(Say(Msg::kCrashedVendorInfo, {loaded.fileName}));
     const vxq::host::VendorTexts texts(p, VXQ_MASK_ID);
     named = texts.ok() && vxq::host::ReadWideText(texts.info().Id, loaded.id, fault) &&
             !loaded.id.empty();
   }
   if (!named) {
-    why = u"is not a plug-in: it gives no identifier";
+    why = Say(Msg::kNoIdentifier);
     return std::nullopt;
   }
   loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
@@ -84,7 +87,7 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
                            const LoadSettings& settings, std::u16string& error) {
   const std::u16string folder = vxq::host::FullPath(dir);
   if (vxq::host::KindOf(folder) != vxq::host::PathKind::kFolder) {
-    error = u"no folder " + shownDir;
+    error = Say(Msg::kNoFolder, {shownDir});
     return false;
   }
   std::vector<std::u16string> names;
@@ -126,22 +129,21 @@ const LoadedPlugin* PluginSet::Find(std::u16string_view id) const {
 std::vector<std::u16string> PluginSet::Warnings() const {
   std::vector<std::u16string> warnings;
   for (const RefusedPlugin& refused : refused_)
-    warnings.push_back(refused.shownPath + u" " + refused.why + u"; the other plug-ins carry on");
+    warnings.push_back(Say(Msg::kOthersCarryOn, {refused.shownPath, refused.why}));
   for (const LoadedPlugin& loaded : plugins_)
     if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
   for (std::size_t i = 0; i < plugins_.size(); ++i) {
     const LoadedPlugin* first = Find(plugins_[i].id);
     if (first != &plugins_[i])
-      warnings.push_back(first->shownPath + u" and " + plugins_[i].shownPath +
-                         u" both have the identifier \"" + plugins_[i].id + u"\"; " +
-                         first->fileName + u" answers");
+      warnings.push_back(Say(Msg::kSharedIdentifier,
+                             {first->shownPath, plugins_[i].shownPath, plugins_[i].id,
+                              first->fileName}));
   }
   return warnings;
 }
 
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
-  return plugin.fileName +
-         u" does not call GetLocalTime of kernel32; --at does not reach its clock";
+  return Say(Msg::kClockMissed, {plugin.fileName});
 }
 
 std::u16string SystemError(DWORD code) {
@@ -161,7 +163,7 @@ std::u16string SystemError(DWORD code) {
       said.pop_back();
     // Some messages keep a place for the file's name ("%1"), left unfilled.
     for (std::size_t at; (at = said.find(u"%1")) != std::u16string::npos;)
-      said.replace(at, 2, u"the file");
+      said.replace(at, 2, Say(Msg::kTheFile));
     text += u": " + said;
   }
   if (message != nullptr) LocalFree(message);
