@@ -48,7 +48,11 @@ TEST(Messages, EveryKeyInBothLanguagesWithTheSamePlacesAndUsed) {
     const std::u16string_view russian = MessageText(key, Language::kRussian);
     EXPECT_FALSE(english.empty()) << name;
     EXPECT_FALSE(russian.empty()) << name;
-    EXPECT_NE(english, russian) << name << " is not translated";
+    // Only a text of places and marks, no word, may read the same in both.
+    bool words = false;
+    for (std::size_t c = 0; c < english.size(); ++c)
+      words = words || ((english[c] | 0x20) >= u'a' && (english[c] | 0x20) <= u'z');
+    if (words) EXPECT_NE(english, russian) << name << " is not translated";
     EXPECT_EQ(Places(english), Places(russian)) << name;
     // Russian texts are Cyrillic where they have words; the English ASCII
     // but for the dash and quotes of the Russian.

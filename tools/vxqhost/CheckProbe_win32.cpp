@@ -5,6 +5,7 @@
 // handler would also see the exceptions a plug-in raises and handles
 // itself; the filter sees only the ones nobody handled.)
 #include "CheckProbe_win32.h"
+#include "Messages.h"
 
 #include <windows.h>
 
@@ -20,6 +21,9 @@
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::DecodeUtf8;
@@ -63,7 +67,7 @@ void Probe::Fail(const std::string& reason) {
 
 int RunCheckProbe(const CommandLine& line) {
   const CheckRule* rule = FindCheckRule(line.operands[0]);
-  if (rule == nullptr) return Refuse(u"no rule " + line.operands[0]);
+  if (rule == nullptr) return Refuse(Say(Msg::kNoRule, {line.operands[0]}));
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
@@ -74,7 +78,7 @@ int RunCheckProbe(const CommandLine& line) {
   Probe probe(plugin);
   probe.Step("loading the module");
   if (!LoadPlugin(W(line.operands[1]), plugin)) {
-    probe.Fail(u"LoadLibrary failed " + SystemError(GetLastError()));
+    probe.Fail(Say(Msg::kLoadLibraryFailed, {SystemError(GetLastError())}));
     return kExitLeft;
   }
   rule->run(probe);

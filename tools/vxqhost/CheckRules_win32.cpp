@@ -27,6 +27,7 @@ using vxq::host::FindLoneSurrogate;
 using vxq::host::FindMacros;
 using vxq::host::MacroForm;
 using vxq::host::MacroSite;
+using vxq::host::Msg;
 using vxq::host::ReadWideText;
 using vxq::host::SameIgnoringAsciiCase;
 using vxq::host::W;
@@ -308,13 +309,10 @@ void CheckNull(Probe& probe) {
 }
 
 constexpr CheckRule kRules[] = {
-    {"loads", "LoadLibrary loads the module", CheckLoads},
-    {"exports", "the five operations are exported by name", CheckExports},
-    {"size", "a record with a wrong Size gets -1 and is left untouched", CheckSize},
-    {"mask", "VXQ_GetVendorInfo fills exactly the texts Mask asks for", CheckMask},
-    {"texts", "every text is NUL-terminated UTF-16 outside the process heap", CheckTexts},
-    {"free", "the free operations answer 0", CheckFree},
-    {"null", "null pointers crash no operation", CheckNull},
+    {"loads", Msg::kRuleLoads, CheckLoads}, {"exports", Msg::kRuleExports, CheckExports},
+    {"size", Msg::kRuleSize, CheckSize},    {"mask", Msg::kRuleMask, CheckMask},
+    {"texts", Msg::kRuleTexts, CheckTexts}, {"free", Msg::kRuleFree, CheckFree},
+    {"null", Msg::kRuleNull, CheckNull},
 };
 
 }  // namespace

@@ -16,12 +16,16 @@
 #include "ChildProcess_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Messages.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
 #include "Plugin_win32.h"
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::DecodeUtf8;
@@ -70,12 +74,11 @@ Verdict Judge(const ChildRun& run) {
   }
   if (run.timedOut) {
     verdict.reasons.push_back(
-        Ascii("did not finish within " + std::to_string(kProbeTimeoutMs / 1000) + " s"));
+        Say(Msg::kProbeTimedOut, {Ascii(std::to_string(kProbeTimeoutMs / 1000))}));
   } else if (verdict.reasons.empty() && !(passLine && run.exitCode == 0)) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(run.exitCode));
-    verdict.reasons.push_back(
-        Ascii(std::string("the probe ended with status ") + code + " without a finding"));
+    verdict.reasons.push_back(Say(Msg::kProbeNoFinding, {Ascii(code)}));
   }
   verdict.passed = verdict.reasons.empty();
   return verdict;
@@ -96,8 +99,10 @@ int RunCheck(const CommandLine& line) {
   const std::u16string& given = line.operands[0];
   const std::u16string path = FullPath(given);
   switch (vxq::host::KindOf(path)) {
-    case vxq::host::PathKind::kMissing: return Refuse(given + u" does not exist");
-    case vxq::host::PathKind::kFolder: return Refuse(given + u" is a folder, not a plug-in");
+    case vxq::host::PathKind::kMissing:
+      return Refuse(Say(Msg::kPathAndWhy, {given, Say(Msg::kDoesNotExist)}));
+    case vxq::host::PathKind::kFolder:
+      return Refuse(Say(Msg::kPathAndWhy, {given, Say(Msg::kFolderNotPlugin)}));
     case vxq::host::PathKind::kFile: break;
   }
 
@@ -112,7 +117,7 @@ int RunCheck(const CommandLine& line) {
       RunChildren(ProgramPath(), probes, kProbeMark, kProbeTimeoutMs);
 
   // The table: a row per rule, its reasons below it.
-  std::u16string out = u"Checking " + given + u"\n";
+  std::u16string out = Say(Msg::kChecking, {given}) + u"\n";
   std::size_t failed = 0;
   bool loads = true;
   for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -121,19 +126,20 @@ int RunCheck(const CommandLine& line) {
     const bool loadRule = i == 0;
     if (loadRule) loads = verdict.passed;
     if (!loadRule && !loads) {
-      out += u"  --    " + Padded(rule.name, 9) + u"not tried: the module does not load\n";
+      out += u"  --    " + Padded(rule.name, 9) + Say(Msg::kNotTried) + u"\n";
       continue;
     }
     if (!verdict.passed) ++failed;
-    out += (verdict.passed ? u"  ok    " : u"  FAIL  ") + Padded(rule.name, 9) +
-           Ascii(rule.meaning) + u"\n";
+    out += (verdict.passed ? u"  ok    " : u"  FAIL  ") + Padded(rule.name, 9) + Say(rule.meaning) +
+           u"\n";
     for (const std::u16string& reason : verdict.reasons) out += u"          - " + reason + u"\n";
   }
   const std::string count = std::to_string(rules.size());
-  out += !loads        ? Ascii("The module does not load; no other rule was tried.\n")
-         : failed == 0 ? Ascii("All " + count + " rules kept.\n")
-                       : Ascii(std::to_string(failed) + " of " + count + " rules failed.\n");
-  if (!WriteOut(out)) return Refuse(u"cannot write the output");
+  out += (!loads        ? Say(Msg::kModuleDoesNotLoad)
+          : failed == 0 ? Say(Msg::kAllRulesKept, {Ascii(count)})
+                        : Say(Msg::kRulesFailed, {Ascii(std::to_string(failed)), Ascii(count)})) +
+         u"\n";
+  if (!WriteOut(out)) return Refuse(Say(Msg::kCannotWrite));
   return !loads ? kExitUsage : failed == 0 ? kExitDone : kExitLeft;
 }
 

@@ -5,8 +5,8 @@
 // says is there, so that no read blocks. A pipe whose data is all read and
 // whose writers are gone is done; a child that has ended is read dry once
 // more and then left, even if a process it started still holds its pipe.
-#include "Messages.h"
 #include "ChildProcess_win32.h"
+#include "Messages.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "Messages.h"
 #include "Console_win32.h"
+#include "Messages.h"
 
 #include <windows.h>
 
@@ -84,7 +84,7 @@ bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = Say(vxq::host::KindOf(path) == vxq::host::PathKind::kFolder ? Msg::kTemplateIsFolder
-                                                                         : Msg::kCannotOpen,
+                                                                        : Msg::kCannotOpen,
                 {path});
     return false;
   }

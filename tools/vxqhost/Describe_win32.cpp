@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Expand_win32.h"
+#include "Messages.h"
 #include "Paths_win32.h"
 #include "Pe_win32.h"
 #include "PluginSet_win32.h"
@@ -19,6 +20,9 @@
 #include "WideTextReader_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::ReadWideText;
@@ -92,29 +96,30 @@ bool ReadVersionNode(const BYTE* start, const BYTE* at, const BYTE* limit, Versi
 std::u16string VersionRecord(const std::u16string& path) {
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(W(path), &ignored);
-  if (size == 0) return Row(u"Version record", u"(none)");
+  if (size == 0) return Row(Say(Msg::kLabelVersionRecord), Say(Msg::kNone));
   std::vector<BYTE> data(size);
   if (!GetFileVersionInfoW(W(path), 0, size, data.data()))
-    return Row(u"Version record", u"(unreadable)");
+    return Row(Say(Msg::kLabelVersionRecord), Say(Msg::kUnreadable));
 
-  std::u16string out = u"Version record\n";
+  std::u16string out = Say(Msg::kLabelVersionRecord) + u"\n";
   const BYTE* start = data.data();
   VersionNode root;
-  if (!ReadVersionNode(start, start, start + size, root)) return out + u"  (malformed)\n";
+  if (!ReadVersionNode(start, start, start + size, root)) return out + Say(Msg::kMalformed) + u"\n";
   VS_FIXEDFILEINFO fixed{};
   if (root.valueLength >= sizeof fixed) CopyMemory(&fixed, root.value, sizeof fixed);
   if (fixed.dwSignature == 0xFEEF04BD) {
     const char* os = fixed.dwFileOS == VOS__WINDOWS32     ? " (Win32)"
                      : fixed.dwFileOS == VOS_NT_WINDOWS32 ? " (Windows NT, Win32)"
                                                           : "";
-    const char* type = fixed.dwFileType == VFT_DLL   ? " (DLL)"
-                       : fixed.dwFileType == VFT_APP ? " (application)"
-                                                     : "";
-    out += Row(u"  File version", Ascii(Quad(fixed.dwFileVersionMS, fixed.dwFileVersionLS)));
+    const std::u16string type = fixed.dwFileType == VFT_DLL   ? u" (DLL)"
+                                : fixed.dwFileType == VFT_APP ? Say(Msg::kApplication)
+                                                              : u"";
     out +=
-        Row(u"  Product version", Ascii(Quad(fixed.dwProductVersionMS, fixed.dwProductVersionLS)));
-    out += Row(u"  File OS", Ascii("0x" + Hex(fixed.dwFileOS, 8) + os));
-    out += Row(u"  File type", Ascii("0x" + Hex(fixed.dwFileType, 8) + type));
+        Row(Say(Msg::kLabelFileVersion), Ascii(Quad(fixed.dwFileVersionMS, fixed.dwFileVersionLS)));
+    out += Row(Say(Msg::kLabelProductVersion),
+               Ascii(Quad(fixed.dwProductVersionMS, fixed.dwProductVersionLS)));
+    out += Row(Say(Msg::kLabelFileOs), Ascii("0x" + Hex(fixed.dwFileOS, 8) + os));
+    out += Row(Say(Msg::kLabelFileType), Ascii("0x" + Hex(fixed.dwFileType, 8)) + type);
   }
   for (const BYTE* at = root.children; at < root.end;) {
     VersionNode block;
@@ -126,11 +131,12 @@ std::u16string VersionRecord(const std::u16string& path) {
         for (std::size_t i = 0; i + 4 <= table.valueLength; i += 4) {
           WORD pair[2];
           CopyMemory(pair, table.value + i, sizeof pair);
-          out += Row(u"  Translation", Ascii("language 0x" + Hex(pair[0], 4) + ", code page " +
-                                             std::to_string(pair[1])));
+          out += Row(Say(Msg::kLabelTranslation),
+                     Say(Msg::kTranslationValue,
+                         {Ascii(Hex(pair[0], 4)), Ascii(std::to_string(pair[1]))}));
         }
       } else if (block.key == u"StringFileInfo") {
-        out += u"  Strings " + std::u16string(table.key) + u"\n";
+        out += Say(Msg::kLabelStrings, {table.key}) + u"\n";
         for (const BYTE* entry = table.children; entry < table.end;) {
           VersionNode string;
           if (!ReadVersionNode(start, entry, table.end, string)) break;
@@ -154,15 +160,17 @@ std::u16string ExportTable(HMODULE module) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
   const IMAGE_DATA_DIRECTORY* entry =
       vxq::host::DataDirectory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
-  if (entry == nullptr) return Row(u"Export table", u"(none)");
+  if (entry == nullptr) return Row(Say(Msg::kLabelExportTable), Say(Msg::kNone));
   const auto* dir = vxq::host::AtRva<const IMAGE_EXPORT_DIRECTORY>(module, entry->VirtualAddress);
   const auto* functions = reinterpret_cast<const DWORD*>(base + dir->AddressOfFunctions);
   const auto* names = reinterpret_cast<const DWORD*>(base + dir->AddressOfNames);
   const auto* ordinals = reinterpret_cast<const WORD*>(base + dir->AddressOfNameOrdinals);
 
-  std::string text = "Export table       " +
-                     std::string(reinterpret_cast<const char*>(base + dir->Name)) +
-                     ", ordinals from " + std::to_string(dir->Base) + "\n";
+  // Export names are ASCII in practice; anything else shows as Latin-1.
+  std::u16string text =
+      Row(Say(Msg::kLabelExportTable),
+          Say(Msg::kExportTableValue, {Ascii(reinterpret_cast<const char*>(base + dir->Name)),
+                                       Ascii(std::to_string(dir->Base))}));
   for (DWORD index = 0; index < dir->NumberOfFunctions; ++index) {
     if (functions[index] == 0) continue;
     std::string row = "  @" + std::to_string(dir->Base + index);
@@ -172,18 +180,17 @@ std::u16string ExportTable(HMODULE module) {
       if (ordinals[n] == index)
         named += (named.empty() ? "" : ", ") +
                  std::string(reinterpret_cast<const char*>(base + names[n]));
-    text += row + (named.empty() ? "(by ordinal only)" : named) + "\n";
+    text += Ascii(row) + (named.empty() ? Say(Msg::kByOrdinalOnly) : Ascii(named)) + u"\n";
   }
-  // Export names are ASCII in practice; anything else shows as Latin-1.
-  return Ascii(text);
+  return text;
 }
 
 // Why the file the user named cannot be looked at as a plug-in, or
 // nothing when it is a DLL this host can load.
 std::optional<std::u16string> NotAModule(const std::u16string& path) {
   switch (vxq::host::KindOf(path)) {
-    case vxq::host::PathKind::kMissing: return u"does not exist";
-    case vxq::host::PathKind::kFolder: return u"is a folder, not a plug-in";
+    case vxq::host::PathKind::kMissing: return Say(Msg::kDoesNotExist);
+    case vxq::host::PathKind::kFolder: return Say(Msg::kFolderNotPlugin);
     case vxq::host::PathKind::kFile: break;
   }
   return vxq::host::NotADll(path);
@@ -199,7 +206,7 @@ std::u16string FileVersionOf(const std::u16string& path) {
   UINT length = 0;
   if (size == 0 || !GetFileVersionInfoW(W(path), 0, size, data.data()) ||
       !VerQueryValueW(data.data(), L"\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
-    return u"(no version record)";
+    return Say(Msg::kNoVersionRecord);
   VS_FIXEDFILEINFO fixed;
   CopyMemory(&fixed, value, sizeof fixed);
   return Ascii(Quad(fixed.dwFileVersionMS, fixed.dwFileVersionLS));
@@ -212,46 +219,47 @@ int RunInfo(const CommandLine& line) {
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::FullPath(given);
   if (const std::optional<std::u16string> why = NotAModule(path))
-    return Refuse(given + u" " + *why);
+    return Refuse(Say(Msg::kPathAndWhy, {given, *why}));
 
   // Loaded as it is, exports missing or not, to show whatever it has.
   ReportPluginCrashes();
   vxq::host::Plugin plugin;
   {
-    CallGuard guard(given + u" crashed while loading");
+    CallGuard guard(Say(Msg::kCrashedLoading, {given}));
     if (!vxq::host::LoadPlugin(W(path), plugin))
-      return Refuse(given + u" does not load " + SystemError(GetLastError()));
+      return Refuse(
+          Say(Msg::kPathAndWhy, {given, Say(Msg::kDoesNotLoad, {SystemError(GetLastError())})}));
   }
-  CallGuard guard(given + u" crashed while describing itself");
-  std::u16string out = Row(u"Plug-in", given);
-  const std::u16string missing = u"(not exported)";
+  CallGuard guard(Say(Msg::kCrashedDescribing, {given}));
+  std::u16string out = Row(Say(Msg::kLabelPlugin), given);
+  const std::u16string missing = Say(Msg::kNotExported);
   if (plugin.GetVendorInfo == nullptr) {
-    out += Row(u"Identifier", missing);
+    out += Row(Say(Msg::kLabelIdentifier), missing);
   } else {
     const vxq::host::VendorTexts texts(plugin, 0);
     if (!texts.ok()) {
-      out += Row(u"Identifier", u"(VXQ_GetVendorInfo answered -1)");
+      out += Row(Say(Msg::kLabelIdentifier), Say(Msg::kGetVendorInfoFailed));
     } else {
-      out += Row(u"Identifier", Shown(texts.info().Id));
-      out += Row(u"Name", Shown(texts.info().Name));
-      out += Row(u"Author", Shown(texts.info().Author));
-      out += Row(u"Description", Shown(texts.info().Description));
+      out += Row(Say(Msg::kLabelIdentifier), Shown(texts.info().Id));
+      out += Row(Say(Msg::kLabelName), Shown(texts.info().Name));
+      out += Row(Say(Msg::kLabelAuthor), Shown(texts.info().Author));
+      out += Row(Say(Msg::kLabelDescription), Shown(texts.info().Description));
     }
   }
   if (plugin.GetMenuInfo == nullptr) {
-    out += Row(u"Menu caption", missing);
+    out += Row(Say(Msg::kLabelMenuCaption), missing);
   } else {
     VXQ_MenuInfo menu{};
     menu.Size = sizeof menu;
     if (plugin.GetMenuInfo(&menu) != VXQ_OK) {
-      out += Row(u"Menu caption", u"(VXQ_GetMenuInfo answered -1)");
+      out += Row(Say(Msg::kLabelMenuCaption), Say(Msg::kGetMenuInfoFailed));
     } else {
-      out += Row(u"Menu caption", Shown(menu.Caption));
-      out += Row(u"Menu template", Shown(menu.Text));
+      out += Row(Say(Msg::kLabelMenuCaption), Shown(menu.Caption));
+      out += Row(Say(Msg::kLabelMenuTemplate), Shown(menu.Text));
     }
   }
   out += u"\n" + VersionRecord(path) + u"\n" + ExportTable(plugin.module);
-  return WriteOut(out) ? kExitDone : Refuse(u"cannot write the output");
+  return WriteOut(out) ? kExitDone : Refuse(Say(Msg::kCannotWrite));
 }
 
 int RunMenu(const CommandLine& line) {
@@ -262,11 +270,11 @@ int RunMenu(const CommandLine& line) {
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::FullPath(given);
   if (const std::optional<std::u16string> why = NotAModule(path))
-    return Refuse(given + u" " + *why);
+    return Refuse(Say(Msg::kPathAndWhy, {given, *why}));
   ReportPluginCrashes();
   std::u16string why;
   std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
-  if (!loaded) return Refuse(given + u" " + why);
+  if (!loaded) return Refuse(Say(Msg::kPathAndWhy, {given, why}));
   if (loaded->clockMissed) Warn(ClockMissedWarning(*loaded));
   PluginSet plugins;
   plugins.Add(std::move(*loaded));
@@ -276,17 +284,18 @@ int RunMenu(const CommandLine& line) {
   menu.Size = sizeof menu;
   int32_t result = VXQ_FAILED;
   {
-    CallGuard guard(given + u" crashed in VXQ_GetMenuInfo");
+    CallGuard guard(Say(Msg::kCrashedGetMenuInfo, {given}));
     result = plugin.GetMenuInfo(&menu);
   }
   if (result != VXQ_OK) {
-    Warn(given + u": VXQ_GetMenuInfo answered -1");
+    Warn(Say(Msg::kMenuInfoFailed, {given}));
     return kExitLeft;
   }
   std::u16string caption, text, fault;
   if (!ReadWideText(menu.Caption, caption, fault)) caption = u"(" + fault + u")";
   if (!ReadWideText(menu.Text, text, fault)) {
-    WriteOut(Row(u"Caption", caption) + Row(u"Template", u"(" + fault + u")"));
+    WriteOut(Row(Say(Msg::kLabelCaption), caption) +
+             Row(Say(Msg::kLabelTemplate), u"(" + fault + u")"));
     return kExitLeft;
   }
   // The menu texts stay the plug-in's until it is unloaded; none is freed.
@@ -294,9 +303,9 @@ int RunMenu(const CommandLine& line) {
   const vxq::host::Expansion expansion = vxq::host::Expand(
       text, [&](const vxq::host::MacroSite& site) { return AskPlugin(plugins, source, site); });
   ReportLeft(source, text, expansion);
-  if (!WriteOut(Row(u"Caption", caption) + Row(u"Template", text) +
-                Row(u"Expands to", expansion.text)))
-    return Refuse(u"cannot write the output");
+  if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) + Row(Say(Msg::kLabelTemplate), text) +
+                Row(Say(Msg::kLabelExpandsTo), expansion.text)))
+    return Refuse(Say(Msg::kCannotWrite));
   return expansion.left.empty() ? kExitDone : kExitLeft;
 }
 

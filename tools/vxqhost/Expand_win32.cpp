@@ -162,12 +162,12 @@ int RunPlugins(const CommandLine& line) {
     const std::u16string version = FileVersionOf(loaded.fullPath);
     const LoadedPlugin* answering = plugins.Find(loaded.id);
     out += u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
-           (answering != &loaded ? u"  " + Say(Msg::kNotUsed, {answering->fileName}) : u"") +
-           u"\n";
+           (answering != &loaded ? u"  " + Say(Msg::kNotUsed, {answering->fileName}) : u"") + u"\n";
   }
   for (const RefusedPlugin& refused : plugins.Refused())
     out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
-  if (plugins.All().empty() && plugins.Refused().empty()) out += u"  " + Say(Msg::kNoVxqFiles) + u"\n";
+  if (plugins.All().empty() && plugins.Refused().empty())
+    out += u"  " + Say(Msg::kNoVxqFiles) + u"\n";
   if (!WriteOut(out)) return Refuse(Say(Msg::kCannotWrite));
   return kExitDone;
 }

@@ -1,5 +1,5 @@
-#include "Messages.h"
 #include "LoadSettings_win32.h"
+#include "Messages.h"
 
 #include "FixedClock_win32.h"
 #include "Moment.h"
@@ -42,17 +42,6 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
     settings.fixedTime = time;
   }
   return true;
-}
-
-std::u16string DateHint() {
-  const LCID lcid = GetThreadLocale();
-  wchar_t form[80] = L"", separator[8] = L"", name[LOCALE_NAME_MAX_LENGTH] = L"";
-  GetLocaleInfoW(lcid, LOCALE_SSHORTDATE, form, 80);
-  GetLocaleInfoW(lcid, LOCALE_SDATE, separator, 8);
-  LCIDToLocaleName(lcid, name, LOCALE_NAME_MAX_LENGTH, 0);
-  auto text = [](const wchar_t* w) { return std::u16string(reinterpret_cast<const char16_t*>(w)); };
-  return u"dates are read as " + text(form) + u" with '" + text(separator) + u"' under " +
-         text(name);
 }
 
 }  // namespace vxqhost

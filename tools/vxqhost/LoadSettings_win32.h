@@ -23,8 +23,4 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
                       const std::optional<std::u16string>& at, LoadSettings& settings,
                       std::u16string& error);
 
-// How the plug-ins loaded under the thread's locale read a date: "dates are
-// read as dd.MM.yyyy with '.' under ru-RU".
-std::u16string DateHint();
-
 }  // namespace vxqhost

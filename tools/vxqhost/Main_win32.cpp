@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "Messages.h"
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Language_win32.h"
+#include "Messages.h"
 #include "Paths_win32.h"
 #include "StartedAlone_win32.h"
 #include "Utf8.h"

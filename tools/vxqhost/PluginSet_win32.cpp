@@ -1,5 +1,5 @@
-#include "Messages.h"
 #include "PluginSet_win32.h"
+#include "Messages.h"
 
 #include <algorithm>
 
@@ -135,9 +135,8 @@ std::vector<std::u16string> PluginSet::Warnings() const {
   for (std::size_t i = 0; i < plugins_.size(); ++i) {
     const LoadedPlugin* first = Find(plugins_[i].id);
     if (first != &plugins_[i])
-      warnings.push_back(Say(Msg::kSharedIdentifier,
-                             {first->shownPath, plugins_[i].shownPath, plugins_[i].id,
-                              first->fileName}));
+      warnings.push_back(Say(Msg::kSharedIdentifier, {first->shownPath, plugins_[i].shownPath,
+                                                      plugins_[i].id, first->fileName}));
   }
   return warnings;
 }
