@@ -52,7 +52,9 @@ TEST(Messages, EveryKeyInBothLanguagesWithTheSamePlacesAndUsed) {
     bool words = false;
     for (std::size_t c = 0; c < english.size(); ++c)
       words = words || ((english[c] | 0x20) >= u'a' && (english[c] | 0x20) <= u'z');
-    if (words) EXPECT_NE(english, russian) << name << " is not translated";
+    if (words) {
+      EXPECT_NE(english, russian) << name << " is not translated";
+    }
     EXPECT_EQ(Places(english), Places(russian)) << name;
     // Russian texts are Cyrillic where they have words; the English ASCII
     // but for the dash and quotes of the Russian.
