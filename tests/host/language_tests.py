@@ -121,8 +121,16 @@ def check_alone(wrapper, folder):
     host = folder.parent.parent / "vxqhost.exe"
     probe = folder / "console_processes.exe"
     env = {k: v for k, v in os.environ.items() if k not in ("VXQ_HOST_NAME", "DISPLAY")}
-    # The terminal's character set, as Wine writes the console to it.
-    env["LC_ALL"] = "C.UTF-8"
+    # The locale stays the tests' own (ru_RU, so that Wine does not rewrite
+    # the prefix's user settings under the other tests' feet); glibc is
+    # given the name for the data of C.UTF-8, as ./vxq does, so that Wine
+    # writes the console to the terminal as UTF-8.
+    locales = folder / "locale"
+    locales.mkdir(exist_ok=True)
+    name = env.get("LC_ALL") or "ru_RU.UTF-8"
+    if not (locales / name).exists():
+        (locales / name).symlink_to("/usr/lib/locale/C.utf8")
+    env.update(LC_ALL=name, LOCPATH=str(locales))
     failures = []
     # The condition: wine gives a program run from a terminal a console of
     # its own; run by cmd, the two share one.
