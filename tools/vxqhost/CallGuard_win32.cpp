@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Commands.h"
+#include "Messages.h"
 #include "Utf8.h"
 
 namespace vxqhost {
@@ -13,6 +14,10 @@ namespace {
 // The call in progress as UTF-8, in fixed storage: the filter must neither
 // allocate nor trust a heap the plug-in may have broken.
 char g_call[1024] = "";
+
+// What stands before the exception's code, in the language of the
+// messages (see TranslateCrashLines).
+char g_exception[64] = " (exception 0x";
 
 void SetCall(const std::string& what) {
   const std::size_t length = what.size() < sizeof g_call - 1 ? what.size() : sizeof g_call - 1;
@@ -37,14 +42,34 @@ void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWO
     while (*text != '\0' && used < sizeof line - 1) line[used++] = *text++;
   };
   for (const char* part : parts) put(part);
-  put(" (exception 0x");
+  put(g_exception);
   for (int shift = 28; shift >= 0; shift -= 4) {
     const char digits[] = "0123456789ABCDEF";
     if (used < sizeof line - 1) line[used++] = digits[(code >> shift) & 0xF];
   }
   put(")\n");
   DWORD written = 0;
+  // A console takes the text as UTF-16 (the messages may be Russian); a
+  // file or a pipe gets the UTF-8 bytes. Both on the stack.
+  DWORD mode = 0;
+  if (GetConsoleMode(stream, &mode)) {
+    wchar_t wide[sizeof line];
+    const int units = MultiByteToWideChar(CP_UTF8, 0, line, static_cast<int>(used), wide,
+                                          static_cast<int>(sizeof line));
+    if (units > 0) {
+      WriteConsoleW(stream, wide, static_cast<DWORD>(units), &written, nullptr);
+      return;
+    }
+  }
   WriteFile(stream, line, static_cast<DWORD>(used), &written, nullptr);
+}
+
+void TranslateCrashLines() {
+  const std::string said = vxq::host::EncodeUtf8(vxq::host::Say(vxq::host::Msg::kExceptionCode));
+  const std::size_t length =
+      said.size() < sizeof g_exception - 1 ? said.size() : sizeof g_exception - 1;
+  std::memcpy(g_exception, said.data(), length);
+  g_exception[length] = '\0';
 }
 
 void ReportPluginCrashes() { SetUnhandledExceptionFilter(OnCrash); }

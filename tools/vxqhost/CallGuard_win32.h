@@ -24,6 +24,10 @@ namespace vxqhost {
 // For unhandled-exception filters: it neither allocates nor touches a heap.
 void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWORD code) noexcept;
 
+// Takes the words of the crash lines, " (exception 0x", from the message
+// table in the current language; once, when the language is chosen.
+void TranslateCrashLines();
+
 // Installs the filter; once per process.
 void ReportPluginCrashes();
 

@@ -90,6 +90,7 @@ int wmain(int argc, wchar_t** argv) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetDllDirectoryW(L"");
   vxq::host::SetLanguage(vxqhost::ChooseLanguage());
+  vxqhost::TranslateCrashLines();
   try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));

@@ -146,10 +146,14 @@ std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
 }
 
 std::u16string SystemError(DWORD code) {
-  // In English where the system has it, else in the user's language.
+  // In the language of the host's messages where the system has it, else
+  // in the user's language.
+  const DWORD wanted = vxq::host::CurrentLanguage() == vxq::host::Language::kRussian
+                           ? DWORD{MAKELANGID(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA)}
+                           : DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)};
   wchar_t* message = nullptr;
   DWORD length = 0;
-  for (const DWORD language : {DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)}, DWORD{0}}) {
+  for (const DWORD language : {wanted, DWORD{0}}) {
     length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
