@@ -41,7 +41,7 @@ GROUPS = {
           for args, name in [(["expand", "--plugins", "loadexit", "no macro"], "loadexit.vxq"),
                              (["plugins", "--plugins", "loadexit"], "loadexit.vxq"),
                              (["info", "loadexit/loadexit.vxq"], "loadexit/loadexit.vxq"),
-                             (["menu", "loadexit/loadexit.vxq"], "loadexit/loadexit.vxq")]],
+                             (["menu", "loadexit/loadexit.vxq"], "loadexit.vxq")]],
     ],
     # One limit on every call: loading (with a template that has no macro),
     # VXQ_Process, unloading (after the whole expansion was written).
@@ -72,7 +72,7 @@ GROUPS = {
         case("expand: a plug-in's text while it loads", ["expand", "--plugins", "loud", "x"], 0, "x\n",
              stderr=["." * 63] * 1280),
         case("plugins", ["plugins", "--plugins", "loud"], 0,
-             "Plug-ins in loud\n  loud.vxq  Loud  Loud  (no version record)\n",
+             "Plug-ins in loud\n  loud.vxq  Loud  Loud echo  (no version record)\n",
              stderr=["." * 63] * 1280),
         case("info", ["info", "loud/loud.vxq"], 0, lines=["Plug-in            loud/loud.vxq"],
              stderr=["." * 63] * 1280),

@@ -29,7 +29,7 @@ bool EndsWithVxq(std::u16string_view name) {
 
 PluginSet::~PluginSet() {
   while (!plugins_.empty()) {
-    CallGuard guard(plugins_.back().fileName + u" crashed while unloading");
+    CallGuard guard(plugins_.back().fileName, u"while unloading");
     plugins_.pop_back();
   }
 }
@@ -52,7 +52,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   loaded.fullPath = path;
   loaded.fileName = vxq::host::BaseName(path);
   {
-    CallGuard guard(loaded.fileName + u" crashed while loading");
+    CallGuard guard(loaded.fileName, u"while loading");
     if (!vxq::host::LoadPlugin(W(path), loaded.plugin)) {
       why = u"does not load " + SystemError(GetLastError());
       return std::nullopt;
@@ -67,7 +67,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   std::u16string fault;
   bool named = false;
   {
-    CallGuard guard(loaded.fileName + u" crashed in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
+    CallGuard guard(loaded.fileName, u"in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
     const vxq::host::VendorTexts texts(p, VXQ_MASK_ID);
     named = texts.ok() && vxq::host::ReadWideText(texts.info().Id, loaded.id, fault) &&
             !loaded.id.empty();
