@@ -149,9 +149,9 @@ extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
   Info->Id = mask & VXQ_MASK_ID ? constant(u"Hostile") : nullptr;
   Info->Name = mask & VXQ_MASK_NAME ? constant(u"Hostile") : nullptr;
   Info->Author = mask & VXQ_MASK_AUTHOR ? constant(u"vxqhost tests") : nullptr;
-  Info->Description =
-      mask & VXQ_MASK_DESCRIPTION ? constant(u"Does to the host's process what a plug-in can")
-                                  : nullptr;
+  Info->Description = mask & VXQ_MASK_DESCRIPTION
+                          ? constant(u"Does to the host's process what a plug-in can")
+                          : nullptr;
   return VXQ_OK;
 }
 
@@ -160,6 +160,7 @@ extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo*) noexcept { retur
 extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {
   if (Menu == nullptr || Menu->Size != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
   Menu->Caption = const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(u"Hostile"));
-  Menu->Text = const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(u"%extrn(hostile, x)"));
+  Menu->Text =
+      const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(u"%extrn(hostile, x)"));
   return VXQ_OK;
 }

@@ -44,8 +44,8 @@ std::u16string EndedMessage(const PluginCall& call, std::uint32_t exitStatus) {
 }
 
 std::u16string HungMessage(const PluginCall& call, unsigned seconds) {
-  return Named(call, u"hung") + Ascii(": no return within " + std::to_string(seconds) +
-                                      " s (--timeout sets the limit)");
+  return Named(call, u"hung") +
+         Ascii(": no return within " + std::to_string(seconds) + " s (--timeout sets the limit)");
 }
 
 std::u16string ThreadCrashedMessage(std::u16string_view module, std::uint32_t exception) {
@@ -76,11 +76,10 @@ void OutputTally::Add(std::u16string_view text) {
 }
 
 std::u16string OutputTally::StopsMessage() const {
-  const std::string where =
-      lastLineCharacters_ == 0
-          ? "after line " + std::to_string(lineEnds_)
-          : "in line " + std::to_string(lineEnds_ + 1) + " after " +
-                std::to_string(lastLineCharacters_) + " characters";
+  const std::string where = lastLineCharacters_ == 0
+                                ? "after line " + std::to_string(lineEnds_)
+                                : "in line " + std::to_string(lineEnds_ + 1) + " after " +
+                                      std::to_string(lastLineCharacters_) + " characters";
   return Ascii("the output stops " + where + "; the run stopped there");
 }
 

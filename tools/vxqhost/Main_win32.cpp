@@ -63,8 +63,7 @@ std::u16string ShownDefaultPluginFolder() {
 namespace {
 
 bool LoadsPlugins(const std::u16string& command) {
-  return command == u"expand" || command == u"plugins" || command == u"info" ||
-         command == u"menu";
+  return command == u"expand" || command == u"plugins" || command == u"info" || command == u"menu";
 }
 
 int Run(std::vector<std::u16string> args) {
@@ -80,8 +79,7 @@ int Run(std::vector<std::u16string> args) {
     WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n");
     return kExitDone;
   }
-  if (LoadsPlugins(line->command) && !IsWorker())
-    return Supervise(args, line->timeoutSeconds);
+  if (LoadsPlugins(line->command) && !IsWorker()) return Supervise(args, line->timeoutSeconds);
   if (line->command == u"expand") return RunExpand(*line);
   if (line->command == u"plugins") return RunPlugins(*line);
   if (line->command == u"info") return RunInfo(*line);

@@ -121,8 +121,8 @@ std::u16string ModuleAt(HANDLE process, const void* address) {
       region.Type != MEM_IMAGE)
     return {};
   wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameExW(
-      process, static_cast<HMODULE>(region.AllocationBase), path, MAX_PATH);
+  const DWORD length =
+      GetModuleFileNameExW(process, static_cast<HMODULE>(region.AllocationBase), path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return {};
   return std::u16string(reinterpret_cast<const char16_t*>(path), length);
 }
@@ -249,8 +249,8 @@ DWORD WINAPI StartAndDebug(void* parameter) {
   Session& s = *static_cast<Session*>(parameter);
   PROCESS_INFORMATION started{};
   const BOOL ok = CreateProcessW(W(s.program), reinterpret_cast<wchar_t*>(s.commandLine.data()),
-                                 nullptr, nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS, nullptr,
-                                 nullptr, &s.startup, &started);
+                                 nullptr, nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
+                                 &s.startup, &started);
   const DWORD error = GetLastError();
   // The worker holds the write end now; with this one closed, the pipe
   // ends when the worker does.
@@ -311,8 +311,8 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
       mapping.get() == nullptr)
     return Refuse(u"cannot start the worker process " + SystemError(GetLastError()));
   SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-  auto* state =
-      static_cast<WorkerState*>(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
+  auto* state = static_cast<WorkerState*>(
+      MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
   if (state == nullptr)
     return Refuse(u"cannot start the worker process " + SystemError(GetLastError()));
 
@@ -322,10 +322,10 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   OwnedHandle errors(InheritableCopy(GetStdHandle(STD_ERROR_HANDLE)));
   Session session;
   session.program = vxq::host::ProgramPath();
-  session.commandLine = QuoteArgument(session.program) + u" worker " +
-                        vxq::host::Ascii(std::to_string(reinterpret_cast<ULONG_PTR>(writeEnd.get())) +
-                                         " " +
-                                         std::to_string(reinterpret_cast<ULONG_PTR>(mapping.get())));
+  session.commandLine =
+      QuoteArgument(session.program) + u" worker " +
+      vxq::host::Ascii(std::to_string(reinterpret_cast<ULONG_PTR>(writeEnd.get())) + " " +
+                       std::to_string(reinterpret_cast<ULONG_PTR>(mapping.get())));
   for (const std::u16string& arg : args) session.commandLine += u" " + QuoteArgument(arg);
   session.startup.cb = sizeof session.startup;
   session.startup.dwFlags = STARTF_USESTDHANDLES;
@@ -350,7 +350,8 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   input.Close();
   errors.Close();
 
-  const bool finished = state->finished != 0 && session.exitCode == static_cast<DWORD>(state->status);
+  const bool finished =
+      state->finished != 0 && session.exitCode == static_cast<DWORD>(state->status);
   const bool inCall = state->inCall != 0;
   const PluginCall lastCall = RecordedCall(*state);
   UnmapViewOfFile(state);

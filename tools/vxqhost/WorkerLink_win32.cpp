@@ -21,7 +21,8 @@ HANDLE HandleFrom(const std::u16string& word) {
 }
 
 void Copy(char16_t (&to)[WorkerState::kText], const std::u16string& from) {
-  const std::size_t length = from.size() < WorkerState::kText - 1 ? from.size() : WorkerState::kText - 1;
+  const std::size_t length =
+      from.size() < WorkerState::kText - 1 ? from.size() : WorkerState::kText - 1;
   from.copy(to, length);
   to[length] = u'\0';
 }
@@ -90,6 +91,5 @@ void WorkFinished(int status) {
   MemoryBarrier();
   InterlockedIncrement(&g_state->sequence);
 }
-
 
 }  // namespace vxqhost
