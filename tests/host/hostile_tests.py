@@ -15,8 +15,10 @@ import concurrent.futures
 import os
 import pathlib
 import re
+import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from cli_tests import case, run  # noqa: E402
@@ -136,8 +138,40 @@ def thread_crash_while_writing(wrapper, folder):
     return faults
 
 
+def interrupted_in_a_call(wrapper, folder):
+    """Ctrl+C (SIGINT to the run's process group, as a terminal sends it) while
+    a plug-in sleeps in VXQ_Process: the run is interrupted, status 130, and
+    the host does not take the worker's end for the plug-in's doing."""
+    process = subprocess.Popen([wrapper, "expand", "--plugins", "hostile", "%extrn(hostile, sleep)"],
+                               cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True)
+    try:
+        # Until the worker runs: its command line names it.
+        for _ in range(200):
+            found = subprocess.run(["pgrep", "-s", str(process.pid), "-f", "vxqhost.exe worker"],
+                                   capture_output=True)
+            if found.returncode == 0:
+                break
+            time.sleep(0.05)
+        time.sleep(0.5)  # into the call
+        os.killpg(process.pid, signal.SIGINT)
+        out, err = process.communicate(timeout=60)
+    finally:
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+    faults = []
+    if process.returncode != 130:
+        faults.append(f"status {process.returncode}, wanted 130")
+    if out:
+        faults.append(f"stdout {out!r}, wanted nothing")
+    if b"ended the process" in err:
+        faults.append(f"stderr {err!r} blames the plug-in")
+    return faults
+
+
 FUNCTIONS = {
-    "handlers": [thread_crash_while_writing],
+    "handlers": [thread_crash_while_writing, interrupted_in_a_call],
 }
 
 
