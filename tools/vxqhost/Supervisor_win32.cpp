@@ -148,6 +148,12 @@ class DebugLoop {
     for (;;) {
       DEBUG_EVENT event{};
       if (!WaitForDebugEvent(&event, kWatchMs)) {
+        // No event: the time is up for another look, or, should the
+        // system have lost the worker, it is gone without a word.
+        if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
+          GetExitCodeProcess(process_, &s_.exitCode);
+          return;
+        }
         Watch();
         continue;
       }
