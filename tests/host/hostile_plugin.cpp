@@ -15,6 +15,7 @@
 //   big                answers 512 K units of lines of "x"
 //   thread-crash FILE  starts a thread that reads a null pointer once FILE
 //                      exists, and answers as big does
+//   thread-exit FILE   the same with a thread that calls ExitProcess(0)
 //   hang-at-unload     answers, and the module never returns from its
 //                      DLL_PROCESS_DETACH
 // Built with HOSTILE_AT_LOAD set, it does something while it loads, before
@@ -37,7 +38,7 @@ namespace {
 
 HANDLE g_heap = nullptr;  // the plug-in's own heap, for its answers
 bool g_hangAtUnload = false;
-wchar_t g_signal[MAX_PATH];  // the file thread-crash waits for
+wchar_t g_signal[MAX_PATH];  // the file thread-crash and thread-exit wait for
 
 // "[PARAMS]" in the plug-in's heap.
 VXQ_WideChar* Answer(std::u16string_view params) {
@@ -53,6 +54,11 @@ VXQ_WideChar* Answer(std::u16string_view params) {
 DWORD WINAPI CrashOnSignal(void*) {
   while (GetFileAttributesW(g_signal) == INVALID_FILE_ATTRIBUTES) Sleep(5);
   return *static_cast<volatile DWORD*>(nullptr);
+}
+
+DWORD WINAPI ExitOnSignal(void*) {
+  while (GetFileAttributesW(g_signal) == INVALID_FILE_ATTRIBUTES) Sleep(5);
+  ExitProcess(0);
 }
 
 // 512 K units, lines of 63 "x" and a line end: a few of them are more
@@ -115,13 +121,16 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
     Data->OutData = BigAnswer();
     return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
   }
-  constexpr std::u16string_view kThreadCrash = u"thread-crash ";
-  if (command.substr(0, kThreadCrash.size()) == kThreadCrash) {
-    const std::u16string_view file = command.substr(kThreadCrash.size());
+  constexpr std::u16string_view kThreadCrash = u"thread-crash ", kThreadExit = u"thread-exit ";
+  const bool crashes = command.substr(0, kThreadCrash.size()) == kThreadCrash;
+  if (crashes || command.substr(0, kThreadExit.size()) == kThreadExit) {
+    const std::u16string_view file =
+        command.substr(crashes ? kThreadCrash.size() : kThreadExit.size());
     if (file.size() >= MAX_PATH) return VXQ_FAILED;
     std::memcpy(g_signal, file.data(), file.size() * 2);
     g_signal[file.size()] = 0;
-    const HANDLE thread = CreateThread(nullptr, 0, CrashOnSignal, nullptr, 0, nullptr);
+    const HANDLE thread =
+        CreateThread(nullptr, 0, crashes ? CrashOnSignal : ExitOnSignal, nullptr, 0, nullptr);
     if (thread == nullptr) return VXQ_FAILED;
     CloseHandle(thread);
     Data->OutData = BigAnswer();

@@ -96,26 +96,27 @@ STOPS = re.compile(r"vxqhost: the output stops (after line (\d+)|in line (\d+) a
                    r"; the run stopped there")
 
 
-def thread_crash_while_writing(wrapper, folder):
+def thread_harm_while_writing(wrapper, folder, what, wanted):
     """hostile.vxq answers eight macros with 512 K units of lines each and
-    leaves a thread behind that crashes once a signal file exists; the file is made after the first
-    64 KiB of the expansion arrived, so that the crash comes while the host
-    writes. The plug-in is blamed by its file name, the status is 2, and the
-    last message says where the output stops, which matches what arrived."""
-    signal = folder / "hostile-crash-signal"
-    signal.unlink(missing_ok=True)
+    leaves a thread behind that does `what` (crash, exit) once a signal file
+    exists; the file is made after the first 64 KiB of the expansion arrived,
+    so that it comes while the host writes. Standard error says `wanted`,
+    the status is 2, and the last message says where the output stops,
+    which matches what arrived."""
+    signal_file = folder / f"hostile-{what}-signal"
+    signal_file.unlink(missing_ok=True)
     line = "x" * 63 + "\n"
     try:
         process = subprocess.Popen([wrapper, "expand", "--plugins", "hostile",
-                                    "%extrn(hostile, thread-crash hostile-crash-signal)" +
+                                    f"%extrn(hostile, thread-{what} {signal_file.name})" +
                                     "%extrn(hostile, big)" * 7],
                                    cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         first = process.stdout.read(65536)
-        signal.write_text("go\n")
+        signal_file.write_text("go\n")
         out, err = process.communicate(timeout=120)
     finally:
-        signal.unlink(missing_ok=True)
+        signal_file.unlink(missing_ok=True)
     out = (first + out).decode("utf-8", "replace")
     err = err.decode("utf-8", "replace").splitlines()
     faults = []
@@ -124,7 +125,6 @@ def thread_crash_while_writing(wrapper, folder):
     whole = line * ((4 << 20) // 64) + "\n"  # the template's own line end
     if len(out) >= len(whole) or not whole.startswith(out):
         faults.append(f"stdout of {len(out)} characters is not a cut-off expansion")
-    wanted = "vxqhost: hostile.vxq crashed in a thread of its own (exception 0xC0000005)"
     if len(err) != 2 or err[0] != wanted:
         faults.append(f"stderr {err!r}\n    wanted {wanted!r} and where the output stops")
     elif not (stops := STOPS.fullmatch(err[1])):
@@ -170,8 +170,23 @@ def interrupted_in_a_call(wrapper, folder):
     return faults
 
 
+def thread_crash_while_writing(wrapper, folder):
+    """The plug-in is blamed by its file name."""
+    return thread_harm_while_writing(
+        wrapper, folder, "crash",
+        "vxqhost: hostile.vxq crashed in a thread of its own (exception 0xC0000005)")
+
+
+def thread_exit_while_writing(wrapper, folder):
+    """No call was in progress: the host says so, and who most likely did it."""
+    return thread_harm_while_writing(
+        wrapper, folder, "exit",
+        "vxqhost: the work stopped: the process ended (exit status 0) while no plug-in call "
+        "was in progress; a plug-in's own thread may have ended it")
+
+
 FUNCTIONS = {
-    "handlers": [thread_crash_while_writing, interrupted_in_a_call],
+    "handlers": [thread_crash_while_writing, thread_exit_while_writing, interrupted_in_a_call],
 }
 
 

@@ -58,9 +58,8 @@ std::u16string HostCrashedMessage(std::uint32_t exception) {
 }
 
 std::u16string EndedOutsideCallsMessage(std::uint32_t exitStatus) {
-  return u"the process was ended between the plug-ins' calls, before the work was done: "
-         u"a plug-in's own thread ended it" +
-         Status(exitStatus);
+  return u"the work stopped: the process ended" + Status(exitStatus) +
+         u" while no plug-in call was in progress; a plug-in's own thread may have ended it";
 }
 
 void OutputTally::Add(std::u16string_view text) {

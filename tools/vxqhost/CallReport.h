@@ -34,7 +34,7 @@ std::u16string ThreadCrashedMessage(std::u16string_view module, std::uint32_t ex
 // The host's own code crashed, outside every plug-in call.
 std::u16string HostCrashedMessage(std::uint32_t exception);
 // The process ended while no plug-in call was in progress and before the
-// command was done: a plug-in's thread ended it.
+// command was done: most likely a plug-in's own thread ended it.
 std::u16string EndedOutsideCallsMessage(std::uint32_t exitStatus);
 
 // Counts what went to standard output, to say where it stops.
