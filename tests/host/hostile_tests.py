@@ -11,7 +11,6 @@ and standard output holds the expansion and nothing else. The cases are
 written as in cli_tests.py, whose runner they share.
 """
 
-import concurrent.futures
 import os
 import pathlib
 import re
@@ -21,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from cli_tests import case, run  # noqa: E402
+from cli_tests import case, run_group  # noqa: E402
 
 # A limit far below the default, so that a hang costs the tests a second.
 QUICK = ["--timeout", "1"]
@@ -194,28 +193,7 @@ def main():
     if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
         sys.exit(__doc__)
     group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    tests = GROUPS[group]
-    functions = FUNCTIONS.get(group, [])
-    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
-        results = list(pool.map(lambda test: run(wrapper, folder, test), tests))
-        function_results = list(pool.map(lambda function: function(wrapper, folder), functions))
-    failed = 0
-    for test, faults in zip(tests, results):
-        if faults:
-            failed += 1
-            print(f"FAIL {test['name']}: vxq {' '.join(test['args'])}")
-            for fault in faults:
-                print(f"    {fault}")
-    for function, faults in zip(functions, function_results):
-        if faults:
-            failed += 1
-            print(f"FAIL {function.__name__}")
-            for fault in faults:
-                print(f"    {fault}")
-    total = len(tests) + len(functions)
-    print(f"{group}: {total - failed} of {total} cases passed")
-    return 1 if failed else 0
-
+    return run_group(group, GROUPS[group], FUNCTIONS.get(group, []), wrapper, folder)
 
 if __name__ == "__main__":
     sys.exit(main())
