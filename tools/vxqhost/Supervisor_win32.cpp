@@ -343,6 +343,9 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
 
   // The debug thread closes the write end once the worker has it.
   session.outputWriteEnd = writeEnd.release();
+  // Windows gives a process its debugger starts the checking heap, under
+  // which a plug-in would not run as under a host; this keeps the usual one.
+  SetEnvironmentVariableW(L"_NO_DEBUG_HEAP", L"1");
   OwnedHandle debugger(CreateThread(nullptr, 0, StartAndDebug, &session, 0, nullptr));
   if (debugger.get() == nullptr) {
     const DWORD error = GetLastError();
