@@ -137,6 +137,19 @@ def thread_harm_while_writing(wrapper, folder, what, wanted):
     return faults
 
 
+def worker_runs(session):
+    """Whether a process of the session `session` is a vxqhost worker (read
+    from /proc: a minimal system has no pgrep)."""
+    for entry in pathlib.Path("/proc").iterdir():
+        try:
+            if entry.name.isdigit() and os.getsid(int(entry.name)) == session and \
+                    b"vxqhost.exe\0worker" in (entry / "cmdline").read_bytes().replace(b" ", b"\0"):
+                return True
+        except OSError:
+            pass
+    return False
+
+
 def interrupted_in_a_call(wrapper, folder):
     """Ctrl+C (SIGINT to the run's process group, as a terminal sends it) while
     a plug-in sleeps in VXQ_Process: the run is interrupted, status 130, and
@@ -147,9 +160,7 @@ def interrupted_in_a_call(wrapper, folder):
     try:
         # Until the worker runs: its command line names it.
         for _ in range(200):
-            found = subprocess.run(["pgrep", "-s", str(process.pid), "-f", "vxqhost.exe worker"],
-                                   capture_output=True)
-            if found.returncode == 0:
+            if worker_runs(process.pid):
                 break
             time.sleep(0.05)
         time.sleep(0.5)  # into the call

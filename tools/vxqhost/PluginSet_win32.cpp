@@ -58,12 +58,17 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
       return std::nullopt;
     }
   }
+  // A module that is no plug-in is let go at once, the call guarded too.
+  auto refuse = [&](std::u16string reason) {
+    why = std::move(reason);
+    CallGuard guard(loaded.fileName, u"while unloading");
+    vxq::host::UnloadPlugin(loaded.plugin);
+    return std::optional<LoadedPlugin>();
+  };
   const vxq::host::Plugin& p = loaded.plugin;
-  if (const char* missing = p.FirstMissingExport()) {
-    why = u"is not a plug-in: it does not export " + Ascii(missing) + u" (see " + ProgramName() +
-          u" check)";
-    return std::nullopt;
-  }
+  if (const char* missing = p.FirstMissingExport())
+    return refuse(u"is not a plug-in: it does not export " + Ascii(missing) + u" (see " +
+                  ProgramName() + u" check)");
   std::u16string fault;
   bool named = false;
   {
@@ -72,10 +77,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
     named = texts.ok() && vxq::host::ReadWideText(texts.info().Id, loaded.id, fault) &&
             !loaded.id.empty();
   }
-  if (!named) {
-    why = u"is not a plug-in: it gives no identifier";
-    return std::nullopt;
-  }
+  if (!named) return refuse(u"is not a plug-in: it gives no identifier");
   loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
   return loaded;
 }
