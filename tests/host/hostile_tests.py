@@ -99,7 +99,8 @@ def thread_harm_while_writing(wrapper, folder, what, wanted):
     """hostile.vxq answers eight macros with 512 K units of lines each and
     leaves a thread behind that does `what` (crash, exit) once a signal file
     exists; the file is made after the first 64 KiB of the expansion arrived,
-    so that it comes while the host writes. Standard error says `wanted`,
+    while the host waits for this reader to take more, so that it comes in
+    the middle of the writing. Standard error says `wanted`,
     the status is 2, and the last message says where the output stops,
     which matches what arrived."""
     signal_file = folder / f"hostile-{what}-signal"
@@ -113,6 +114,9 @@ def thread_harm_while_writing(wrapper, folder, what, wanted):
                                    stderr=subprocess.PIPE)
         first = process.stdout.read(65536)
         signal_file.write_text("go\n")
+        # Every pipe on the way is full and the host waits on this reader:
+        # the thread acts before the host can write another byte.
+        time.sleep(1)
         out, err = process.communicate(timeout=120)
     finally:
         signal_file.unlink(missing_ok=True)
