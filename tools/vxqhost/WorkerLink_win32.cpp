@@ -1,7 +1,5 @@
 #include "WorkerLink_win32.h"
 
-#include <cwchar>
-
 namespace vxqhost {
 namespace {
 
