@@ -100,9 +100,9 @@ def thread_harm_while_writing(wrapper, folder, what, wanted):
     leaves a thread behind that does `what` (crash, exit) once a signal file
     exists; the file is made after the first 64 KiB of the expansion arrived,
     while the host waits for this reader to take more, so that it comes in
-    the middle of the writing. Standard error says `wanted`,
-    the status is 2, and the last message says where the output stops,
-    which matches what arrived."""
+    the middle of the writing. Standard error says `wanted`, the status is 2,
+    and the last message says where the output stops, which matches what
+    arrived."""
     signal_file = folder / f"hostile-{what}-signal"
     signal_file.unlink(missing_ok=True)
     line = "x" * 63 + "\n"
@@ -125,7 +125,7 @@ def thread_harm_while_writing(wrapper, folder, what, wanted):
     faults = []
     if process.returncode != 2:
         faults.append(f"status {process.returncode}, wanted 2")
-    whole = line * ((4 << 20) // 64) + "\n"  # the template's own line end
+    whole = line * ((4 << 20) // 64) + "\n"  # and the line end a template argument gets
     if len(out) >= len(whole) or not whole.startswith(out):
         faults.append(f"stdout of {len(out)} characters is not a cut-off expansion")
     if len(err) != 2 or err[0] != wanted:
