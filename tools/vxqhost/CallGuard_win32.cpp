@@ -2,36 +2,15 @@
 
 #include <windows.h>
 
-#include <cstring>
-
-#include "Commands.h"
-#include "Messages.h"
-#include "Utf8.h"
+#include "WorkerLink_win32.h"
 
 namespace vxqhost {
 namespace {
 
-// The call in progress as UTF-8, in fixed storage: the filter must neither
-// allocate nor trust a heap the plug-in may have broken.
-char g_call[1024] = "";
-
-// What stands before the exception's code, in the language of the
-// messages (see TranslateCrashLines).
-char g_exception[64] = " (exception 0x";
-
-void SetCall(const std::string& what) {
-  const std::size_t length = what.size() < sizeof g_call - 1 ? what.size() : sizeof g_call - 1;
-  std::memcpy(g_call, what.data(), length);
-  g_call[length] = '\0';
-}
-
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
-  WriteCrashLine(GetStdHandle(STD_ERROR_HANDLE),
-                 {"vxqhost: ", g_call[0] != '\0' ? g_call : "the host crashed"},
-                 exception->ExceptionRecord->ExceptionCode);
-  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kExitUsage));
-  return EXCEPTION_EXECUTE_HANDLER;
-}
+// The call in progress; calls nest (VXQ_FreeProcess_OutData inside the
+// guard of the VXQ_Process whose answer it frees).
+PluginCall g_current;
+bool g_inCall = false;
 
 }  // namespace
 
@@ -42,42 +21,27 @@ void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWO
     while (*text != '\0' && used < sizeof line - 1) line[used++] = *text++;
   };
   for (const char* part : parts) put(part);
-  put(g_exception);
+  put(" (exception 0x");
   for (int shift = 28; shift >= 0; shift -= 4) {
     const char digits[] = "0123456789ABCDEF";
     if (used < sizeof line - 1) line[used++] = digits[(code >> shift) & 0xF];
   }
   put(")\n");
   DWORD written = 0;
-  // A console takes the text as UTF-16 (the messages may be Russian); a
-  // file or a pipe gets the UTF-8 bytes. Both on the stack.
-  DWORD mode = 0;
-  if (GetConsoleMode(stream, &mode)) {
-    wchar_t wide[sizeof line];
-    const int units = MultiByteToWideChar(CP_UTF8, 0, line, static_cast<int>(used), wide,
-                                          static_cast<int>(sizeof line));
-    if (units > 0) {
-      WriteConsoleW(stream, wide, static_cast<DWORD>(units), &written, nullptr);
-      return;
-    }
-  }
   WriteFile(stream, line, static_cast<DWORD>(used), &written, nullptr);
 }
 
-void TranslateCrashLines() {
-  const std::string said = vxq::host::EncodeUtf8(vxq::host::Say(vxq::host::Msg::kExceptionCode));
-  const std::size_t length =
-      said.size() < sizeof g_exception - 1 ? said.size() : sizeof g_exception - 1;
-  std::memcpy(g_exception, said.data(), length);
-  g_exception[length] = '\0';
+CallGuard::CallGuard(std::u16string plugin, std::u16string call, std::u16string place)
+    : previous_(g_current), hadPrevious_(g_inCall) {
+  g_current = {std::move(plugin), std::move(call), std::move(place)};
+  g_inCall = true;
+  PublishCall(&g_current);
 }
 
-void ReportPluginCrashes() { SetUnhandledExceptionFilter(OnCrash); }
-
-CallGuard::CallGuard(const std::u16string& what) : previous_(g_call) {
-  SetCall(vxq::host::EncodeUtf8(what));
+CallGuard::~CallGuard() {
+  g_current = std::move(previous_);
+  g_inCall = hadPrevious_;
+  PublishCall(g_inCall ? &g_current : nullptr);
 }
-
-CallGuard::~CallGuard() { SetCall(previous_); }
 
 }  // namespace vxqhost

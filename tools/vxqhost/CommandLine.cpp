@@ -11,7 +11,10 @@ using vxq::host::Ascii;
 using vxq::host::Msg;
 using vxq::host::Say;
 
-enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8 };
+enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8, kTimeout = 16 };
+
+// The longest --timeout: a day.
+constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandRule {
   std::u16string_view name;
@@ -22,10 +25,10 @@ struct CommandRule {
 // check-probe is the checker's own: `check` runs each rule as
 // "check-probe RULE PLUGIN" in a child process.
 constexpr CommandRule kCommands[] = {
-    {u"expand", kPlugins | kLocale | kAt | kFile, 0, 1},
-    {u"plugins", kPlugins | kLocale, 0, 0},
-    {u"info", kLocale, 1, 1},
-    {u"menu", kLocale | kAt, 1, 1},
+    {u"expand", kPlugins | kLocale | kAt | kFile | kTimeout, 0, 1},
+    {u"plugins", kPlugins | kLocale | kTimeout, 0, 0},
+    {u"info", kLocale | kTimeout, 1, 1},
+    {u"menu", kLocale | kAt | kTimeout, 1, 1},
     {u"check", kLocale, 1, 1},
     {u"check-probe", kLocale, 2, 2},
     {u"help", 0, 0, 0},
@@ -44,6 +47,7 @@ constexpr OptionRule kOptions[] = {
     {u"--locale", u"", kLocale, &CommandLine::locale, Msg::kValueLocale},
     {u"--at", u"", kAt, &CommandLine::at, Msg::kValueMoment},
     {u"--file", u"-f", kFile, &CommandLine::file, Msg::kValueFile},
+    {u"--timeout", u"", kTimeout, &CommandLine::timeout, Msg::kValueTimeout},
 };
 
 bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
@@ -120,6 +124,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
                                                             : Msg::kTooManyArguments,
                 {line.command});
     return std::nullopt;
+  }
+  if (line.timeout) {
+    unsigned long long seconds = 0;
+    for (const char16_t c : *line.timeout) {
+      seconds = c >= u'0' && c <= u'9' ? seconds * 10 + (c - u'0') : kMaxTimeoutSeconds + 1;
+      if (seconds > kMaxTimeoutSeconds) break;
+    }
+    if (seconds == 0 || seconds > kMaxTimeoutSeconds) {
+      error = Say(Msg::kOptionNeeds, {u"--timeout", Say(Msg::kValueTimeout)});
+      return std::nullopt;
+    }
+    line.timeoutSeconds = static_cast<unsigned>(seconds);
   }
   if (line.file && !line.operands.empty()) {
     error = Say(Msg::kTemplateTwice, {line.operands[0]});

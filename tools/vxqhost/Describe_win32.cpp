@@ -222,43 +222,48 @@ int RunInfo(const CommandLine& line) {
     return Refuse(Say(Msg::kPathAndWhy, {given, *why}));
 
   // Loaded as it is, exports missing or not, to show whatever it has.
-  ReportPluginCrashes();
   vxq::host::Plugin plugin;
   {
-    CallGuard guard(Say(Msg::kCrashedLoading, {given}));
+    CallGuard guard(given, Say(Msg::kCallLoading));
     if (!vxq::host::LoadPlugin(W(path), plugin))
       return Refuse(
           Say(Msg::kPathAndWhy, {given, Say(Msg::kDoesNotLoad, {SystemError(GetLastError())})}));
   }
-  CallGuard guard(Say(Msg::kCrashedDescribing, {given}));
   std::u16string out = Row(Say(Msg::kLabelPlugin), given);
-  const std::u16string missing = Say(Msg::kNotExported);
-  if (plugin.GetVendorInfo == nullptr) {
-    out += Row(Say(Msg::kLabelIdentifier), missing);
-  } else {
-    const vxq::host::VendorTexts texts(plugin, 0);
-    if (!texts.ok()) {
-      out += Row(Say(Msg::kLabelIdentifier), Say(Msg::kGetVendorInfoFailed));
+  {
+    CallGuard guard(given, Say(Msg::kCallDescribing));
+    const std::u16string missing = Say(Msg::kNotExported);
+    if (plugin.GetVendorInfo == nullptr) {
+      out += Row(Say(Msg::kLabelIdentifier), missing);
     } else {
-      out += Row(Say(Msg::kLabelIdentifier), Shown(texts.info().Id));
-      out += Row(Say(Msg::kLabelName), Shown(texts.info().Name));
-      out += Row(Say(Msg::kLabelAuthor), Shown(texts.info().Author));
-      out += Row(Say(Msg::kLabelDescription), Shown(texts.info().Description));
+      const vxq::host::VendorTexts texts(plugin, 0);
+      if (!texts.ok()) {
+        out += Row(Say(Msg::kLabelIdentifier), Say(Msg::kGetVendorInfoFailed));
+      } else {
+        out += Row(Say(Msg::kLabelIdentifier), Shown(texts.info().Id));
+        out += Row(Say(Msg::kLabelName), Shown(texts.info().Name));
+        out += Row(Say(Msg::kLabelAuthor), Shown(texts.info().Author));
+        out += Row(Say(Msg::kLabelDescription), Shown(texts.info().Description));
+      }
     }
-  }
-  if (plugin.GetMenuInfo == nullptr) {
-    out += Row(Say(Msg::kLabelMenuCaption), missing);
-  } else {
-    VXQ_MenuInfo menu{};
-    menu.Size = sizeof menu;
-    if (plugin.GetMenuInfo(&menu) != VXQ_OK) {
-      out += Row(Say(Msg::kLabelMenuCaption), Say(Msg::kGetMenuInfoFailed));
+    if (plugin.GetMenuInfo == nullptr) {
+      out += Row(Say(Msg::kLabelMenuCaption), missing);
     } else {
-      out += Row(Say(Msg::kLabelMenuCaption), Shown(menu.Caption));
-      out += Row(Say(Msg::kLabelMenuTemplate), Shown(menu.Text));
+      VXQ_MenuInfo menu{};
+      menu.Size = sizeof menu;
+      if (plugin.GetMenuInfo(&menu) != VXQ_OK) {
+        out += Row(Say(Msg::kLabelMenuCaption), Say(Msg::kGetMenuInfoFailed));
+      } else {
+        out += Row(Say(Msg::kLabelMenuCaption), Shown(menu.Caption));
+        out += Row(Say(Msg::kLabelMenuTemplate), Shown(menu.Text));
+      }
     }
+    out += u"\n" + VersionRecord(path) + u"\n" + ExportTable(plugin.module);
   }
-  out += u"\n" + VersionRecord(path) + u"\n" + ExportTable(plugin.module);
+  {
+    CallGuard unloading(given, Say(Msg::kCallUnloading));
+    vxq::host::UnloadPlugin(plugin);
+  }
   return WriteOut(out) ? kExitDone : Refuse(Say(Msg::kCannotWrite));
 }
 
@@ -270,8 +275,7 @@ int RunMenu(const CommandLine& line) {
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::FullPath(given);
   if (const std::optional<std::u16string> why = NotAModule(path))
-    return Refuse(Say(Msg::kPathAndWhy, {given, *why}));
-  ReportPluginCrashes();
+    return Refuse(given + u" " + *why);
   std::u16string why;
   std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
   if (!loaded) return Refuse(Say(Msg::kPathAndWhy, {given, why}));
@@ -284,7 +288,7 @@ int RunMenu(const CommandLine& line) {
   menu.Size = sizeof menu;
   int32_t result = VXQ_FAILED;
   {
-    CallGuard guard(Say(Msg::kCrashedGetMenuInfo, {given}));
+    CallGuard guard(given, Say(Msg::kCallIn, {u"VXQ_GetMenuInfo"}));
     result = plugin.GetMenuInfo(&menu);
   }
   if (result != VXQ_OK) {

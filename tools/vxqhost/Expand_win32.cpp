@@ -32,7 +32,6 @@ namespace {
 // for the files that are none and for shared identifiers.
 bool LoadPlugins(const CommandLine& line, const LoadSettings& settings, PluginSet& plugins,
                  std::u16string& error) {
-  ReportPluginCrashes();
   if (!plugins.LoadFolder(line.plugins ? *line.plugins : DefaultPluginFolder(),
                           line.plugins ? *line.plugins : ShownDefaultPluginFolder(), settings,
                           error))
@@ -78,12 +77,12 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   const bool aevum = vxq::host::SameIgnoringAsciiCase(loaded->id, kAevumId);
   const std::u16string request(site.params);  // NUL-terminated
   const std::u16string place = Place(source, site);
-  CallGuard guard(Say(Msg::kCrashedProcess, {loaded->fileName, place}));
+  CallGuard guard(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_Process"}), place);
   std::optional<vxq::host::ProcessAnswer> answer;
   answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
   const int32_t result = answer->result();
   if (result == VXQ_FAILED) {
-    CallGuard freeing(Say(Msg::kCrashedFreeOutData, {loaded->fileName, place}));
+    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
     answer.reset();
     if (aevum)
       if (std::optional<std::u16string> why = WhyAevumRefused(site)) return {std::nullopt, *why};
@@ -95,7 +94,7 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   std::u16string text, fault;
   const bool readable = vxq::host::ReadWideText(answer->text(), text, fault);
   {
-    CallGuard freeing(Say(Msg::kCrashedFreeOutData, {loaded->fileName, place}));
+    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
     answer.reset();
   }
   if (!readable) return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault})};
@@ -144,7 +143,6 @@ int RunPlugins(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
   PluginSet plugins;
-  ReportPluginCrashes();
   const std::u16string dir = line.plugins ? *line.plugins : ShownDefaultPluginFolder();
   if (!plugins.LoadFolder(line.plugins ? *line.plugins : DefaultPluginFolder(), dir, settings,
                           error))
@@ -154,7 +152,8 @@ int RunPlugins(const CommandLine& line) {
   for (const LoadedPlugin& loaded : plugins.All()) {
     std::u16string name, fault;
     {
-      CallGuard guard(Say(Msg::kCrashedVendorInfo, {loaded.fileName}));
+      CallGuard guard(loaded.fileName,
+                      Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
       const vxq::host::VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
       if (!texts.ok() || !vxq::host::ReadWideText(texts.info().Name, name, fault))
         name = Say(Msg::kNoName);

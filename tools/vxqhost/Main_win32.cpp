@@ -4,12 +4,17 @@
 // host's side of the interface. It calls plug-ins only as any host does:
 // LoadLibrary, the exports by name, the records of vxq_abi.h.
 //
+// The plug-ins never run in the process that owns standard output: for the
+// commands that load them, this process supervises a second one, the
+// worker, that does the work (Supervisor_win32.h).
+//
 // Nothing a template says decides what the host runs or opens: the
 // plug-ins are the "*.vxq" files of the folder named on the command line
 // (or of the host's own folder), loaded by full path, and a template is
 // only ever text handed to them.
 #include <windows.h>
 
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <optional>
@@ -23,7 +28,9 @@
 #include "Messages.h"
 #include "Paths_win32.h"
 #include "StartedAlone_win32.h"
+#include "Supervisor_win32.h"
 #include "Utf8.h"
+#include "WorkerLink_win32.h"
 #include "version.h"
 
 namespace vxqhost {
@@ -61,8 +68,13 @@ std::u16string ShownDefaultPluginFolder() {
 
 namespace {
 
-int Run(const std::vector<std::u16string>& args) {
+bool LoadsPlugins(const std::u16string& command) {
+  return command == u"expand" || command == u"plugins" || command == u"info" || command == u"menu";
+}
+
+int Run(std::vector<std::u16string> args) {
   std::u16string error;
+  if (!args.empty() && args[0] == u"worker" && !AttachWorker(args, error)) return Refuse(error);
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
   if (!line) return Refuse(Say(Msg::kHelpHint, {error, ProgramName()}));
   if (line->help || line->command == u"help") {
@@ -73,6 +85,7 @@ int Run(const std::vector<std::u16string>& args) {
     WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n");
     return kExitDone;
   }
+  if (LoadsPlugins(line->command) && !IsWorker()) return Supervise(args, line->timeoutSeconds);
   if (line->command == u"expand") return RunExpand(*line);
   if (line->command == u"plugins") return RunPlugins(*line);
   if (line->command == u"info") return RunInfo(*line);
@@ -90,28 +103,34 @@ int wmain(int argc, wchar_t** argv) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetDllDirectoryW(L"");
   vxq::host::SetLanguage(vxqhost::ChooseLanguage());
-  vxqhost::TranslateCrashLines();
+  int status = vxqhost::kExitUsage;
+  // Started from Explorer, in a console of its own: the window would close
+  // before anyone read it.
+  const bool alone = vxqhost::ConsoleIsOwnAlone();
   try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-    // Started from Explorer: the window would close before anyone read it.
-    if (vxqhost::ConsoleIsOwnAlone()) {
-      if (args.empty()) {
-        vxqhost::ExplainCommandLine();
-        vxqhost::WaitForEnter();
-        return vxqhost::kExitUsage;
-      }
-      const int status = vxqhost::Run(args);
-      vxqhost::WaitForEnter();
-      return status;
+    if (alone && args.empty()) {
+      vxqhost::ExplainCommandLine();
+    } else {
+      status = vxqhost::Run(std::move(args));
     }
-    return vxqhost::Run(args);
   } catch (const std::bad_alloc&) {
-    return vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kOutOfMemory));
+    status = vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kOutOfMemory));
   } catch (const std::exception& e) {
-    return vxqhost::Refuse(
+    status = vxqhost::Refuse(
         vxq::host::Say(vxq::host::Msg::kInternalErrorWhat, {vxq::host::Ascii(e.what())}));
   } catch (...) {
-    return vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kInternalError));
+    status = vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kInternalError));
   }
+  if (vxqhost::IsWorker()) {
+    // The supervisor goes by this. What the plug-ins left in the C run
+    // time's buffers goes out; nothing of theirs runs any more (a module a
+    // plug-in left loaded could hang or crash on the way out).
+    vxqhost::WorkFinished(status);
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  }
+  if (alone) vxqhost::WaitForEnter();
+  return status;
 }

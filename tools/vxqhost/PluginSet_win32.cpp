@@ -33,7 +33,7 @@ bool EndsWithVxq(std::u16string_view name) {
 
 PluginSet::~PluginSet() {
   while (!plugins_.empty()) {
-    CallGuard guard(Say(Msg::kCrashedUnloading, {plugins_.back().fileName}));
+    CallGuard guard(plugins_.back().fileName, Say(Msg::kCallUnloading));
     plugins_.pop_back();
   }
 }
@@ -56,29 +56,32 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   loaded.fullPath = path;
   loaded.fileName = vxq::host::BaseName(path);
   {
-    CallGuard guard(Say(Msg::kCrashedLoading, {loaded.fileName}));
+    CallGuard guard(loaded.fileName, Say(Msg::kCallLoading));
     if (!vxq::host::LoadPlugin(W(path), loaded.plugin)) {
       why = Say(Msg::kDoesNotLoad, {SystemError(GetLastError())});
       return std::nullopt;
     }
   }
+  // A module that is no plug-in is let go at once, the call guarded too.
+  auto refuse = [&](std::u16string reason) {
+    why = std::move(reason);
+    CallGuard guard(loaded.fileName, Say(Msg::kCallUnloading));
+    vxq::host::UnloadPlugin(loaded.plugin);
+    return std::optional<LoadedPlugin>();
+  };
   const vxq::host::Plugin& p = loaded.plugin;
-  if (const char* missing = p.FirstMissingExport()) {
-    why = Say(Msg::kMissingExport, {Ascii(missing), ProgramName()});
-    return std::nullopt;
-  }
+  if (const char* missing = p.FirstMissingExport())
+    return refuse(Say(Msg::kMissingExport, {Ascii(missing), ProgramName()}));
   std::u16string fault;
   bool named = false;
   {
-    CallGuard guard(Say(Msg::kCrashedVendorInfo, {loaded.fileName}));
+    CallGuard guard(loaded.fileName,
+                    Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
     const vxq::host::VendorTexts texts(p, VXQ_MASK_ID);
     named = texts.ok() && vxq::host::ReadWideText(texts.info().Id, loaded.id, fault) &&
             !loaded.id.empty();
   }
-  if (!named) {
-    why = Say(Msg::kNoIdentifier);
-    return std::nullopt;
-  }
+  if (!named) return refuse(Say(Msg::kNoIdentifier));
   loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
   return loaded;
 }
