@@ -74,7 +74,10 @@ def source_date():
         try:
             epoch = subprocess.run(["git", "-C", str(ROOT), "log", "-1", "--format=%ct"],
                                    capture_output=True, text=True, check=True).stdout.strip()
-        except (OSError, subprocess.CalledProcessError):
+        except OSError:
+            sys.exit("package.py: dating the archive by the last commit needs git (Debian's "
+                     "package git); or set SOURCE_DATE_EPOCH to the sources' time")
+        except subprocess.CalledProcessError:
             sys.exit("package.py: not a git clone; set SOURCE_DATE_EPOCH to the sources' time")
     if not epoch.isdigit():
         sys.exit(f"package.py: SOURCE_DATE_EPOCH is {epoch!r}, not a count of seconds")
