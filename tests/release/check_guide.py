@@ -2,17 +2,24 @@
 """Every example of the Russian user's guide, expanded by the real plug-in.
 
 The guide shows each example as a command line starting "> vxqhost" followed
-by what it prints, up to the next empty line: the messages on standard error
-first (lines that start with "<arg>:", "<stdin>:" or "vxqhost:"), as a
-console shows them, then the line of standard output. This runs each
-command through the repo's wrapper (./vxq, the host under Wine), in
-Russian, and compares both, so that the guide cannot drift from what the
+by the lines it prints, up to the next empty line: what the reader sees in
+the command window, standard error and standard output in the order they
+come (a message about a macro left as written comes before the result). This
+runs each command through the repo's wrapper (./vxq, the host under Wine)
+and compares what it prints, so that the guide cannot drift from what the
 plug-in and the host do. An example must fix its moment with --at, or its
 answer would change from day to day.
 
-A message about a character the guide cannot hold (a tab, a no-break
-space) is quoted from its "…" on, on a line of its own starting "  …"; it
-must be the end of a line that one of HIDDEN prints.
+Notepad wraps long lines badly, so no line of the guide is 100 characters or
+longer. A printed line too long for that is broken at a space in the guide,
+each further piece indented: the check joins an indented line to the line
+above it with one space.
+
+The guide runs the host in Russian (VXQ_LANG=ru). A message about a
+character the guide cannot hold (a tab, a no-break space) is quoted from
+its "…" on, on a line of its own starting "  …" (broken like the others,
+each further piece indented deeper); it must be the end of a line that one
+of the macros of HIDDEN makes vxqhost print.
 
 Readers copy macros out of the guide, so it must hold no character that looks
 like a space and is not one: the plug-in reads those as part of the date.
@@ -27,7 +34,9 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 GUIDE = ROOT / "docs" / "README.ru.txt.in"
 PROMPT = "> vxqhost "
-MESSAGE_STARTS = ("<arg>:", "<stdin>:", "vxqhost:")
+# Lines are shorter than this, counted in characters, once the version is in.
+LONGEST = 100
+VERSION_IN_GUIDE = "1.2.2.0"
 FRAGMENT = "  \u2026"
 # The macros with characters that look like spaces, for the quoted ends of
 # their messages.
@@ -40,30 +49,44 @@ NOT_SPACES = {"\t": "a tab", "\u00a0": "a no-break space", "\u2007": "a figure s
               "\ufeff": "a zero-width no-break space"}
 
 
+def printed(lines, start):
+    """The lines an example shows from lines[start] up to an empty line, each
+    indented piece joined to the line above it."""
+    shown = []
+    for line in lines[start:]:
+        if not line.strip() or line.startswith(">"):
+            break
+        if line.startswith(" ") and shown:
+            shown[-1] += " " + line.strip()
+        else:
+            shown.append(line)
+    return shown
+
+
 def examples(lines):
-    """(line number, arguments, expected standard output, expected standard
-    error lines) of every example; exits on an example the check could not
-    run."""
+    """(line number, arguments, expected output lines) of every example; exits
+    on an example the check could not run."""
     for number, line in enumerate(lines):
         if not line.startswith(">"):
             continue
         where = f"{GUIDE.name}:{number + 1}"
         if not line.startswith(PROMPT):
             sys.exit(f"{where}: an example that does not start with {PROMPT!r}: {line}")
-        shown = []
-        for following in lines[number + 1:]:
-            if not following.strip():
-                break
-            shown.append(following)
-        messages = [line for line in shown if line.startswith(MESSAGE_STARTS)]
-        output = [line for line in shown if not line.startswith(MESSAGE_STARTS)]
-        if len(output) != 1 or shown[:len(messages)] != messages:
-            sys.exit(f"{where}: an example without its answer, or with text after it")
+        expected = printed(lines, number + 1)
+        if not expected:
+            sys.exit(f"{where}: an example without its answer")
         args = shlex.split(line[len(PROMPT):])
         if args[0] in ("expand", "menu") and not any(a == "--at" or a.startswith("--at=")
                                                      for a in args):
             sys.exit(f"{where}: an example without --at, whose answer changes with the day")
-        yield number + 1, args, output[0], messages
+        yield number + 1, args, expected
+
+
+def long_lines(lines):
+    for number, line in enumerate(lines):
+        shown = line.replace("@VERSION@", VERSION_IN_GUIDE)
+        if len(shown) >= LONGEST:
+            yield f"{GUIDE.name}:{number + 1}: {len(shown)} characters, Notepad wraps it: {line}"
 
 
 def lookalike_spaces(lines):
@@ -91,23 +114,45 @@ def fragments(lines):
             yield number + 1, end, any(message.endswith(end) for message in said)
 
 
+def vxq(args, **streams):
+    return subprocess.run([str(ROOT / "vxq"), *args], env=dict(os.environ, VXQ_LANG="ru"),
+                          stdin=subprocess.DEVNULL, timeout=120, **streams)
+
+
+def fragments(lines):
+    """The quoted ends of messages the guide cannot show whole, each checked
+    against what the macros of HIDDEN make vxqhost say."""
+    said = []
+    for args in HIDDEN:
+        said += vxq(args, capture_output=True).stderr.decode("utf-8", "replace").splitlines()
+    for number, line in enumerate(lines):
+        if not line.startswith(FRAGMENT):
+            continue
+        end = line[len(FRAGMENT):]
+        for more in lines[number + 1:]:
+            if not more.startswith("    ") or more.startswith(FRAGMENT):
+                break
+            end += " " + more.strip()
+        yield number + 1, end, any(message.endswith(end) for message in said)
+
+
 def main():
     lines = GUIDE.read_text(encoding="utf-8").splitlines()
-    problems = list(lookalike_spaces(lines))
+    problems = list(lookalike_spaces(lines)) + list(long_lines(lines))
     for problem in problems:
         print(problem)
     passed = failed = 0
-    for line, args, expected, messages in examples(lines):
-        done = run(args)
-        got = done.stdout.decode("utf-8", errors="replace").rstrip("\r\n")
-        said = done.stderr.decode("utf-8", errors="replace").splitlines()
-        if got == expected and said == messages:
+    for line, args, expected in examples(lines):
+        # One pipe for both streams, as one window shows them.
+        run = vxq(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        got = run.stdout.decode("utf-8", errors="replace").rstrip("\r\n").splitlines()
+        if got == expected:
             passed += 1
         else:
             failed += 1
-            print(f"{GUIDE.name}:{line}: {' '.join(args)}\n  expected: {expected}\n"
-                  f"  got:      {got}\n  messages expected: {messages}\n"
-                  f"  messages got:      {said}")
+            shown = "\n            ".join
+            print(f"{GUIDE.name}:{line}: {' '.join(args)}\n  expected: {shown(expected)}\n"
+                  f"  got:      {shown(got)}")
     for line, end, found in fragments(lines):
         if found:
             passed += 1
