@@ -74,7 +74,9 @@ def check_why(wrapper, folder):
                                    ({"LC_MESSAGES": "ru_RU.UTF-8", "LANG": "en_US.UTF-8"},
                                     russian, STAYS_RU),
                                    ({"VXQ_LANG": "ru", "LC_ALL": "en_US.UTF-8"}, russian,
-                                    STAYS_RU)):
+                                    STAYS_RU),
+                                   ({"LC_ALL": "C", "LC_MESSAGES": "ru_RU.UTF-8"}, english,
+                                    "stays as written")):
             status, out, err = vxq(wrapper, ["expand", *AT, template], env)
             want = f"<arg>:1:1: {template} {stays}: {reason}\n"
             if status != 1 or err != want or out != template + "\n":
