@@ -53,15 +53,23 @@ void ReportLeft(std::u16string_view source, std::u16string_view text,
   // many lines, and one write per line would cost more than the scan.
   constexpr std::size_t kPiece = 1 << 16;
   std::u16string lines;
-  for (const vxq::host::LeftMacro& left : expansion.left) {
-    lines += vxq::host::DescribeLeft(source, text, left) + u"\n";
+  auto add = [&](std::u16string line) {
+    lines += line + u"\n";
     if (lines.size() >= kPiece) {
       WriteErr(lines);
       lines.clear();
     }
+  };
+  // Both lists are in the order of the template; so are their lines.
+  const std::vector<vxq::host::LeftMacro>& left = expansion.left;
+  const std::vector<vxq::host::MacroNote>& notes = expansion.notes;
+  std::size_t l = 0, n = 0;
+  while (l < left.size() || n < notes.size()) {
+    if (n == notes.size() || (l < left.size() && left[l].site.begin < notes[n].site.begin))
+      add(vxq::host::DescribeLeft(source, text, left[l++]));
+    else
+      add(vxq::host::DescribeNote(source, notes[n++]));
   }
-  for (const vxq::host::MacroNote& note : expansion.notes)
-    lines += vxq::host::DescribeNote(source, note) + u"\n";
   if (!lines.empty()) WriteErr(lines);
 }
 
