@@ -378,6 +378,12 @@ def main():
     if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
         sys.exit(__doc__)
     group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+    # The cases call the wrapper as ./vxq, the way the messages then name it,
+    # through a link to the repo's ./vxq.
+    link = folder / "vxq"
+    if not link.is_symlink():
+        link.symlink_to(os.path.abspath(wrapper))
+    wrapper = "./vxq"
     # A file named like a plug-in that is no module at all.
     (folder / "junk").mkdir(exist_ok=True)
     (folder / "junk" / "junk.vxq").write_text("not a module\n")

@@ -19,6 +19,7 @@
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "LoadSettings_win32.h"
 #include "Paths_win32.h"
 #include "Utf8.h"
 #include "version.h"
@@ -55,9 +56,25 @@ std::u16string ShownDefaultPluginFolder() {
 
 namespace {
 
+// Wine gives a process the ANSI code page of the Unix locale it starts
+// under, and a Windows process cannot start another under a locale of its
+// choosing. So the Linux wrapper first asks the host, with VXQ_HOST_QUERY
+// set to "code-page" and the user's arguments as they are, which code page
+// the locale of that command line needs, and then starts it under that one:
+// the host reads the arguments, the wrapper none. The answer is the code
+// page's number on a line of its own, or nothing when the command line
+// names no locale, or none the system knows; nothing is run.
+bool AnswersQuery(const std::optional<CommandLine>& line) {
+  if (Environment(L"VXQ_HOST_QUERY") != u"code-page") return false;
+  const UINT codePage = line && line->locale ? AnsiCodePageOf(*line->locale) : 0;
+  if (codePage != 0) WriteOut(std::to_string(codePage) + "\n");
+  return true;
+}
+
 int Run(const std::vector<std::u16string>& args) {
   std::u16string error;
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
+  if (AnswersQuery(line)) return kExitDone;
   if (!line) return Refuse(error + u" (" + ProgramName() + u" help lists the commands)");
   if (line->help || line->command == u"help") {
     WriteOut(Usage(ProgramName()));
