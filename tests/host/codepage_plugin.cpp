@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include <initializer_list>
-#include <string>
+#include <string_view>
 
 #include "vxq_abi.h"
 
@@ -15,12 +15,29 @@ namespace {
 HANDLE g_heap = nullptr;  // the plug-in's own heap, for its texts
 LCID g_loadLocale = 0;    // the thread locale it was loaded under
 
-VXQ_WideChar* NewText(const std::wstring& text) {
+VXQ_WideChar* NewText(std::u16string_view text) {
   auto* block = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (text.size() + 1) * 2));
   if (block == nullptr) return nullptr;
-  for (std::size_t i = 0; i <= text.size(); ++i)
-    block[i] = static_cast<VXQ_WideChar>(text.c_str()[i]);
+  for (std::size_t i = 0; i < text.size(); ++i) block[i] = text[i];
+  block[text.size()] = 0;
   return block;
+}
+
+// "ACP n, thread NAME" (like this file's other parts, without the C++
+// library's DLLs).
+VXQ_WideChar* Answer() {
+  char16_t text[32 + LOCALE_NAME_MAX_LENGTH] = u"ACP ";
+  std::size_t length = 4;
+  char16_t digits[12];
+  std::size_t count = 0;
+  for (UINT codePage = GetACP(); count == 0 || codePage != 0; codePage /= 10)
+    digits[count++] = static_cast<char16_t>(u'0' + codePage % 10);
+  while (count > 0) text[length++] = digits[--count];
+  for (char16_t c : std::u16string_view(u", thread ")) text[length++] = c;
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = L"";
+  LCIDToLocaleName(g_loadLocale, name, LOCALE_NAME_MAX_LENGTH, 0);
+  for (const wchar_t* c = name; *c != 0; ++c) text[length++] = static_cast<char16_t>(*c);
+  return NewText(std::u16string_view(text, length));
 }
 
 }  // namespace
@@ -37,10 +54,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar*, void*,
                                         VXQ_ProcessData* Data) noexcept {
   if (Data == nullptr || Data->Size != sizeof(VXQ_ProcessData)) return VXQ_FAILED;
-  wchar_t name[LOCALE_NAME_MAX_LENGTH] = L"";
-  LCIDToLocaleName(g_loadLocale, name, LOCALE_NAME_MAX_LENGTH, 0);
-  VXQ_WideChar* answer =
-      NewText(L"ACP " + std::to_wstring(GetACP()) + L", thread " + std::wstring(name));
+  VXQ_WideChar* answer = Answer();
   if (answer == nullptr) return VXQ_FAILED;
   Data->OutData = answer;
   return VXQ_OK;
@@ -57,11 +71,11 @@ extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexc
 extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
   if (Info == nullptr || Info->Size != sizeof(VXQ_VendorInfo)) return VXQ_FAILED;
   const uint32_t mask = Info->Mask == 0 ? 15 : Info->Mask;
-  Info->Id = mask & VXQ_MASK_ID ? NewText(L"Locale") : nullptr;
-  Info->Name = mask & VXQ_MASK_NAME ? NewText(L"Load locale") : nullptr;
-  Info->Author = mask & VXQ_MASK_AUTHOR ? NewText(L"vxqhost tests") : nullptr;
+  Info->Id = mask & VXQ_MASK_ID ? NewText(u"Locale") : nullptr;
+  Info->Name = mask & VXQ_MASK_NAME ? NewText(u"Load locale") : nullptr;
+  Info->Author = mask & VXQ_MASK_AUTHOR ? NewText(u"vxqhost tests") : nullptr;
   Info->Description = mask & VXQ_MASK_DESCRIPTION
-                          ? NewText(L"Answers its ANSI code page and thread locale")
+                          ? NewText(u"Answers its ANSI code page and thread locale")
                           : nullptr;
   return VXQ_OK;
 }
@@ -77,7 +91,7 @@ extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo* Info) noexcept {
 
 extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {
   if (Menu == nullptr || Menu->Size != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
-  Menu->Caption = NewText(L"Load locale");
-  Menu->Text = NewText(L"%extrn(locale, x)");
+  Menu->Caption = NewText(u"Load locale");
+  Menu->Text = NewText(u"%extrn(locale, x)");
   return VXQ_OK;
 }

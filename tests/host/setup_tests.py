@@ -145,10 +145,8 @@ def expand_in(clone):
 
 def runs_a_program(prefix):
     env = dict(user_environment(), **WINE_SETTINGS, WINEPREFIX=str(prefix), LC_ALL="C.UTF-8")
-    status = subprocess.run(["wine", "cmd", "/c", "exit"], env=env, stdin=subprocess.DEVNULL,
-                            capture_output=True, timeout=120).returncode
-    subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=120)
-    return status == 0
+    return subprocess.run(["wine", "cmd", "/c", "exit"], env=env, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=120).returncode == 0
 
 
 def check_cyrillic_clone(wrapper, folder):
@@ -177,10 +175,13 @@ def check_broken_prefix(wrapper, folder):
     try:
         # The prefix ./vxq used to make at such a path: wineboot under LC_ALL=C.
         prefix = clone / "build" / "vxq-wine"
+        prefix.parent.mkdir(parents=True)
         env = dict(user_environment(), **WINE_SETTINGS, WINEPREFIX=str(prefix), LC_ALL="C")
         subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=300)
         subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=300)
-        assert prefix.is_dir() and not runs_a_program(prefix), "the fixture prefix is not broken"
+        # (A run under a UTF-8 locale would update it: look, do not run.)
+        kernel32 = prefix / "drive_c" / "windows" / "system32" / "kernel32.dll"
+        assert prefix.is_dir() and not kernel32.exists(), "the fixture prefix is not broken"
         status, lines = expand_in(clone)
         if status != 0 or not lines or lines[-1] != ANSWER:
             faults.append(f"after a broken build/vxq-wine: status {status}, printed {lines!r}")
