@@ -66,8 +66,9 @@ LOCALES = [
     (["--locale", "ja_JP"], "ACP 932, thread ja-JP"),
     (["--locale", "zh-TW"], "ACP 950, thread zh-TW"),
     (["--locale", "sr-Latn-RS"], "ACP 1250, thread sr-Latn-RS"),
-    # A locale without an ANSI code page of its own keeps ru-RU's.
-    (["--locale", "hi-IN"], "ACP 1251, thread hi-IN"),
+    # Locales written in Unicode only: UTF-8, as Wine gives such a system locale.
+    (["--locale", "hi-IN"], "ACP 65001, thread hi-IN"),
+    (["--locale", "ka"], "ACP 65001, thread ka-GE"),
 ]
 
 

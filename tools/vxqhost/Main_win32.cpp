@@ -62,12 +62,15 @@ namespace {
 // set to "code-page" and the user's arguments as they are, which code page
 // the locale of that command line needs, and then starts it under that one:
 // the host reads the arguments, the wrapper none. The answer is the code
-// page's number on a line of its own, or nothing when the command line
-// names no locale, or none the system knows; nothing is run.
+// page's number on a line of its own (65001 for a locale written in Unicode
+// only, such as hi-IN, as Wine gives such a system locale), or nothing when
+// the command line names no locale, or none the system knows; nothing is
+// run.
 bool AnswersQuery(const std::optional<CommandLine>& line) {
   if (Environment(L"VXQ_HOST_QUERY") != u"code-page") return false;
-  const UINT codePage = line && line->locale ? AnsiCodePageOf(*line->locale) : 0;
-  if (codePage != 0) WriteOut(std::to_string(codePage) + "\n");
+  const std::optional<UINT> codePage =
+      line && line->locale ? AnsiCodePageOf(*line->locale) : std::nullopt;
+  if (codePage) WriteOut(std::to_string(*codePage != 0 ? *codePage : CP_UTF8) + "\n");
   return true;
 }
 
