@@ -12,7 +12,8 @@ GROUP is one of:
   typed-name      the hints name the wrapper as it was called;
   cyrillic-clone  a copy of the clone at a path with Cyrillic letters and a
                   space builds, makes its prefix and answers, saying briefly
-                  what it does, the answer last;
+                  what it does, the answer last; a build that fails shows
+                  the end of its log;
   broken-prefix   a prefix that was not made whole is made anew: one that
                   wineboot made under the C locale at such a path (as
                   ./vxq once did), and one whose making was cut short.
@@ -165,6 +166,19 @@ def check_cyrillic_clone(wrapper, folder):
                           "for the prefix, each with its log and time")
         if (clone / "build" / "vxq-wine").exists() and not runs_a_program(clone / "build" / "vxq-wine"):
             faults.append("the prefix build/vxq-wine runs no program")
+
+        # A build that fails shows the end of its log, which holds it all.
+        source = clone / "tools" / "vxqhost" / "Main_win32.cpp"
+        source.write_text(source.read_text() + "\n#error a fault of the setup tests\n")
+        status, lines = expand_in(clone)
+        log = clone / "build" / "vxq-build.log"
+        said = "\n".join(lines)
+        if (status != 2 or not lines or not lines[0].startswith("vxq: building ") or
+                f"failed (status 1); the end of {log}:" not in lines[0] or
+                "a fault of the setup tests" not in said or len(lines) > 45):
+            faults.append(f"a failed build: status {status}, said {lines!r}")
+        if not log.is_file() or "a fault of the setup tests" not in log.read_text():
+            faults.append(f"a failed build: {log} does not hold the compiler's message")
         return faults
     finally:
         remove_clone(top, clone)
