@@ -89,6 +89,14 @@ def check_locale(wrapper, folder):
     return faults
 
 
+def shell_word(name):
+    """The name as a shell takes it: quoted when it holds a character the
+    shell would split at or expand (letters outside ASCII need no quotes)."""
+    if any(c in name for c in " \t\n'\"\\$`!&|;<>()*?[]{}#"):
+        return "'" + name.replace("'", "'\\''") + "'"
+    return name
+
+
 def check_typed_name(wrapper, folder):
     """The hint of a usage error names the wrapper as the user called it,
     from a folder other than the clone's."""
@@ -102,8 +110,8 @@ def check_typed_name(wrapper, folder):
     on_path = dict(env, PATH=f"{home / 'bin'}:{env.get('PATH', '/usr/bin:/bin')}")
     relative = os.path.relpath(wrapper, folder)
     cases = [  # (how it is called, its environment, how the hint names it)
-        (relative, env, relative),
-        (wrapper, env, wrapper),
+        (relative, env, shell_word(relative)),
+        (wrapper, env, shell_word(wrapper)),
         (str(home / "bin" / "vxq"), env, "~/bin/vxq"),
         (str(home / "bin" / "vxq"), on_path, "vxq"),
         (str(spaced / "vxq"), env, "~/'\u043c\u043e\u0438 \u043a\u043e\u043c\u0430\u043d\u0434\u044b/vxq'"),
