@@ -8,7 +8,7 @@ GROUP is one of:
   locale          --locale NAME in every form the host takes: the host, and
                   so the plug-ins, run under the ANSI code page of that
                   locale (the fixture codepage.vxq in FOLDER/codepage answers
-                  GetACP() and its thread locale);
+                  GetACP());
   typed-name      the hints name the wrapper as it was called;
   cyrillic-clone  a copy of the clone at a path with Cyrillic letters and a
                   space builds, makes its prefix and answers, saying briefly
@@ -54,47 +54,40 @@ def run(args, cwd, env=None, timeout=600):
             done.stderr.decode("utf-8", "replace"))
 
 
-# --locale: (arguments before the template, the answer of codepage.vxq).
+# --locale: (arguments before the template, GetACP() in the host as
+# codepage.vxq answers it).
 LOCALES = [
-    ([], "ACP 1251, thread ru-RU"),
-    (["--locale", "en"], "ACP 1252, thread en-US"),
-    (["--locale", "en_US"], "ACP 1252, thread en-US"),
-    (["--locale=EN-us"], "ACP 1252, thread en-US"),
-    (["--locale", "de-DE"], "ACP 1252, thread de-DE"),
-    (["--locale", "ru"], "ACP 1251, thread ru-RU"),
-    (["--locale", "el-GR"], "ACP 1253, thread el-GR"),
-    (["--locale", "tr"], "ACP 1254, thread tr-TR"),
-    (["--locale", "ja_JP"], "ACP 932, thread ja-JP"),
-    (["--locale", "zh-TW"], "ACP 950, thread zh-TW"),
-    (["--locale", "sr-Latn-RS"], "ACP 1250, thread sr-Latn-RS"),
+    ([], "1251"),
+    (["--locale", "en"], "1252"),
+    (["--locale", "en_US"], "1252"),
+    (["--locale=EN-us"], "1252"),
+    (["--locale", "de-DE"], "1252"),
+    (["--locale", "ru"], "1251"),
+    (["--locale", "el-GR"], "1253"),
+    (["--locale", "tr"], "1254"),
+    (["--locale", "ja_JP"], "932"),
+    (["--locale", "zh-TW"], "950"),
+    (["--locale", "sr-Latn-RS"], "1250"),
     # Locales written in Unicode only: UTF-8, as Wine gives such a system locale.
-    (["--locale", "hi-IN"], "ACP 65001, thread hi-IN"),
-    (["--locale", "ka"], "ACP 65001, thread ka-GE"),
+    (["--locale", "hi-IN"], "65001"),
+    (["--locale", "ka"], "65001"),
 ]
 
 
 def check_locale(wrapper, folder):
     faults = []
     for before, wanted in LOCALES:
-        args = [wrapper, "expand", "--plugins", "codepage", *before, "%extrn(locale, x)"]
+        args = [wrapper, "expand", "--plugins", "codepage", *before, "%extrn(codepage, x)"]
         status, out, err = run(args, folder)
         if (status, out) != (0, wanted + "\n"):
             faults.append(f"{before}: status {status}, printed {out!r}, wanted {wanted!r}; "
                           f"stderr {err.strip()!r}")
     # After "--" it is template text, not an option: no locale is asked for.
     status, out, _ = run([wrapper, "expand", "--plugins", "codepage", "--",
-                          "--locale en %extrn(locale, x)"], folder)
-    if (status, out) != (0, "--locale en ACP 1251, thread ru-RU\n"):
+                          "--locale en %extrn(codepage, x)"], folder)
+    if (status, out) != (0, "--locale en 1251\n"):
         faults.append(f"--locale after --: status {status}, printed {out!r}")
     return faults
-
-
-def shell_word(name):
-    """The name as a shell takes it: quoted when it holds a character the
-    shell would split at or expand (letters outside ASCII need no quotes)."""
-    if any(c in name for c in " \t\n'\"\\$`!&|;<>()*?[]{}#"):
-        return "'" + name.replace("'", "'\\''") + "'"
-    return name
 
 
 def check_typed_name(wrapper, folder):

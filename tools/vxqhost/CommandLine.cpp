@@ -8,7 +8,10 @@ namespace {
 
 using vxq::host::Ascii;
 
-enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8 };
+enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8, kTimeout = 16 };
+
+// The longest --timeout: a day.
+constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandRule {
   std::u16string_view name;
@@ -19,10 +22,10 @@ struct CommandRule {
 // check-probe is the checker's own: `check` runs each rule as
 // "check-probe RULE PLUGIN" in a child process.
 constexpr CommandRule kCommands[] = {
-    {u"expand", kPlugins | kLocale | kAt | kFile, 0, 1},
-    {u"plugins", kPlugins | kLocale, 0, 0},
-    {u"info", kLocale, 1, 1},
-    {u"menu", kLocale | kAt, 1, 1},
+    {u"expand", kPlugins | kLocale | kAt | kFile | kTimeout, 0, 1},
+    {u"plugins", kPlugins | kLocale | kTimeout, 0, 0},
+    {u"info", kLocale | kTimeout, 1, 1},
+    {u"menu", kLocale | kAt | kTimeout, 1, 1},
     {u"check", kLocale, 1, 1},
     {u"check-probe", kLocale, 2, 2},
     {u"help", 0, 0, 0},
@@ -41,6 +44,8 @@ constexpr OptionRule kOptions[] = {
     {u"--locale", u"", kLocale, &CommandLine::locale, u"a locale name such as ru-RU or en-US"},
     {u"--at", u"", kAt, &CommandLine::at, u"a moment"},
     {u"--file", u"-f", kFile, &CommandLine::file, u"a file"},
+    {u"--timeout", u"", kTimeout, &CommandLine::timeout,
+     u"a whole number of seconds from 1 to 86400"},
 };
 
 bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
@@ -119,6 +124,19 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
     error += line.command;
     return std::nullopt;
   }
+  if (line.timeout) {
+    unsigned long long seconds = 0;
+    for (const char16_t c : *line.timeout) {
+      seconds = c >= u'0' && c <= u'9' ? seconds * 10 + (c - u'0') : kMaxTimeoutSeconds + 1;
+      if (seconds > kMaxTimeoutSeconds) break;
+    }
+    if (seconds == 0 || seconds > kMaxTimeoutSeconds) {
+      error = u"--timeout needs a whole number of seconds from 1 to " +
+              Ascii(std::to_string(kMaxTimeoutSeconds));
+      return std::nullopt;
+    }
+    line.timeoutSeconds = static_cast<unsigned>(seconds);
+  }
   if (line.file && !line.operands.empty()) {
     error = u"a template given twice: --file and " + line.operands[0];
     return std::nullopt;
@@ -153,9 +171,15 @@ std::u16string Usage(std::u16string_view program) {
       u"                     e.g. \"2007-08-02 12:00\" (a date alone is 00:00); the\n"
       u"                     moment must exist, in the years 1601 to 9999\n"
       u"  -f, --file FILE    the template is the UTF-8 text of FILE\n"
+      u"  --timeout SECONDS  (expand, plugins, info, menu) the longest one call into\n"
+      u"                     a plug-in may take: loading it, each operation,\n"
+      u"                     unloading it; 30 by default, 1 to 86400\n"
       u"Every option is also written --name=VALUE. \"--\" ends the options.\n"
+      u"Plug-ins run in a process of their own: what they write to standard output\n"
+      u"goes to standard error, which keeps standard output to the result.\n"
       u"Exit status: 0 done; 1 a macro stayed as written, or a rule failed; 2 bad\n"
-      u"usage, an unreadable template, a plug-in that does not load or crashes.\n";
+      u"usage, an unreadable template, a plug-in that does not load, crashes, ends\n"
+      u"the process or does not return in time; 130 interrupted (Ctrl+C).\n";
   const std::u16string moment = Ascii(vxq::host::kMomentForms);
   for (std::size_t at = 0; (at = usage.find_first_of(u"@#", at)) != std::u16string::npos;) {
     const std::u16string_view with = usage[at] == u'@' ? program : std::u16string_view(moment);
