@@ -90,6 +90,14 @@ def check_locale(wrapper, folder):
     return faults
 
 
+def shell_word(name):
+    """The name as a shell takes it: quoted when it holds a character the
+    shell would split at or expand (letters outside ASCII need no quotes)."""
+    if any(c in name for c in " \t\n'\"\\$`!&|;<>()*?[]{}#"):
+        return "'" + name.replace("'", "'\\''") + "'"
+    return name
+
+
 def check_typed_name(wrapper, folder):
     """The hint of a usage error names the wrapper as the user called it,
     from a folder other than the clone's."""
