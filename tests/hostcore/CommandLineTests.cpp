@@ -27,6 +27,7 @@ std::string Outcome(const std::vector<std::u16string>& args) {
       {"file", &line->file}};
   for (const auto& [name, value] : options)
     if (*value) out += std::string(" ") + name + "=" + EncodeUtf8(**value);
+  if (line->timeoutSeconds != 30) out += " timeout=" + std::to_string(line->timeoutSeconds);
   for (const std::u16string& operand : line->operands) out += " '" + EncodeUtf8(operand) + "'";
   return out;
 }
@@ -50,6 +51,9 @@ TEST(ParseCommandLine, ReadsEveryFormAndRefusesWithAReason) {
       {{u"menu", u"--at", u"2007-08-02", u"x.vxq"}, "[menu] at=2007-08-02 'x.vxq'"},
       {{u"check", u"x.vxq"}, "[check] 'x.vxq'"},
       {{u"check-probe", u"size", u"x.vxq"}, "[check-probe] 'size' 'x.vxq'"},
+      // The limit on one plug-in call, 30 s unless given.
+      {{u"check", u"--timeout", u"5", u"x.vxq"}, "[check] timeout=5 'x.vxq'"},
+      {{u"check", u"--timeout=86400", u"x.vxq"}, "[check] timeout=86400 'x.vxq'"},
       {{u"help"}, "[help]"},
       // --help, -h and --version go with every command and win over the rest.
       {{u"--help"}, "[] help"},
@@ -79,6 +83,16 @@ TEST(ParseCommandLine, ReadsEveryFormAndRefusesWithAReason) {
       {{u"expand", u"a", u"b"}, "error: too many arguments for expand"},
       {{u"expand", u"-f", u"t", u"text"}, "error: a template given twice: --file and text"},
       {{u"info"}, "error: too few arguments for info"},
+      {{u"check", u"--timeout", u"0", u"x"},
+       "error: --timeout \"0\" is not a whole number of seconds from 1 to 86400"},
+      {{u"check", u"--timeout=86401", u"x"},
+       "error: --timeout \"86401\" is not a whole number of seconds from 1 to 86400"},
+      {{u"check", u"--timeout=4294967297", u"x"},
+       "error: --timeout \"4294967297\" is not a whole number of seconds from 1 to 86400"},
+      {{u"check", u"--timeout", u"1.5", u"x"},
+       "error: --timeout \"1.5\" is not a whole number of seconds from 1 to 86400"},
+      {{u"check", u"--timeout"},
+       "error: --timeout needs a whole number of seconds from 1 to 86400"},
       {{u"plugins", u"x"}, "error: too many arguments for plugins"},
       {{u"help", u"x"}, "error: too many arguments for help"},
   };

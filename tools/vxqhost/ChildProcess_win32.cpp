@@ -1,13 +1,17 @@
-// Child processes read while they run; see ChildProcess_win32.h.
+// Child processes that report on a channel of their own; see
+// ChildProcess_win32.h.
 //
 // One thread does it all: it waits a few milliseconds at a time for a child
-// to end and, between the waits, takes from each pipe what PeekNamedPipe
-// says is there, so that no read blocks. A pipe whose data is all read and
-// whose writers are gone is done; a child that has ended is read dry once
-// more and then left, even if a process it started still holds its pipe.
+// to end and, between the waits, takes from each report pipe what
+// PeekNamedPipe says is there, so that no read blocks. A child that has
+// ended is read dry once more and then left, even if a process it started
+// still holds its pipe.
+#define _CRT_RAND_S  // rand_s, the system's random numbers
 #include "ChildProcess_win32.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
@@ -15,27 +19,25 @@
 
 namespace vxqhost {
 
-using vxq::host::Ascii;
-using vxq::host::DecodeUtf8;
-using vxq::host::EncodeUtf8;
 using vxq::host::W;
 
 namespace {
 
 // How long one wait for a child's end lasts before the pipes are read
-// again: a child that fills its pipe waits at most this long for room.
+// again.
 constexpr DWORD kPollMs = 2;
 
-// The most of kept lines held per child; a child that writes more marked
-// lines than this is not one of ours.
+// The most of records held per child; a child that reports more than this
+// is not one of ours, and the rest is dropped.
 constexpr std::size_t kMaxKept = 1 << 20;
 
 // Splits a byte stream into lines and keeps the ones that begin with the
-// mark, without holding any other line: once the start of a line differs
-// from the mark, the rest of that line is dropped as it comes.
-class LineFilter {
+// key, without the key, holding no other line: once the start of a line
+// differs from the key, the rest of that line is dropped as it comes.
+class RecordFilter {
  public:
-  LineFilter(std::string_view mark, std::string& kept) : mark_(mark), kept_(kept) {}
+  RecordFilter(std::string key, std::vector<std::string>& records)
+      : key_(std::move(key)), records_(records) {}
 
   void Feed(const char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -46,9 +48,8 @@ class LineFilter {
       }
       if (dropping_) continue;
       line_.push_back(c);
-      const bool prefixDiffers =
-          line_.size() <= mark_.size() && line_.back() != mark_[line_.size() - 1];
-      if (prefixDiffers || kept_.size() + line_.size() > kMaxKept) {
+      const bool keyDiffers = line_.size() <= key_.size() && line_.back() != key_[line_.size() - 1];
+      if (keyDiffers || kept_ + line_.size() > kMaxKept) {
         dropping_ = true;
         line_.clear();
       }
@@ -62,44 +63,64 @@ class LineFilter {
 
  private:
   void EndLine() {
-    if (!dropping_ && line_.size() >= mark_.size()) kept_ += line_ + '\n';
+    if (!dropping_ && line_.size() >= key_.size()) {
+      kept_ += line_.size();
+      records_.push_back(line_.substr(key_.size()));
+    }
     line_.clear();
     dropping_ = false;
   }
 
-  std::string_view mark_;
-  std::string& kept_;
-  std::string line_;       // the line so far, while it may still begin with the mark
-  bool dropping_ = false;  // the line so far does not begin with the mark
+  std::string key_;
+  std::vector<std::string>& records_;
+  std::size_t kept_ = 0;
+  std::string line_;       // the line so far, while it may still begin with the key
+  bool dropping_ = false;  // the line so far does not begin with the key
 };
 
 struct Child {
   HANDLE process = nullptr;  // null once it has ended and been read dry
-  HANDLE output = nullptr;   // the read end of its pipe; null once done
-  LineFilter filter;
+  HANDLE report = nullptr;   // the read end of its report pipe; null once done
+  RecordFilter filter;
+  ULONGLONG heard = 0;  // when it started or last wrote on its pipe
 };
 
 // Reads what the pipe holds now, without waiting. False once the pipe is
 // empty and has no writer left (or failed); it is then closed.
 bool ReadAvailable(Child& child) {
-  if (child.output == nullptr) return false;
+  if (child.report == nullptr) return false;
   char buffer[1 << 16];
   for (;;) {
     DWORD available = 0;
-    if (!PeekNamedPipe(child.output, nullptr, 0, nullptr, &available, nullptr)) break;
+    if (!PeekNamedPipe(child.report, nullptr, 0, nullptr, &available, nullptr)) break;
     if (available == 0) return true;
     DWORD read = 0;
     const DWORD wanted = std::min<DWORD>(available, sizeof buffer);
-    if (!ReadFile(child.output, buffer, wanted, &read, nullptr) || read == 0) break;
+    if (!ReadFile(child.report, buffer, wanted, &read, nullptr) || read == 0) break;
     child.filter.Feed(buffer, read);
+    child.heard = GetTickCount64();
   }
-  CloseHandle(child.output);
-  child.output = nullptr;
+  CloseHandle(child.report);
+  child.report = nullptr;
   return false;
 }
 
-void Start(const std::u16string& program, const std::u16string& arguments, Child& child,
-           ChildRun& run) {
+// A key no plug-in can guess: 128 bits of the system's random numbers.
+std::string NewKey() {
+  std::string key;
+  for (int i = 0; i < 4; ++i) {
+    unsigned int value = 0;
+    if (rand_s(&value) != 0)
+      value = GetTickCount() ^ GetCurrentProcessId() ^ (static_cast<unsigned>(i) * 0x9E3779B9u);
+    char part[9];
+    std::snprintf(part, sizeof part, "%08X", value);
+    key += part;
+  }
+  return key + " ";
+}
+
+void Start(const std::u16string& program, const std::u16string& arguments, HANDLE nul,
+           const std::string& key, Child& child, ChildRun& run) {
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16)) {
@@ -111,16 +132,21 @@ void Start(const std::u16string& program, const std::u16string& arguments, Child
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nullptr;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
+  startup.hStdOutput = nul;
+  startup.hStdError = nul;
   PROCESS_INFORMATION started{};
   std::u16string commandLine = QuoteArgument(program) + u" " + arguments;
   // The children are started one after the other and each write end is
   // closed here right after its child has it, so no child inherits
-  // another's pipe and each pipe ends when its own child does.
+  // another's pipe; the variable names it only for the child started now.
+  const std::string channel =
+      std::to_string(reinterpret_cast<UINT_PTR>(writeEnd)) + " " + key.substr(0, key.size() - 1);
+  const std::wstring value(channel.begin(), channel.end());
+  SetEnvironmentVariableW(kReportVariable, value.c_str());
   const BOOL ok = CreateProcessW(W(program), reinterpret_cast<wchar_t*>(commandLine.data()),
                                  nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
   const DWORD error = GetLastError();
+  SetEnvironmentVariableW(kReportVariable, nullptr);
   CloseHandle(writeEnd);
   if (!ok) {
     CloseHandle(readEnd);
@@ -129,15 +155,16 @@ void Start(const std::u16string& program, const std::u16string& arguments, Child
   }
   CloseHandle(started.hThread);
   child.process = started.hProcess;
-  child.output = readEnd;
+  child.report = readEnd;
+  child.heard = GetTickCount64();
 }
 
 // Ends a child that has ended: its status, its pipe read dry, its handles
 // closed. What a process it left behind writes later is not its own.
 void Finish(Child& child, ChildRun& run) {
   GetExitCodeProcess(child.process, &run.exitCode);
-  if (ReadAvailable(child)) CloseHandle(child.output);
-  child.output = nullptr;
+  if (ReadAvailable(child)) CloseHandle(child.report);
+  child.report = nullptr;
   child.filter.Finish();
   CloseHandle(child.process);
   child.process = nullptr;
@@ -163,45 +190,72 @@ std::u16string QuoteArgument(const std::u16string& arg) {
   return quoted + u"\"";
 }
 
-std::vector<ChildRun> RunChildren(const std::u16string& program,
-                                  const std::vector<std::u16string>& arguments,
-                                  std::string_view mark, DWORD timeoutMs) {
+std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
+                                           const std::vector<std::u16string>& arguments,
+                                           DWORD quietMs) {
   std::vector<ChildRun> runs(arguments.size());
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  const HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inheritable, OPEN_EXISTING, 0, nullptr);
   std::vector<Child> children;
   children.reserve(arguments.size());
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    children.push_back(Child{nullptr, nullptr, LineFilter(mark, runs[i].kept)});
-    Start(program, arguments[i], children[i], runs[i]);
+    const std::string key = NewKey();
+    children.push_back(Child{nullptr, nullptr, RecordFilter(key, runs[i].records)});
+    Start(program, arguments[i], nul, key, children[i], runs[i]);
   }
+  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
 
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   for (;;) {
     std::vector<HANDLE> running;
     for (std::size_t i = 0; i < children.size(); ++i) {
       Child& child = children[i];
       if (child.process == nullptr) continue;
       ReadAvailable(child);
-      if (WaitForSingleObject(child.process, 0) == WAIT_OBJECT_0)
+      if (WaitForSingleObject(child.process, 0) == WAIT_OBJECT_0) {
         Finish(child, runs[i]);
-      else
+      } else if (GetTickCount64() - child.heard >= quietMs) {
+        runs[i].timedOut = true;
+        TerminateProcess(child.process, 1);
+        WaitForSingleObject(child.process, INFINITE);
+        Finish(child, runs[i]);
+      } else {
         running.push_back(child.process);
+      }
     }
-    if (running.empty() || GetTickCount64() >= deadline) break;
+    if (running.empty()) break;
     // Wakes when one of them ends, or after kPollMs to read the pipes.
     // (WaitForMultipleObjects takes at most 64 handles; there are fewer
     // rules than that, and a longer list would only wait on its first 64.)
     WaitForMultipleObjects(static_cast<DWORD>(std::min<std::size_t>(running.size(), 64)),
                            running.data(), FALSE, kPollMs);
   }
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    Child& child = children[i];
-    if (child.process == nullptr) continue;
-    runs[i].timedOut = true;
-    TerminateProcess(child.process, 1);
-    WaitForSingleObject(child.process, INFINITE);
-    Finish(child, runs[i]);
-  }
   return runs;
+}
+
+bool TakeReportChannel(HANDLE& pipe, std::string& key) {
+  wchar_t value[128];
+  const DWORD length = GetEnvironmentVariableW(kReportVariable, value, 128);
+  SetEnvironmentVariableW(kReportVariable, nullptr);
+  if (length == 0 || length >= 128) return false;
+  const std::wstring text(value, length);
+  const std::size_t space = text.find(L' ');
+  if (space == std::wstring::npos || space == 0 || text.size() - space - 1 != 32) return false;
+  UINT_PTR handle = 0;
+  for (std::size_t i = 0; i < space; ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return false;
+    handle = handle * 10 + static_cast<UINT_PTR>(text[i] - L'0');
+  }
+  key.clear();
+  for (std::size_t i = space + 1; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (!((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F'))) return false;
+    key.push_back(static_cast<char>(c));
+  }
+  key += ' ';
+  pipe = reinterpret_cast<HANDLE>(handle);
+  SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
+  return true;
 }
 
 }  // namespace vxqhost

@@ -8,7 +8,10 @@ namespace {
 
 using vxq::host::Ascii;
 
-enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8 };
+enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8, kTimeout = 16 };
+
+// The longest limit --timeout takes: a day.
+constexpr unsigned kLongestTimeout = 86400;
 
 struct CommandRule {
   std::u16string_view name;
@@ -23,7 +26,7 @@ constexpr CommandRule kCommands[] = {
     {u"plugins", kPlugins | kLocale, 0, 0},
     {u"info", kLocale, 1, 1},
     {u"menu", kLocale | kAt, 1, 1},
-    {u"check", kLocale, 1, 1},
+    {u"check", kLocale | kTimeout, 1, 1},
     {u"check-probe", kLocale, 2, 2},
     {u"help", 0, 0, 0},
 };
@@ -32,8 +35,8 @@ struct OptionRule {
   std::u16string_view name;
   std::u16string_view shortName;  // empty when it has none
   Option bit;
-  std::optional<std::u16string> CommandLine::*field;
-  std::u16string_view value;  // what the value is, for "--name needs ..."
+  std::optional<std::u16string> CommandLine::*field;  // null: read into `number`
+  std::u16string_view value;                          // what the value is, for "--name needs ..."
 };
 
 constexpr OptionRule kOptions[] = {
@@ -41,7 +44,20 @@ constexpr OptionRule kOptions[] = {
     {u"--locale", u"", kLocale, &CommandLine::locale, u"a locale name such as ru-RU or en-US"},
     {u"--at", u"", kAt, &CommandLine::at, u"a moment"},
     {u"--file", u"-f", kFile, &CommandLine::file, u"a file"},
+    {u"--timeout", u"", kTimeout, nullptr, u"a whole number of seconds from 1 to 86400"},
 };
+
+// "30" as 30; nothing unless it is a whole number from 1 to kLongestTimeout.
+std::optional<unsigned> Seconds(const std::u16string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  unsigned value = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - u'0');
+  }
+  if (value == 0 || value > kLongestTimeout) return std::nullopt;
+  return value;
+}
 
 bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
 
@@ -72,6 +88,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
   if (line.help || line.version) return line;
 
   bool optionsEnded = false;
+  std::optional<std::u16string> timeout;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != u'-') {
@@ -97,7 +114,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
       error = u"option not used by " + line.command + u": " + name;
       return std::nullopt;
     }
-    std::optional<std::u16string>& field = line.*(option->field);
+    std::optional<std::u16string>& field =
+        option->field != nullptr ? line.*(option->field) : timeout;
     if (field.has_value()) {
       error = std::u16string(option->name) + u" given twice";
       return std::nullopt;
@@ -111,6 +129,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
       error = name + u" needs " + std::u16string(option->value);
       return std::nullopt;
     }
+  }
+  if (timeout) {
+    const std::optional<unsigned> seconds = Seconds(*timeout);
+    if (!seconds) {
+      error = u"--timeout \"" + *timeout + u"\" is not a whole number of seconds from 1 to 86400";
+      return std::nullopt;
+    }
+    line.timeoutSeconds = *seconds;
   }
 
   if (line.operands.size() < command->minOperands || line.operands.size() > command->maxOperands) {
@@ -141,7 +167,7 @@ std::u16string Usage(std::u16string_view program) {
       u"      The plug-in's texts, its version record and its export table.\n"
       u"  @ menu [--locale NAME] [--at MOMENT] PLUGIN.vxq\n"
       u"      The plug-in's menu item and what its template expands to.\n"
-      u"  @ check [--locale NAME] PLUGIN.vxq\n"
+      u"  @ check [--locale NAME] [--timeout SECONDS] PLUGIN.vxq\n"
       u"      Tries the plug-in against the host's rules, one row per rule.\n"
       u"  @ help, --help, -h     this text\n"
       u"  @ --version            the host's version\n"
@@ -153,6 +179,8 @@ std::u16string Usage(std::u16string_view program) {
       u"                     e.g. \"2007-08-02 12:00\" (a date alone is 00:00); the\n"
       u"                     moment must exist, in the years 1601 to 9999\n"
       u"  -f, --file FILE    the template is the UTF-8 text of FILE\n"
+      u"  --timeout SECONDS  the longest one call of a plug-in may take before it\n"
+      u"                     counts as hanging, 30 unless given (1 to 86400)\n"
       u"Every option is also written --name=VALUE. \"--\" ends the options.\n"
       u"Exit status: 0 done; 1 a macro stayed as written, or a rule failed; 2 bad\n"
       u"usage, an unreadable template, a plug-in that does not load or crashes.\n";

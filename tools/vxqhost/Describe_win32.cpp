@@ -177,17 +177,6 @@ std::u16string ExportTable(HMODULE module) {
   return Ascii(text);
 }
 
-// Why the file the user named cannot be looked at as a plug-in, or
-// nothing when it is a DLL this host can load.
-std::optional<std::u16string> NotAModule(const std::u16string& path) {
-  switch (vxq::host::KindOf(path)) {
-    case vxq::host::PathKind::kMissing: return u"does not exist";
-    case vxq::host::PathKind::kFolder: return u"is a folder, not a plug-in";
-    case vxq::host::PathKind::kFile: break;
-  }
-  return vxq::host::NotADll(path);
-}
-
 }  // namespace
 
 std::u16string FileVersionOf(const std::u16string& path) {
@@ -210,7 +199,7 @@ int RunInfo(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::FullPath(given);
-  if (const std::optional<std::u16string> why = NotAModule(path))
+  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
 
   // Loaded as it is, exports missing or not, to show whatever it has.
@@ -259,7 +248,7 @@ int RunMenu(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::FullPath(given);
-  if (const std::optional<std::u16string> why = NotAModule(path))
+  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
   ReportPluginCrashes();
   std::u16string why;

@@ -127,8 +127,13 @@ std::vector<std::u16string> PluginSet::Warnings() const {
   std::vector<std::u16string> warnings;
   for (const RefusedPlugin& refused : refused_)
     warnings.push_back(refused.shownPath + u" " + refused.why + u"; the other plug-ins carry on");
-  for (const LoadedPlugin& loaded : plugins_)
+  for (const LoadedPlugin& loaded : plugins_) {
     if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
+    const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
+    if (problem != vxq::host::IdentifierProblem::kNone)
+      warnings.push_back(loaded.shownPath + u": " + NeverNamed(loaded.id, problem) +
+                         u"; it is never called");
+  }
   for (std::size_t i = 0; i < plugins_.size(); ++i) {
     const LoadedPlugin* first = Find(plugins_[i].id);
     if (first != &plugins_[i])
@@ -137,6 +142,20 @@ std::vector<std::u16string> PluginSet::Warnings() const {
                          first->fileName + u" answers");
   }
   return warnings;
+}
+
+std::u16string NeverNamed(const std::u16string& id, vxq::host::IdentifierProblem problem) {
+  using vxq::host::IdentifierProblem;
+  std::u16string shown;
+  for (const char16_t c : id)
+    shown += c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r" : c == u'\t' ? u"\\t" : std::u16string(1, c);
+  const char16_t* why = problem == IdentifierProblem::kEmpty         ? u"it is empty"
+                        : problem == IdentifierProblem::kLineEnd     ? u"it holds a line end"
+                        : problem == IdentifierProblem::kParenthesis ? u"it holds a parenthesis"
+                        : problem == IdentifierProblem::kComma
+                            ? u"it holds a comma"
+                            : u"it begins or ends with a space or a tab";
+  return u"the identifier \"" + shown + u"\" can never be named by a macro: " + why;
 }
 
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {

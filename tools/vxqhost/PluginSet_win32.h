@@ -19,6 +19,7 @@
 
 #include "LoadSettings_win32.h"
 #include "Plugin_win32.h"
+#include "Template.h"
 
 namespace vxqhost {
 
@@ -34,6 +35,11 @@ struct LoadedPlugin {
 // "faulty.vxq does not call GetLocalTime of kernel32; --at does not reach
 // its clock"
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin);
+
+// "the identifier \" echo\" can never be named by a macro: it begins or
+// ends with a space or a tab". The identifier is shown in quotes, with its
+// line ends and tabs as \n, \r and \t.
+std::u16string NeverNamed(const std::u16string& id, vxq::host::IdentifierProblem problem);
 
 // A file of the folder that is no plug-in, and why.
 struct RefusedPlugin {
@@ -70,7 +76,8 @@ class PluginSet {
 
   // The warnings of a folder's loading, one line each without its end:
   // every file refused, every plug-in --at does not reach, every
-  // identifier that two plug-ins share.
+  // identifier that no macro can name, every identifier that two plug-ins
+  // share.
   std::vector<std::u16string> Warnings() const;
 
  private:
