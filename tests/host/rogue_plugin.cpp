@@ -7,6 +7,8 @@
 // - ROGUE_CLOCK_AT_LOAD: reads the local clock once, in DllMain, and
 //   answers every macro with the year it read then ("[2007]").
 // - ROGUE_HANG: VXQ_Process never returns.
+// - ROGUE_CRASH_LONG: its menu template's macro has 150 "Я" for parameters,
+//   and VXQ_Process reads a null pointer on any record of the right size.
 // - ROGUE_ID: the identifier, when it is not "Rogue" (one no macro can
 //   name: " rogue", "ro,gue", "rogue()").
 //
@@ -77,6 +79,9 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
 #ifdef ROGUE_HANG
   Sleep(INFINITE);
 #endif
+#ifdef ROGUE_CRASH_LONG
+  Data->OutData = *static_cast<VXQ_WideChar* volatile*>(nullptr);
+#endif
   const std::u16string_view params =
       Params != nullptr ? reinterpret_cast<const char16_t*>(Params) : u"";
   char16_t year[8] = u"";
@@ -120,6 +125,20 @@ extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {
   Forge();
   if (Menu == nullptr || Menu->Size != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
   Menu->Caption = Constant(u"Rogue");
+#ifdef ROGUE_CRASH_LONG
+  static char16_t text[] =
+      u"%extrn(rogue, "
+      u"\u042F\u042F\u042F\u042F\u042F\u042F\u042F\u042F\u042F\u042F\u042F\u042F\u042F\u042F\u042F"
+      u")";
+  static char16_t longText[15 + 150 + 2] = u"";
+  if (longText[0] == 0) {
+    std::memcpy(longText, text, 15 * 2);
+    for (int i = 0; i < 150; ++i) longText[15 + i] = u'\u042F';
+    longText[165] = u')';
+  }
+  Menu->Text = Constant(longText);
+#else
   Menu->Text = Constant(u"%extrn(rogue, sample)");
+#endif
   return VXQ_OK;
 }

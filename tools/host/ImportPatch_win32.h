@@ -16,4 +16,11 @@ namespace vxq::host {
 bool PatchImport(HMODULE module, const char* dll, const char* function, const void* replacement,
                  void** original = nullptr);
 
+// Points `module`'s export of `function` at `replacement`: every module
+// loaded afterwards that imports it by name from `module`, and every later
+// GetProcAddress, gets `replacement`. (An export holds an address relative
+// to the module's base; in a 32-bit process that arithmetic wraps, so any
+// address can be written.) False when it exports no such name.
+bool PatchExport(HMODULE module, const char* function, const void* replacement);
+
 }  // namespace vxq::host

@@ -77,6 +77,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
     return std::nullopt;
   }
   loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
+  loaded.clockLate = settings.fixedTime && !loaded.clockMissed && !settings.fixedWhileLoading;
   return loaded;
 }
 
@@ -129,6 +130,7 @@ std::vector<std::u16string> PluginSet::Warnings() const {
     warnings.push_back(refused.shownPath + u" " + refused.why + u"; the other plug-ins carry on");
   for (const LoadedPlugin& loaded : plugins_) {
     if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
+    if (loaded.clockLate) warnings.push_back(ClockLateWarning(loaded));
     const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
     if (problem != vxq::host::IdentifierProblem::kNone)
       warnings.push_back(loaded.shownPath + u": " + NeverNamed(loaded.id, problem) +
@@ -161,6 +163,12 @@ std::u16string NeverNamed(const std::u16string& id, vxq::host::IdentifierProblem
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
   return plugin.fileName +
          u" does not call GetLocalTime of kernel32; --at does not reach its clock";
+}
+
+std::u16string ClockLateWarning(const LoadedPlugin& plugin) {
+  return plugin.fileName +
+         u" got the --at clock only after it loaded; a clock it read while loading showed the "
+         u"real time";
 }
 
 std::u16string SystemError(DWORD code) {

@@ -29,12 +29,17 @@ struct LoadedPlugin {
   std::u16string fileName;   // "vxqaevum.vxq"
   std::u16string id;
   bool clockMissed = false;  // --at given, but it does not call GetLocalTime of kernel32
+  bool clockLate = false;    // --at given, but it got the fixed clock only after it loaded
   vxq::host::Plugin plugin;
 };
 
 // "faulty.vxq does not call GetLocalTime of kernel32; --at does not reach
 // its clock"
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin);
+
+// "faulty.vxq got the --at clock only after it loaded; a clock it read
+// while loading showed the real time"
+std::u16string ClockLateWarning(const LoadedPlugin& plugin);
 
 // "the identifier \" echo\" can never be named by a macro: it begins or
 // ends with a space or a tab". The identifier is shown in quotes, with its
