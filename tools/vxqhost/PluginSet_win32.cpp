@@ -113,15 +113,29 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
       refused_.push_back({shown, why});
       continue;
     }
-    plugins_.push_back(std::move(*loaded));
+    Add(std::move(*loaded));
   }
   return true;
 }
 
+namespace {
+
+std::u16string IdKey(std::u16string_view id) {
+  std::u16string key(id);
+  for (char16_t& c : key) c = vxq::host::AsciiLower(c);
+  return key;
+}
+
+}  // namespace
+
+void PluginSet::Add(LoadedPlugin plugin) {
+  byId_.try_emplace(IdKey(plugin.id), plugins_.size());
+  plugins_.push_back(std::move(plugin));
+}
+
 const LoadedPlugin* PluginSet::Find(std::u16string_view id) const {
-  for (const LoadedPlugin& loaded : plugins_)
-    if (SameIgnoringAsciiCase(loaded.id, id)) return &loaded;
-  return nullptr;
+  const auto found = byId_.find(IdKey(id));
+  return found == byId_.end() ? nullptr : &plugins_[found->second];
 }
 
 std::vector<std::u16string> PluginSet::Warnings() const {

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "LoadSettings_win32.h"
@@ -71,9 +72,10 @@ class PluginSet {
   bool LoadFolder(const std::u16string& dir, const std::u16string& shownDir,
                   const LoadSettings& settings, std::u16string& error);
 
-  void Add(LoadedPlugin plugin) { plugins_.push_back(std::move(plugin)); }
+  void Add(LoadedPlugin plugin);
 
-  // The plug-in that answers macros with the identifier `id`, or null.
+  // The plug-in that answers macros with the identifier `id`, or null. One
+  // look-up in an index, whatever the number of plug-ins.
   const LoadedPlugin* Find(std::u16string_view id) const;
 
   const std::vector<LoadedPlugin>& All() const { return plugins_; }
@@ -88,6 +90,9 @@ class PluginSet {
  private:
   std::vector<LoadedPlugin> plugins_;
   std::vector<RefusedPlugin> refused_;
+  // Each identifier, its ASCII letters lower-cased, and the first plug-in
+  // (an index into plugins_) that has it.
+  std::unordered_map<std::u16string, std::size_t> byId_;
 };
 
 // "(error 193: %1 is not a valid Win32 application.)" for GetLastError().
