@@ -9,7 +9,9 @@ host's commands on them through ./vxq (the best of 3 runs, in seconds):
 - imports: the plug-in importing N functions by name from the exports DLL
   of the same N, which lies beside it;
 - resources: the plug-in with N resources (RCDATA, 16 bytes each);
-- plugins: a folder of N copies of the plug-in, and a template of N macros.
+- plugins: a folder of N/20 copies of the plug-in (at most 800: Wine's
+  loader takes longer per module the more are loaded), and a template of N
+  macros; only for N up to 16000.
 
 A linear command keeps its time per entry flat (or falling, as the fixed
 cost of a run is spread) while N grows. Usage (after the mingw build):
@@ -80,7 +82,7 @@ def make(n):
     many = root / "plugins"
     many.mkdir(parents=True)
     build_plugin(root / "one", "one")
-    for i in range(max(1, n // 20)):
+    for i in range(min(max(1, n // 20), 800)):
         shutil.copy(root / "one" / "one.vxq", many / f"p{i:05d}.vxq")
     (root / "template.txt").write_text("%extrn(rogue, x) " * n + "\n")
     (root / "done").write_text("")
@@ -122,6 +124,8 @@ def main():
              ["expand", "--plugins", str(root / "plugins"), "-f", str(root / "template.txt")], n),
         ]
         env = dict(os.environ, WINEPATH=f"Z:{root / 'dep'}")
+        if n > 16000:  # the folder stays at 800 plug-ins, measured already
+            cases = cases[:6]
         for label, args, count in cases:
             took = timed(args, env)
             rows.append((label, n, count, took))

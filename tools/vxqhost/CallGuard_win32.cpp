@@ -15,7 +15,8 @@ namespace {
 char g_call[1024] = "";
 
 void SetCall(const std::string& what) {
-  const std::size_t length = what.size() < sizeof g_call - 1 ? what.size() : sizeof g_call - 1;
+  // Cut, when it must be, between two characters.
+  const std::size_t length = vxq::host::CutUtf8(what, sizeof g_call - 1).size();
   std::memcpy(g_call, what.data(), length);
   g_call[length] = '\0';
 }

@@ -1,10 +1,11 @@
 // vxqhost check PLUGIN: the host's side of the interface, tried on any
 // plug-in. Every rule (CheckRules_win32.h) runs as "vxqhost check-probe
 // RULE PLUGIN" in a child process of its own, all of them at once; the
-// parent only collects what they write and how they end, so a plug-in that
-// crashes or hangs shows as a failed row instead of taking the checker with
-// it, and one rule's damage (a corrupted heap, a half-made record) cannot
-// touch another's.
+// parent only collects what they report on their own channels
+// (ChildProcess_win32.h) and how they end, so a plug-in that crashes, hangs
+// or ends the process shows as a failed row instead of taking the checker
+// with it, nothing it prints counts, and one rule's damage (a corrupted
+// heap, a half-made record) cannot touch another's.
 #include <windows.h>
 
 #include <cstdio>
