@@ -6,8 +6,9 @@ as a benchmark can make them, N entries each for several N, and times the
 host's commands on them through ./vxq (the best of 3 runs, in seconds):
 
 - exports: the plug-in with N more exported names (ordinals up to 65535);
-- imports: the plug-in importing N functions by name from the exports DLL
-  of the same N, which lies beside it;
+- imports: the plug-in importing N functions by name (at most 16000: the
+  linker itself takes over ten minutes for 64000) from the exports DLL of
+  the same N, found on the PATH;
 - resources: the plug-in with N resources (RCDATA, 16 bytes each);
 - plugins: a folder of N/20 copies of the plug-in (at most 800: Wine's
   loader takes longer per module the more are loaded), and a template of N
@@ -19,6 +20,7 @@ cost of a run is spread) while N grows. Usage (after the mingw build):
     bench/host_tables.py [N ...]      (by default 1000 4000 16000 64000)
 """
 
+import concurrent.futures
 import os
 import pathlib
 import shutil
@@ -58,12 +60,13 @@ def make(n):
     # refers to every one of its functions.
     imp = root / "imports"
     imp.mkdir(parents=True)
+    imports = min(n, 16000)
     (imp / "lib.def").write_text('LIBRARY "exports.vxq"\nEXPORTS\n' + "".join(
-        f"  E{i:05d}@12\n" for i in range(min(n, 65000))))
+        f"  E{i:05d}@12\n" for i in range(imports)))
     sh("i686-w64-mingw32-dlltool", "-d", str(imp / "lib.def"), "-l", str(imp / "libexports.a"),
        "-k")
     (imp / "refs.s").write_text(".section .rdata\n.globl _vxq_refs\n_vxq_refs:\n" + "".join(
-        f".long __imp__E{i:05d}@12\n" for i in range(min(n, 65000))))
+        f".long __imp__E{i:05d}@12\n" for i in range(imports)))
     build_plugin(imp, "imports", extra_sources=[imp / "refs.s"],
                  extra_link=[str(imp / "libexports.a")])
     # The DLL it imports from, found on the PATH (WINEPATH), outside the
@@ -79,11 +82,25 @@ def make(n):
     build_plugin(res, "resources", extra_sources=[res / "many.o"])
     # A folder of N plug-ins (as many as a test run stands: N / 20) and a
     # template of N macros.
+    # Each is linked at an image base of its own, as plug-ins from different
+    # hands are: copies of one file all want the same base, and Wine's
+    # loader takes longer for each such copy it has to move elsewhere (4 ms
+    # for the 100th, 14 ms for the 400th), which would be timed here
+    # instead of the host.
     many = root / "plugins"
     many.mkdir(parents=True)
     build_plugin(root / "one", "one")
-    for i in range(min(max(1, n // 20), 800)):
-        shutil.copy(root / "one" / "one.vxq", many / f"p{i:05d}.vxq")
+    sh(CXX, "-O1", "-c", "-o", str(root / "one" / "one.o"),
+       f"-I{ROOT / 'src' / 'host_interface'}", "-DWIN32_LEAN_AND_MEAN",
+       str(ROOT / "tests" / "host" / "rogue_plugin.cpp"))
+
+    def link(i):
+        sh(CXX, "-shared", "-o", str(many / f"p{i:05d}.vxq"), str(root / "one" / "one.o"),
+           str(root / "one" / "one.def"), "-static", "-Wl,--disable-stdcall-fixup", "-s",
+           f"-Wl,--image-base={0x20000000 + i * 0x30000:#x}")
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+        list(pool.map(link, range(min(max(1, n // 20), 800))))
     (root / "template.txt").write_text("%extrn(rogue, x) " * n + "\n")
     (root / "done").write_text("")
     return root
@@ -114,9 +131,10 @@ def main():
             ("info, N exports", ["info", str(e)], n),
             ("check, N exports", ["check", str(e)], n),
             ("expand, N exports", ["expand", "--plugins", str(e.parent), "%extrn(rogue, x)"], n),
-            ("info, N imports", ["info", str(i)], n),
+            ("info, N imports", ["info", str(i)], min(n, 16000)),
             ("expand --at, N imports",
-             ["expand", "--plugins", str(i.parent), "--at", "2007-08-02", "%extrn(rogue, x)"], n),
+             ["expand", "--plugins", str(i.parent), "--at", "2007-08-02", "%extrn(rogue, x)"],
+             min(n, 16000)),
             ("info, N resources", ["info", str(r)], n),
             ("plugins, N/20 plug-in files", ["plugins", "--plugins", str(root / "plugins")],
              max(1, n // 20)),

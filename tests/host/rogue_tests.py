@@ -45,6 +45,18 @@ GROUPS = {
              "6 of 8 rules failed.\n"),
         case("a program is refused as info refuses it", ["check", "../../vxqhost.exe"], 2, "",
              stderr=["vxqhost: ../../vxqhost.exe is a Windows program, not a DLL"]),
+        # A DLL without the operations: the rules that call them have
+        # nothing to try, and say so instead of "ok".
+        case("a DLL that exports none of the operations", ["check", "bare/bare.vxq"], 1,
+             "Checking bare/bare.vxq\n"
+             "  ok    loads    LoadLibrary loads the module\n"
+             "  FAIL  exports  the five operations are exported by name\n"
+             + "".join(f"          - {name} is not exported by name\n" for name in [
+                 "VXQ_FreeProcess_OutData", "VXQ_Process", "VXQ_GetMenuInfo",
+                 "VXQ_FreeVendorInfo", "VXQ_GetVendorInfo"])
+             + "".join(f"  --    {rule:9}not tried: the module exports none of the operations "
+                       "it calls\n" for rule in ["id", "size", "mask", "texts", "free", "null"])
+             + "1 of 8 rules failed.\n"),
         case("a call that never returns, with --timeout", ["check", "--timeout", "2", "hang/hang.vxq"],
              1, lines=[
                  "  FAIL  texts    every text is NUL-terminated UTF-16 outside the process heap",

@@ -1,8 +1,9 @@
 // Redirecting a loaded module's import of one function: the way a host gives
 // a plug-in a clock of its own (or a failing allocator) without the plug-in
-// knowing. Only calls that go through the module's import address table are
-// reached: not those made while it was loading, nor pointers it fetched with
-// GetProcAddress.
+// knowing. Patching a loaded module's import reaches only the calls that go
+// through its import address table from then on: not those made while it
+// was loading, nor pointers it fetched with GetProcAddress. Patching the
+// export of the DLL it imports from, before it loads, reaches those too.
 #pragma once
 
 #include <windows.h>
