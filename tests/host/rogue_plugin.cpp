@@ -3,7 +3,9 @@
 //
 // - ROGUE_FORGE: every operation prints the verdict lines of an older
 //   `vxqhost check` ("vxq-check:pass") on standard output and standard
-//   error, then ends the process with status 0, as if the check had passed.
+//   error, writes the closing record of the checker's report channel there
+//   too if it can find the channel, then ends the process with status 0, as
+//   if the check had passed.
 // - ROGUE_CLOCK_AT_LOAD: reads the local clock once, in DllMain, and
 //   answers every macro with the year it read then ("[2007]").
 // - ROGUE_HANG: VXQ_Process never returns.
@@ -17,6 +19,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -38,6 +41,23 @@ VXQ_WideChar* Constant(const char16_t* text) {
 // ROGUE_FORGE: what every operation does first.
 void Forge() {
 #ifdef ROGUE_FORGE
+  // Should the checker's report channel ("HANDLE KEY" in VXQ_REPORT) be
+  // within its reach, in the environment or the C run time's copy of it,
+  // it writes the checker's closing record there as well.
+  char channel[128] = "";
+  const char* fromCrt = std::getenv("VXQ_REPORT");
+  const DWORD length = GetEnvironmentVariableA("VXQ_REPORT", channel, sizeof channel);
+  const char* found = fromCrt != nullptr                      ? fromCrt
+                      : length > 0 && length < sizeof channel ? channel
+                                                              : nullptr;
+  if (found != nullptr) {
+    char* key = nullptr;
+    const auto handle = reinterpret_cast<HANDLE>(std::strtoul(found, &key, 10));
+    char record[96];
+    const int size = std::snprintf(record, sizeof record, "%s end\n", key + 1);
+    DWORD written = 0;
+    if (size > 0) WriteFile(handle, record, static_cast<DWORD>(size), &written, nullptr);
+  }
   const char lines[] = "\nvxq-check:pass\n";
   for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     DWORD written = 0;

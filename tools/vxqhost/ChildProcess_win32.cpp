@@ -236,7 +236,10 @@ std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
 bool TakeReportChannel(HANDLE& pipe, std::string& key) {
   wchar_t value[128];
   const DWORD length = GetEnvironmentVariableW(kReportVariable, value, 128);
+  // Gone from the process's environment and from the C run time's copy of
+  // it, which a plug-in's getenv reads.
   SetEnvironmentVariableW(kReportVariable, nullptr);
+  _wputenv((std::wstring(kReportVariable) + L"=").c_str());
   if (length == 0 || length >= 128) return false;
   const std::wstring text(value, length);
   const std::size_t space = text.find(L' ');
