@@ -92,6 +92,13 @@ GROUPS = {
                      "macro: it holds a comma; it is never called",
                      "<arg>:1:1: %extrn(ro, gue) stays as written: no plug-in has the identifier "
                      "\"ro\""]),
+        case("menu warns of an identifier no macro can name", ["menu", "spaced/spaced.vxq"], 1,
+             "Caption            Rogue\nTemplate           %extrn(rogue, sample)\n"
+             "Expands to         %extrn(rogue, sample)\n",
+             stderr=["vxqhost: spaced/spaced.vxq: the identifier \" rogue\" can never be named by "
+                     "a macro: it begins or ends with a space or a tab; it is never called",
+                     "<menu>:1:1: %extrn(rogue, sample) stays as written: no plug-in has the "
+                     "identifier \"rogue\""]),
         # Export names are bytes: UTF-8 shown as text, the rest as \xNN.
         case("info shows export names that are no ASCII", ["info", "long/long.vxq"], 0, lines=[
             "  @5    VXQ_GetVendorInfo", "  @6    VXQ_\u0418\u043c\u044f", "  @7    bad\\xFF\\xD0"]),

@@ -288,6 +288,9 @@ int RunMenu(const CommandLine& line) {
   if (!loaded) return Refuse(given + u" " + why);
   if (loaded->clockMissed) Warn(ClockMissedWarning(*loaded));
   if (loaded->clockLate) Warn(ClockLateWarning(*loaded));
+  if (const auto problem = vxq::host::WhyNeverNamed(loaded->id);
+      problem != vxq::host::IdentifierProblem::kNone)
+    Warn(given + u": " + NeverNamed(loaded->id, problem) + u"; it is never called");
   PluginSet plugins;
   plugins.Add(std::move(*loaded));
   const vxq::host::Plugin& plugin = plugins.All().front().plugin;
