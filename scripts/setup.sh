@@ -43,7 +43,8 @@ vxq_require() {
 
 VXQ_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 python3)
 VXQ_WINE_PACKAGES=(wine wine32:i386)
-VXQ_TEST_PACKAGES=(g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3 unzip)
+VXQ_TEST_PACKAGES=(g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3 unzip
+  git openssl osslsigncode)
 
 # Wine. There are two prefixes, so that runs sharing a clone never stop
 # each other: the tests' own, build/mingw/wineprefix, whose server lives as

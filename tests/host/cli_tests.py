@@ -341,9 +341,9 @@ def check_reads_while_probes_run(wrapper, folder):
     """loud.vxq writes 80 KiB to standard output as it loads, more than a pipe
     holds: the checker must read its probes' output while they run, so that
     the plug-in's chatter never blocks a probe. It keeps every rule, and the
-    answer comes at once; 30 s is far above a normal run and far below the
-    checker's own 60 s limit for its probes, so a probe stuck on a full pipe
-    fails the case instead of passing late."""
+    answer comes at once; 30 s is far above a normal run, and the checker's
+    limit on a call is set to 60 s, so a probe stuck on a full pipe fails the
+    case instead of passing late."""
     wanted = ("Checking loud/loud.vxq\n"
               "  ok    loads    LoadLibrary loads the module\n"
               "  ok    exports  the five operations are exported by name\n"
@@ -355,8 +355,8 @@ def check_reads_while_probes_run(wrapper, folder):
               "  ok    null     null pointers crash no operation\n"
               "All 8 rules kept.\n")
     try:
-        done = subprocess.run([wrapper, "check", "--timeout", "60", "loud/loud.vxq"], stdin=subprocess.DEVNULL,
-                              capture_output=True, cwd=folder, timeout=30)
+        done = subprocess.run([wrapper, "check", "--timeout", "60", "loud/loud.vxq"],
+                              stdin=subprocess.DEVNULL, capture_output=True, cwd=folder, timeout=30)
     except subprocess.TimeoutExpired:
         return ["no answer within 30 s: a probe is stuck on its full output pipe"]
     out = done.stdout.decode("utf-8", "replace")
@@ -375,24 +375,9 @@ FUNCTIONS = {
 }
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
-        sys.exit(__doc__)
-    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    # A file named like a plug-in that is no module at all.
-    (folder / "junk").mkdir(exist_ok=True)
-    (folder / "junk" / "junk.vxq").write_text("not a module\n")
-    # A folder of plug-ins, files that are none, and two with one identifier.
-    mixed = folder / "mixed"
-    mixed.mkdir(exist_ok=True)
-    for name, source in [("echo-a.vxq", "faulty/faulty.vxq"), ("echo-b.vxq", "faulty/faulty.vxq"),
-                         ("lacking.vxq", "lacking/lacking.vxq"), ("junk.vxq", "junk/junk.vxq")]:
-        (mixed / name).write_bytes((folder / source).read_bytes())
-    (folder / "with-nul.txt").write_bytes(b"line\nline\0\n")
-    (folder / "template.txt").write_text(f"{LIVED} %extrn(aevum, 19.08.1983#days).\n",
-                                         encoding="utf-8")
-    tests = GROUPS[group]
-    functions = FUNCTIONS.get(group, [])
+def run_group(group, tests, functions, wrapper, folder):
+    """Runs a group's table and functions side by side, prints each failure
+    and a count; gives the exit status."""
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         results = list(pool.map(lambda test: run(wrapper, folder, test), tests))
         function_results = list(pool.map(lambda function: function(wrapper, folder), functions))
@@ -413,6 +398,24 @@ def main():
     print(f"{group}: {total - failed} of {total} cases passed")
     return 1 if failed else 0
 
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
+        sys.exit(__doc__)
+    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+    # A file named like a plug-in that is no module at all.
+    (folder / "junk").mkdir(exist_ok=True)
+    (folder / "junk" / "junk.vxq").write_text("not a module\n")
+    # A folder of plug-ins, files that are none, and two with one identifier.
+    mixed = folder / "mixed"
+    mixed.mkdir(exist_ok=True)
+    for name, source in [("echo-a.vxq", "faulty/faulty.vxq"), ("echo-b.vxq", "faulty/faulty.vxq"),
+                         ("lacking.vxq", "lacking/lacking.vxq"), ("junk.vxq", "junk/junk.vxq")]:
+        (mixed / name).write_bytes((folder / source).read_bytes())
+    (folder / "with-nul.txt").write_bytes(b"line\nline\0\n")
+    (folder / "template.txt").write_text(f"{LIVED} %extrn(aevum, 19.08.1983#days).\n",
+                                         encoding="utf-8")
+    return run_group(group, GROUPS[group], FUNCTIONS.get(group, []), wrapper, folder)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -5,16 +5,15 @@ Usage: rogue_tests.py GROUP WRAPPER FOLDER
 
 GROUP is one of the tables below (check, names, clock), WRAPPER the repo's
 ./vxq, FOLDER the build folder of the host's tests, which holds the rogue
-fixtures (rogue_plugin.cpp, one folder each). Cases are written and run as
-in cli_tests.py.
+fixtures (rogue_plugin.cpp, one folder each). The cases are written as in
+cli_tests.py, whose runner they share.
 """
 
 import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-import cli_tests  # noqa: E402
-from cli_tests import case  # noqa: E402
+from cli_tests import case, run_group  # noqa: E402
 
 YA = "\u042f"  # "Я"
 ROWS = [
@@ -119,17 +118,7 @@ def main():
     if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
         sys.exit(__doc__)
     group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    tests = GROUPS[group]
-    failed = 0
-    for test in tests:
-        faults = cli_tests.run(wrapper, folder, test)
-        if faults:
-            failed += 1
-            print(f"FAIL {test['name']}: vxq {' '.join(test['args'])}")
-            for fault in faults:
-                print(f"    {fault}")
-    print(f"{group}: {len(tests) - failed} of {len(tests)} cases passed")
-    return 1 if failed else 0
+    return run_group(group, GROUPS[group], [], wrapper, folder)
 
 
 if __name__ == "__main__":

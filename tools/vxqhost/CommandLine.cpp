@@ -10,8 +10,8 @@ using vxq::host::Ascii;
 
 enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8, kTimeout = 16 };
 
-// The longest limit --timeout takes: a day.
-constexpr unsigned kLongestTimeout = 86400;
+// The longest --timeout: a day.
+constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandRule {
   std::u16string_view name;
@@ -22,10 +22,10 @@ struct CommandRule {
 // check-probe is the checker's own: `check` runs each rule as
 // "check-probe RULE PLUGIN" in a child process.
 constexpr CommandRule kCommands[] = {
-    {u"expand", kPlugins | kLocale | kAt | kFile, 0, 1},
-    {u"plugins", kPlugins | kLocale, 0, 0},
-    {u"info", kLocale, 1, 1},
-    {u"menu", kLocale | kAt, 1, 1},
+    {u"expand", kPlugins | kLocale | kAt | kFile | kTimeout, 0, 1},
+    {u"plugins", kPlugins | kLocale | kTimeout, 0, 0},
+    {u"info", kLocale | kTimeout, 1, 1},
+    {u"menu", kLocale | kAt | kTimeout, 1, 1},
     {u"check", kLocale | kTimeout, 1, 1},
     {u"check-probe", kLocale, 2, 2},
     {u"help", 0, 0, 0},
@@ -35,8 +35,8 @@ struct OptionRule {
   std::u16string_view name;
   std::u16string_view shortName;  // empty when it has none
   Option bit;
-  std::optional<std::u16string> CommandLine::*field;  // null: read into `number`
-  std::u16string_view value;                          // what the value is, for "--name needs ..."
+  std::optional<std::u16string> CommandLine::*field;
+  std::u16string_view value;  // what the value is, for "--name needs ..."
 };
 
 constexpr OptionRule kOptions[] = {
@@ -44,20 +44,9 @@ constexpr OptionRule kOptions[] = {
     {u"--locale", u"", kLocale, &CommandLine::locale, u"a locale name such as ru-RU or en-US"},
     {u"--at", u"", kAt, &CommandLine::at, u"a moment"},
     {u"--file", u"-f", kFile, &CommandLine::file, u"a file"},
-    {u"--timeout", u"", kTimeout, nullptr, u"a whole number of seconds from 1 to 86400"},
+    {u"--timeout", u"", kTimeout, &CommandLine::timeout,
+     u"a whole number of seconds from 1 to 86400"},
 };
-
-// "30" as 30; nothing unless it is a whole number from 1 to kLongestTimeout.
-std::optional<unsigned> Seconds(const std::u16string& text) {
-  if (text.empty() || text.size() > 5) return std::nullopt;
-  unsigned value = 0;
-  for (const char16_t c : text) {
-    if (c < u'0' || c > u'9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - u'0');
-  }
-  if (value == 0 || value > kLongestTimeout) return std::nullopt;
-  return value;
-}
 
 bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
 
@@ -88,7 +77,6 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
   if (line.help || line.version) return line;
 
   bool optionsEnded = false;
-  std::optional<std::u16string> timeout;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != u'-') {
@@ -114,8 +102,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
       error = u"option not used by " + line.command + u": " + name;
       return std::nullopt;
     }
-    std::optional<std::u16string>& field =
-        option->field != nullptr ? line.*(option->field) : timeout;
+    std::optional<std::u16string>& field = line.*(option->field);
     if (field.has_value()) {
       error = std::u16string(option->name) + u" given twice";
       return std::nullopt;
@@ -130,20 +117,25 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
       return std::nullopt;
     }
   }
-  if (timeout) {
-    const std::optional<unsigned> seconds = Seconds(*timeout);
-    if (!seconds) {
-      error = u"--timeout \"" + *timeout + u"\" is not a whole number of seconds from 1 to 86400";
-      return std::nullopt;
-    }
-    line.timeoutSeconds = *seconds;
-  }
 
   if (line.operands.size() < command->minOperands || line.operands.size() > command->maxOperands) {
     error = line.operands.size() < command->minOperands ? u"too few arguments for "
                                                         : u"too many arguments for ";
     error += line.command;
     return std::nullopt;
+  }
+  if (line.timeout) {
+    unsigned long long seconds = 0;
+    for (const char16_t c : *line.timeout) {
+      seconds = c >= u'0' && c <= u'9' ? seconds * 10 + (c - u'0') : kMaxTimeoutSeconds + 1;
+      if (seconds > kMaxTimeoutSeconds) break;
+    }
+    if (seconds == 0 || seconds > kMaxTimeoutSeconds) {
+      error = u"--timeout needs a whole number of seconds from 1 to " +
+              Ascii(std::to_string(kMaxTimeoutSeconds));
+      return std::nullopt;
+    }
+    line.timeoutSeconds = static_cast<unsigned>(seconds);
   }
   if (line.file && !line.operands.empty()) {
     error = u"a template given twice: --file and " + line.operands[0];
@@ -179,11 +171,16 @@ std::u16string Usage(std::u16string_view program) {
       u"                     e.g. \"2007-08-02 12:00\" (a date alone is 00:00); the\n"
       u"                     moment must exist, in the years 1601 to 9999\n"
       u"  -f, --file FILE    the template is the UTF-8 text of FILE\n"
-      u"  --timeout SECONDS  the longest one call of a plug-in may take before it\n"
-      u"                     counts as hanging, 30 unless given (1 to 86400)\n"
+      u"  --timeout SECONDS  the longest one call into a plug-in may take: loading\n"
+      u"                     it, each operation, unloading it; 30 by default, 1 to\n"
+      u"                     86400\n"
       u"Every option is also written --name=VALUE. \"--\" ends the options.\n"
+      u"Plug-ins run in a process of their own: what they write to standard output\n"
+      u"goes to standard error (under check it is dropped), which keeps standard\n"
+      u"output to the result.\n"
       u"Exit status: 0 done; 1 a macro stayed as written, or a rule failed; 2 bad\n"
-      u"usage, an unreadable template, a plug-in that does not load or crashes.\n";
+      u"usage, an unreadable template, a plug-in that does not load, crashes, ends\n"
+      u"the process or does not return in time; 130 interrupted (Ctrl+C).\n";
   const std::u16string moment = Ascii(vxq::host::kMomentForms);
   for (std::size_t at = 0; (at = usage.find_first_of(u"@#", at)) != std::u16string::npos;) {
     const std::u16string_view with = usage[at] == u'@' ? program : std::u16string_view(moment);

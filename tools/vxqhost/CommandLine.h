@@ -29,7 +29,8 @@ struct CommandLine {
   std::optional<std::u16string> locale;   // --locale NAME
   std::optional<std::u16string> at;       // --at MOMENT
   std::optional<std::u16string> file;     // --file FILE, -f FILE
-  unsigned timeoutSeconds = 30;           // --timeout SECONDS: the limit on one plug-in call
+  std::optional<std::u16string> timeout;  // --timeout SECONDS, as written
+  unsigned timeoutSeconds = 30;           // its value: the limit on one plug-in call
   std::vector<std::u16string> operands;
 };
 

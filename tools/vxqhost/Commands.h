@@ -10,8 +10,9 @@ namespace vxqhost {
 // Exit statuses.
 constexpr int kExitDone = 0;   // all done
 constexpr int kExitLeft = 1;   // a macro stayed as written; a rule of check failed
-constexpr int kExitUsage = 2;  // bad usage, unreadable template, a plug-in that will not load
-                               // or crashed
+constexpr int kExitUsage = 2;  // bad usage, unreadable template, a plug-in that will not load,
+                               // crashed, ended the process or did not return in time
+constexpr int kExitInterrupted = 130;  // interrupted (Ctrl+C), as shells expect of SIGINT
 
 int RunExpand(const CommandLine& line);
 int RunPlugins(const CommandLine& line);

@@ -4,12 +4,17 @@
 // host's side of the interface. It calls plug-ins only as any host does:
 // LoadLibrary, the exports by name, the records of vxq_abi.h.
 //
+// The plug-ins never run in the process that owns standard output: for the
+// commands that load them, this process supervises a second one, the
+// worker, that does the work (Supervisor_win32.h).
+//
 // Nothing a template says decides what the host runs or opens: the
 // plug-ins are the "*.vxq" files of the folder named on the command line
 // (or of the host's own folder), loaded by full path, and a template is
 // only ever text handed to them.
 #include <windows.h>
 
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <optional>
@@ -20,7 +25,9 @@
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Paths_win32.h"
+#include "Supervisor_win32.h"
 #include "Utf8.h"
+#include "WorkerLink_win32.h"
 #include "version.h"
 
 namespace vxqhost {
@@ -55,8 +62,13 @@ std::u16string ShownDefaultPluginFolder() {
 
 namespace {
 
-int Run(const std::vector<std::u16string>& args) {
+bool LoadsPlugins(const std::u16string& command) {
+  return command == u"expand" || command == u"plugins" || command == u"info" || command == u"menu";
+}
+
+int Run(std::vector<std::u16string> args) {
   std::u16string error;
+  if (!args.empty() && args[0] == u"worker" && !AttachWorker(args, error)) return Refuse(error);
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
   if (!line) return Refuse(error + u" (" + ProgramName() + u" help lists the commands)");
   if (line->help || line->command == u"help") {
@@ -67,6 +79,7 @@ int Run(const std::vector<std::u16string>& args) {
     WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n");
     return kExitDone;
   }
+  if (LoadsPlugins(line->command) && !IsWorker()) return Supervise(args, line->timeoutSeconds);
   if (line->command == u"expand") return RunExpand(*line);
   if (line->command == u"plugins") return RunPlugins(*line);
   if (line->command == u"info") return RunInfo(*line);
@@ -83,15 +96,25 @@ int wmain(int argc, wchar_t** argv) {
   // folder takes no part in finding the DLLs a plug-in needs.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetDllDirectoryW(L"");
+  int status = vxqhost::kExitUsage;
   try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-    return vxqhost::Run(args);
+    status = vxqhost::Run(std::move(args));
   } catch (const std::bad_alloc&) {
-    return vxqhost::Refuse(u"out of memory");
+    status = vxqhost::Refuse(u"out of memory");
   } catch (const std::exception& e) {
-    return vxqhost::Refuse(u"internal error: " + vxq::host::Ascii(e.what()));
+    status = vxqhost::Refuse(u"internal error: " + vxq::host::Ascii(e.what()));
   } catch (...) {
-    return vxqhost::Refuse(u"internal error");
+    status = vxqhost::Refuse(u"internal error");
   }
+  if (vxqhost::IsWorker()) {
+    // The supervisor goes by this. What the plug-ins left in the C run
+    // time's buffers goes out; nothing of theirs runs any more (a module a
+    // plug-in left loaded could hang or crash on the way out).
+    vxqhost::WorkFinished(status);
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  }
+  return status;
 }
