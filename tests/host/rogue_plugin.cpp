@@ -11,6 +11,8 @@
 // - ROGUE_HANG: VXQ_Process never returns.
 // - ROGUE_CRASH_LONG: its menu template's macro has 150 "Я" for parameters,
 //   and VXQ_Process reads a null pointer on any record of the right size.
+// - ROGUE_NO_FILTER: clears the process's unhandled-exception filter in
+//   DllMain, and VXQ_GetMenuInfo reads a null record.
 // - ROGUE_ID: the identifier, when it is not "Rogue" (one no macro can
 //   name: " rogue", "ro,gue", "rogue()").
 //
@@ -82,6 +84,9 @@ VXQ_WideChar* Answer(std::u16string_view text) {
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_heap = HeapCreate(0, 0, 0);
+#ifdef ROGUE_NO_FILTER
+    SetUnhandledExceptionFilter(nullptr);
+#endif
 #ifdef ROGUE_CLOCK_AT_LOAD
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -143,7 +148,11 @@ extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo* Info) noexcept {
 
 extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {
   Forge();
+#ifdef ROGUE_NO_FILTER
+  if (*static_cast<volatile int32_t*>(&Menu->Size) != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
+#else
   if (Menu == nullptr || Menu->Size != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
+#endif
   Menu->Caption = Constant(u"Rogue");
 #ifdef ROGUE_CRASH_LONG
   static char16_t text[] =

@@ -56,6 +56,12 @@ GROUPS = {
              + "".join(f"  --    {rule:9}not tried: the module exports none of the operations "
                        "it calls\n" for rule in ["id", "size", "mask", "texts", "free", "null"])
              + "1 of 8 rules failed.\n"),
+        # Its probes are debugged: a crash is seen whatever the plug-in did
+        # to the exception filter, and Wine says nothing of its own.
+        case("a crash after the plug-in cleared the crash filter", ["check", "blind/blind.vxq"], 1,
+             lines=["  FAIL  null     null pointers crash no operation",
+                    "          - VXQ_GetMenuInfo(null) crashed (exception 0xC0000005)",
+                    "1 of 8 rules failed."]),
         case("a call that never returns, with --timeout", ["check", "--timeout", "2", "hang/hang.vxq"],
              1, lines=[
                  "  FAIL  texts    every text is NUL-terminated UTF-16 outside the process heap",

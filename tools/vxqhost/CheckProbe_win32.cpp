@@ -1,9 +1,7 @@
 // vxqhost check-probe RULE PLUGIN: one rule of `vxqhost check`, tried in a
 // process of its own (see CheckProbe_win32.h). A crash inside the plug-in
-// reaches the unhandled-exception filter, which reports it and ends the
-// process; the parent knows the call from the last step. (GCC has no
-// __try, and a vectored handler would also see the exceptions a plug-in
-// raises and handles itself; the filter sees only the ones nobody handled.)
+// is seen by the parent, which runs the probe as its debugger, and blamed
+// on the last step reported.
 #include "CheckProbe_win32.h"
 
 #include <windows.h>
@@ -26,9 +24,9 @@ using vxq::host::W;
 
 namespace {
 
-// The report channel, in fixed storage: the filter must not allocate.
+// The report channel.
 HANDLE g_report = nullptr;
-char g_key[40] = "";
+std::string g_key;
 
 void Report(const std::string& kind, const std::string& text = {}) {
   std::string record = g_key + kind;
@@ -39,12 +37,6 @@ void Report(const std::string& kind, const std::string& text = {}) {
   record += '\n';
   DWORD written = 0;
   WriteFile(g_report, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
-}
-
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
-  WriteCrashLine(g_report, {g_key, "crash"}, exception->ExceptionRecord->ExceptionCode);
-  TerminateProcess(GetCurrentProcess(), 3);
-  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 }  // namespace
@@ -64,15 +56,12 @@ void Probe::Fail(const std::string& reason) {
 int RunCheckProbe(const CommandLine& line) {
   const CheckRule* rule = FindCheckRule(line.operands[0]);
   if (rule == nullptr) return Refuse(u"no rule " + line.operands[0]);
-  std::string key;
-  if (!TakeReportChannel(g_report, key) || key.size() >= sizeof g_key)
+  if (!TakeReportChannel(g_report, g_key))
     return Refuse(u"check-probe runs only under " + ProgramName() + u" check");
-  std::memcpy(g_key, key.c_str(), key.size() + 1);
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
 
-  SetUnhandledExceptionFilter(OnCrash);
   if (settings.threadLocale) SetThreadLocale(*settings.threadLocale);
   Plugin plugin;
   Probe probe(plugin);

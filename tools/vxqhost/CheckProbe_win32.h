@@ -6,13 +6,13 @@
 //
 //     step WHAT      the call it is about to make ("VXQ_GetMenuInfo(null)")
 //     fail REASON    a fault of the rule (UTF-8)
-//     crash (exception 0xC0000005)   the last step crashed; the probe ends
 //     untried        the rule found none of the operations it calls
 //     end            written once, after the rule's work and the unloading
 //                    have returned
 //
-// A probe that ends without "end" was ended by the plug-in (or crashed, or
-// was ended for hanging) in the last step it reported, whatever it printed.
+// A probe that ends without "end" was ended by the plug-in (or crashed, as
+// its parent sees as its debugger, or was ended for hanging) in the last
+// step it reported, whatever it printed.
 #pragma once
 
 #include <string>

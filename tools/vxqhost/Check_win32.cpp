@@ -60,7 +60,6 @@ Verdict Judge(const ChildRun& run, unsigned timeoutSeconds) {
     return verdict;
   }
   std::string step = "starting the probe";
-  std::string crash;
   bool ended = false;
   for (const std::string& record : run.records) {
     const std::size_t space = record.find(' ');
@@ -68,12 +67,14 @@ Verdict Judge(const ChildRun& run, unsigned timeoutSeconds) {
     const std::string text = space == std::string::npos ? "" : record.substr(space + 1);
     if (kind == "step") step = text;
     if (kind == "fail") verdict.reasons.push_back(ShownBytes(text));
-    if (kind == "crash") crash = text;
     if (kind == "untried") verdict.untried = true;
     if (kind == "end") ended = true;
   }
-  if (!crash.empty()) {
-    verdict.reasons.push_back(ShownBytes(step + " crashed " + crash));
+  if (run.crash != 0) {
+    const std::string exception = "(exception " + Status(run.crash) + ")";
+    verdict.reasons.push_back(ShownBytes(
+        run.crashedElsewhere ? "a thread of the plug-in crashed during " + step + " " + exception
+                             : step + " crashed " + exception));
   } else if (run.timedOut) {
     verdict.reasons.push_back(
         ShownBytes(step + " did not return within " + std::to_string(timeoutSeconds) + " s"));

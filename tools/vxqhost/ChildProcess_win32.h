@@ -7,7 +7,10 @@
 // both and removes them from its environment before it loads anything;
 // what a plug-in prints, on any handle, is no record, since it lacks the
 // key. The children's standard output and standard error go to the NUL
-// device: a plug-in may write as much as it likes and never waits.
+// device: a plug-in may write as much as it likes and never waits. Each
+// child runs under this process as its debugger, so that an exception
+// nobody handled is seen here, whatever the plug-in did to the child's
+// exception filter.
 #pragma once
 
 #include <windows.h>
@@ -24,7 +27,9 @@ std::u16string QuoteArgument(const std::u16string& arg);
 
 struct ChildRun {
   std::vector<std::string> records;  // what it reported, each without its key and line end
-  DWORD exitCode = 0;                // valid when it started and was not ended
+  DWORD exitCode = 0;                // valid when it started
+  DWORD crash = 0;                   // an exception nobody in it handled; it was ended then
+  bool crashedElsewhere = false;     // ... in another thread than its first
   bool timedOut = false;             // reported nothing for too long, and was ended then
   std::u16string startError;         // why it did not start; empty when it did
 };
@@ -38,8 +43,8 @@ inline constexpr wchar_t kReportVariable[] = L"VXQ_REPORT";
 // once, standard input closed. Each child's records are the lines it
 // writes on its report pipe that begin with its key (a last line without
 // its line end counts too). A child that reports nothing for `quietMs`
-// since it started or since its last record is ended. Gives one run per
-// tail, in their order.
+// since it started or since its last record is ended, and so is one with
+// an exception nobody handled. Gives one run per tail, in their order.
 std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
                                            const std::vector<std::u16string>& arguments,
                                            DWORD quietMs);
