@@ -6,10 +6,8 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
-#include "CallGuard_win32.h"
 #include "CheckRules_win32.h"
 #include "ChildProcess_win32.h"
 #include "Commands.h"
