@@ -13,6 +13,8 @@
 //   and VXQ_Process reads a null pointer on any record of the right size.
 // - ROGUE_NO_FILTER: clears the process's unhandled-exception filter in
 //   DllMain, and VXQ_GetMenuInfo reads a null record.
+// - ROGUE_THREAD_CRASH: VXQ_Process starts a thread that reads a null
+//   pointer, and waits for it.
 // - ROGUE_ID: the identifier, when it is not "Rogue" (one no macro can
 //   name: " rogue", "ro,gue", "rogue()").
 //
@@ -79,6 +81,10 @@ VXQ_WideChar* Answer(std::u16string_view text) {
   return answer;
 }
 
+#ifdef ROGUE_THREAD_CRASH
+DWORD WINAPI CrashingThread(void*) { return *static_cast<volatile DWORD*>(nullptr); }
+#endif
+
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
@@ -103,6 +109,10 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
   if (Data == nullptr || Data->Size != sizeof(VXQ_ProcessData)) return VXQ_FAILED;
 #ifdef ROGUE_HANG
   Sleep(INFINITE);
+#endif
+#ifdef ROGUE_THREAD_CRASH
+  if (const HANDLE thread = CreateThread(nullptr, 0, CrashingThread, nullptr, 0, nullptr))
+    WaitForSingleObject(thread, INFINITE);
 #endif
 #ifdef ROGUE_CRASH_LONG
   Data->OutData = *static_cast<VXQ_WideChar* volatile*>(nullptr);

@@ -62,6 +62,10 @@ GROUPS = {
              lines=["  FAIL  null     null pointers crash no operation",
                     "          - VXQ_GetMenuInfo(null) crashed (exception 0xC0000005)",
                     "1 of 8 rules failed."]),
+        case("a crash in a thread of the plug-in's own", ["check", "threaded/threaded.vxq"], 1,
+             lines=["  FAIL  texts    every text is NUL-terminated UTF-16 outside the process heap",
+                    '          - a thread of the plug-in crashed during VXQ_Process(" sample") '
+                    "(exception 0xC0000005)"]),
         case("a call that never returns, with --timeout", ["check", "--timeout", "2", "hang/hang.vxq"],
              1, lines=[
                  "  FAIL  texts    every text is NUL-terminated UTF-16 outside the process heap",
