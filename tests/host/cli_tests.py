@@ -377,7 +377,14 @@ FUNCTIONS = {
 
 def run_group(group, tests, functions, wrapper, folder):
     """Runs a group's table and functions side by side, prints each failure
-    and a count; gives the exit status."""
+    and a count; gives the exit status. They call the wrapper as ./vxq from
+    FOLDER, through a link to the repo's ./vxq, so that its messages name it
+    as they do for a user who types ./vxq."""
+    try:
+        (folder / "vxq").symlink_to(os.path.abspath(wrapper))
+    except FileExistsError:
+        pass
+    wrapper = "./vxq"
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         results = list(pool.map(lambda test: run(wrapper, folder, test), tests))
         function_results = list(pool.map(lambda function: function(wrapper, folder), functions))

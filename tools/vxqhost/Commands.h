@@ -28,7 +28,8 @@ int Refuse(const std::u16string& message);
 void Warn(const std::u16string& message);
 
 // How the user calls the host, for hints: "vxqhost", or what the
-// environment variable VXQ_HOST_NAME says (the Linux wrapper sets "./vxq").
+// environment variable VXQ_HOST_NAME says (the Linux wrapper sets how it
+// was called itself: "./vxq", "~/x/vxq" ...).
 std::u16string ProgramName();
 
 // The default plug-in folder (the host's own) and how messages show it:

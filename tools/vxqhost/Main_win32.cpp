@@ -24,6 +24,7 @@
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "LoadSettings_win32.h"
 #include "Paths_win32.h"
 #include "Supervisor_win32.h"
 #include "Utf8.h"
@@ -62,6 +63,24 @@ std::u16string ShownDefaultPluginFolder() {
 
 namespace {
 
+// Wine gives a process the ANSI code page of the Unix locale it starts
+// under, and a Windows process cannot start another under a locale of its
+// choosing. So the Linux wrapper first asks the host, with VXQ_HOST_QUERY
+// set to "code-page" and the user's arguments as they are, which code page
+// the locale of that command line needs, and then starts it under that one:
+// the host reads the arguments, the wrapper none. The answer is the code
+// page's number on a line of its own (65001 for a locale written in Unicode
+// only, such as hi-IN, as Wine gives such a system locale), or nothing when
+// the command line names no locale, or none the system knows; nothing is
+// run.
+bool AnswersQuery(const std::optional<CommandLine>& line) {
+  if (Environment(L"VXQ_HOST_QUERY") != u"code-page") return false;
+  const std::optional<UINT> codePage =
+      line && line->locale ? AnsiCodePageOf(*line->locale) : std::nullopt;
+  if (codePage) WriteOut(std::to_string(*codePage != 0 ? *codePage : CP_UTF8) + "\n");
+  return true;
+}
+
 bool LoadsPlugins(const std::u16string& command) {
   return command == u"expand" || command == u"plugins" || command == u"info" || command == u"menu";
 }
@@ -70,6 +89,7 @@ int Run(std::vector<std::u16string> args) {
   std::u16string error;
   if (!args.empty() && args[0] == u"worker" && !AttachWorker(args, error)) return Refuse(error);
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
+  if (AnswersQuery(line)) return kExitDone;
   if (!line) return Refuse(error + u" (" + ProgramName() + u" help lists the commands)");
   if (line->help || line->command == u"help") {
     WriteOut(Usage(ProgramName()));
