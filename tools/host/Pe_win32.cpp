@@ -52,4 +52,13 @@ std::optional<std::u16string> NotADll(const std::u16string& path) {
   return problem;
 }
 
+std::optional<std::u16string> NotAModuleFile(const std::u16string& path) {
+  switch (KindOf(path)) {
+    case PathKind::kMissing: return Say(Msg::kDoesNotExist);
+    case PathKind::kFolder: return Say(Msg::kFolderNotPlugin);
+    case PathKind::kFile: break;
+  }
+  return NotADll(path);
+}
+
 }  // namespace vxq::host

@@ -49,7 +49,7 @@ bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string&
     if (unit == 0) return true;
     out.push_back(static_cast<char16_t>(unit));
   }
-  fault = Ascii("no NUL within " + std::to_string(kLongestWideText) + " units");
+  fault = Say(Msg::kNoNulWithin, {Ascii(std::to_string(kLongestWideText))});
   return false;
 }
 

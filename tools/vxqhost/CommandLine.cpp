@@ -29,7 +29,7 @@ constexpr CommandRule kCommands[] = {
     {u"plugins", kPlugins | kLocale | kTimeout, 0, 0},
     {u"info", kLocale | kTimeout, 1, 1},
     {u"menu", kLocale | kAt | kTimeout, 1, 1},
-    {u"check", kLocale, 1, 1},
+    {u"check", kLocale | kTimeout, 1, 1},
     {u"check-probe", kLocale, 2, 2},
     {u"help", 0, 0, 0},
 };

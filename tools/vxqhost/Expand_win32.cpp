@@ -77,7 +77,10 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   const LoadedPlugin* loaded = plugins.Find(site.id);
   if (loaded == nullptr) {
     std::vector<std::u16string_view> ids;
-    for (const LoadedPlugin& plugin : plugins.All()) ids.push_back(plugin.id);
+    // Only identifiers a macro can name are worth naming.
+    for (const LoadedPlugin& plugin : plugins.All())
+      if (vxq::host::WhyNeverNamed(plugin.id) == vxq::host::IdentifierProblem::kNone)
+        ids.push_back(plugin.id);
     if (const std::optional<std::size_t> nearest = vxq::host::Nearest(site.id, ids))
       return {std::nullopt, Say(Msg::kUnknownIdNearest, {site.id, ids[*nearest]})};
     return {std::nullopt, Say(Msg::kUnknownId, {site.id})};
@@ -168,8 +171,13 @@ int RunPlugins(const CommandLine& line) {
     }
     const std::u16string version = FileVersionOf(loaded.fullPath);
     const LoadedPlugin* answering = plugins.Find(loaded.id);
+    const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
     out += u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
-           (answering != &loaded ? u"  " + Say(Msg::kNotUsed, {answering->fileName}) : u"") + u"\n";
+           (problem != vxq::host::IdentifierProblem::kNone
+                ? u"  " + Say(Msg::kNeverCalledRow, {NeverNamed(loaded.id, problem)})
+            : answering != &loaded ? u"  " + Say(Msg::kNotUsed, {answering->fileName})
+                                   : u"") +
+           u"\n";
   }
   for (const RefusedPlugin& refused : plugins.Refused())
     out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";

@@ -83,6 +83,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   }
   if (!named) return refuse(Say(Msg::kNoIdentifier));
   loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
+  loaded.clockLate = settings.fixedTime && !loaded.clockMissed && !settings.fixedWhileLoading;
   return loaded;
 }
 
@@ -118,23 +119,43 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
       refused_.push_back({shown, why});
       continue;
     }
-    plugins_.push_back(std::move(*loaded));
+    Add(std::move(*loaded));
   }
   return true;
 }
 
+namespace {
+
+std::u16string IdKey(std::u16string_view id) {
+  std::u16string key(id);
+  for (char16_t& c : key) c = vxq::host::AsciiLower(c);
+  return key;
+}
+
+}  // namespace
+
+void PluginSet::Add(LoadedPlugin plugin) {
+  byId_.try_emplace(IdKey(plugin.id), plugins_.size());
+  plugins_.push_back(std::move(plugin));
+}
+
 const LoadedPlugin* PluginSet::Find(std::u16string_view id) const {
-  for (const LoadedPlugin& loaded : plugins_)
-    if (SameIgnoringAsciiCase(loaded.id, id)) return &loaded;
-  return nullptr;
+  const auto found = byId_.find(IdKey(id));
+  return found == byId_.end() ? nullptr : &plugins_[found->second];
 }
 
 std::vector<std::u16string> PluginSet::Warnings() const {
   std::vector<std::u16string> warnings;
   for (const RefusedPlugin& refused : refused_)
     warnings.push_back(Say(Msg::kOthersCarryOn, {refused.shownPath, refused.why}));
-  for (const LoadedPlugin& loaded : plugins_)
+  for (const LoadedPlugin& loaded : plugins_) {
     if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
+    if (loaded.clockLate) warnings.push_back(ClockLateWarning(loaded));
+    const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
+    if (problem != vxq::host::IdentifierProblem::kNone)
+      warnings.push_back(
+          Say(Msg::kNeverCalled, {loaded.shownPath, NeverNamed(loaded.id, problem)}));
+  }
   for (std::size_t i = 0; i < plugins_.size(); ++i) {
     const LoadedPlugin* first = Find(plugins_[i].id);
     if (first != &plugins_[i])
@@ -144,8 +165,25 @@ std::vector<std::u16string> PluginSet::Warnings() const {
   return warnings;
 }
 
+std::u16string NeverNamed(const std::u16string& id, vxq::host::IdentifierProblem problem) {
+  using vxq::host::IdentifierProblem;
+  std::u16string shown;
+  for (const char16_t c : id)
+    shown += c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r" : c == u'\t' ? u"\\t" : std::u16string(1, c);
+  const Msg why = problem == IdentifierProblem::kEmpty         ? Msg::kIdEmpty
+                  : problem == IdentifierProblem::kLineEnd     ? Msg::kIdLineEnd
+                  : problem == IdentifierProblem::kParenthesis ? Msg::kIdParenthesis
+                  : problem == IdentifierProblem::kComma       ? Msg::kIdComma
+                                                               : Msg::kIdBlankEdge;
+  return Say(Msg::kNeverNamed, {shown, Say(why)});
+}
+
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
   return Say(Msg::kClockMissed, {plugin.fileName});
+}
+
+std::u16string ClockLateWarning(const LoadedPlugin& plugin) {
+  return Say(Msg::kClockLate, {plugin.fileName});
 }
 
 std::u16string SystemError(DWORD code) {
@@ -162,7 +200,8 @@ std::u16string SystemError(DWORD code) {
         nullptr, code, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     if (length != 0) break;
   }
-  std::u16string text = Ascii("(error " + std::to_string(code));
+  const std::u16string number = Ascii(std::to_string(code));
+  std::u16string text = Say(Msg::kSystemErrorCode, {number});
   if (length != 0 && message != nullptr) {
     std::u16string said(reinterpret_cast<const char16_t*>(message), length);
     while (!said.empty() && (said.back() == u'\n' || said.back() == u'\r' || said.back() == u' '))
@@ -170,10 +209,10 @@ std::u16string SystemError(DWORD code) {
     // Some messages keep a place for the file's name ("%1"), left unfilled.
     for (std::size_t at; (at = said.find(u"%1")) != std::u16string::npos;)
       said.replace(at, 2, Say(Msg::kTheFile));
-    text += u": " + said;
+    text = Say(Msg::kSystemErrorText, {number, said});
   }
   if (message != nullptr) LocalFree(message);
-  return text + u")";
+  return text;
 }
 
 }  // namespace vxqhost
