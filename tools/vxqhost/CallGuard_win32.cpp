@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Commands.h"
+#include "PartialOutput_win32.h"
 #include "Utf8.h"
 
 namespace vxqhost {
@@ -24,6 +25,7 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
   WriteCrashLine(GetStdHandle(STD_ERROR_HANDLE),
                  {"vxqhost: ", g_call[0] != '\0' ? g_call : "the host crashed"},
                  exception->ExceptionRecord->ExceptionCode);
+  WriteWhereOutputEnds(0);
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kExitUsage));
   return EXCEPTION_EXECUTE_HANDLER;
 }

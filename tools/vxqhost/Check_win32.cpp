@@ -26,7 +26,6 @@ namespace vxqhost {
 using vxq::host::Ascii;
 using vxq::host::DecodeUtf8;
 using vxq::host::EncodeUtf8;
-using vxq::host::FullPath;
 using vxq::host::Plugin;
 using vxq::host::ProgramPath;
 using vxq::host::W;
@@ -94,7 +93,7 @@ int RunCheck(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = FullPath(given);
+  const std::u16string path = vxq::host::SystemPath(given);
   switch (vxq::host::KindOf(path)) {
     case vxq::host::PathKind::kMissing: return Refuse(given + u" does not exist");
     case vxq::host::PathKind::kFolder: return Refuse(given + u" is a folder, not a plug-in");
@@ -133,7 +132,7 @@ int RunCheck(const CommandLine& line) {
   out += !loads        ? Ascii("The module does not load; no other rule was tried.\n")
          : failed == 0 ? Ascii("All " + count + " rules kept.\n")
                        : Ascii(std::to_string(failed) + " of " + count + " rules failed.\n");
-  if (!WriteOut(out)) return Refuse(u"cannot write the output");
+  if (!WriteOut(out)) return OutputFailed();
   return !loads ? kExitUsage : failed == 0 ? kExitDone : kExitLeft;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 using vxq::host::Ascii;
 
-enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8 };
+enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8, kEncoding = 16 };
 
 struct CommandRule {
   std::u16string_view name;
@@ -19,7 +19,7 @@ struct CommandRule {
 // check-probe is the checker's own: `check` runs each rule as
 // "check-probe RULE PLUGIN" in a child process.
 constexpr CommandRule kCommands[] = {
-    {u"expand", kPlugins | kLocale | kAt | kFile, 0, 1},
+    {u"expand", kPlugins | kLocale | kAt | kFile | kEncoding, 0, 1},
     {u"plugins", kPlugins | kLocale, 0, 0},
     {u"info", kLocale, 1, 1},
     {u"menu", kLocale | kAt, 1, 1},
@@ -41,6 +41,8 @@ constexpr OptionRule kOptions[] = {
     {u"--locale", u"", kLocale, &CommandLine::locale, u"a locale name such as ru-RU or en-US"},
     {u"--at", u"", kAt, &CommandLine::at, u"a moment"},
     {u"--file", u"-f", kFile, &CommandLine::file, u"a file"},
+    {u"--encoding", u"", kEncoding, &CommandLine::encoding,
+     u"an encoding: utf-8, utf-16le, utf-16be, ansi or a code page such as cp1251"},
 };
 
 bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
@@ -126,14 +128,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
   return line;
 }
 
-std::u16string Usage(std::u16string_view program) {
-  // "@" stands for the program's name, "#" for the forms of a moment.
+std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput) {
+  // "@" stands for the program's name, "#" for the forms of a moment, "$"
+  // for the keys that end typed input.
   std::u16string usage =
       u"Usage:\n"
       u"  @ expand [--plugins DIR] [--locale NAME] [--at MOMENT] [TEXT | -f FILE | -]\n"
+      u"           [--encoding NAME]\n"
       u"      Expands every %extrn(ID, PARAMS) of TEXT, of FILE (--file FILE), or of\n"
       u"      standard input (for - or no TEXT) with the plug-ins (*.vxq) of DIR, by\n"
-      u"      default the folder of vxqhost.exe, and prints the result as UTF-8.\n"
+      u"      default the folder of vxqhost.exe, and prints the result as UTF-8 (on a\n"
+      u"      console, as its characters), line by line as the template is read.\n"
+      u"      Typed on a terminal, the template ends with $.\n"
       u"  @ plugins [--plugins DIR] [--locale NAME]\n"
       u"      The plug-ins of DIR: file, identifier, name, version, or why one does\n"
       u"      not load.\n"
@@ -152,13 +158,23 @@ std::u16string Usage(std::u16string_view program) {
       u"  --at MOMENT        the local time the plug-ins see: #,\n"
       u"                     e.g. \"2007-08-02 12:00\" (a date alone is 00:00); the\n"
       u"                     moment must exist, in the years 1601 to 9999\n"
-      u"  -f, --file FILE    the template is the UTF-8 text of FILE\n"
+      u"  -f, --file FILE    the template is the text of FILE\n"
+      u"  --encoding NAME    how the template is written: utf-8, utf-16le, utf-16be,\n"
+      u"                     ansi (the system's ANSI code page) or a code page such\n"
+      u"                     as cp1251; by default UTF-8, or UTF-16 with its mark\n"
       u"Every option is also written --name=VALUE. \"--\" ends the options.\n"
-      u"Exit status: 0 done; 1 a macro stayed as written, or a rule failed; 2 bad\n"
-      u"usage, an unreadable template, a plug-in that does not load or crashes.\n";
+      u"Exit status:\n"
+      u"  0    done\n"
+      u"  1    a macro stayed as written, or a rule of check failed\n"
+      u"  2    bad usage, an unreadable template, a plug-in that does not load or\n"
+      u"       crashes, an output that cannot be written; an expansion that stops\n"
+      u"       part way says last where its output ends\n"
+      u"  130  interrupted by Ctrl+C under ./vxq (0xC000013A under Windows)\n";
   const std::u16string moment = Ascii(vxq::host::kMomentForms);
-  for (std::size_t at = 0; (at = usage.find_first_of(u"@#", at)) != std::u16string::npos;) {
-    const std::u16string_view with = usage[at] == u'@' ? program : std::u16string_view(moment);
+  for (std::size_t at = 0; (at = usage.find_first_of(u"@#$", at)) != std::u16string::npos;) {
+    const std::u16string_view with = usage[at] == u'@'   ? program
+                                     : usage[at] == u'#' ? std::u16string_view(moment)
+                                                         : endOfInput;
     usage.replace(at, 1, with);
     at += with.size();
   }

@@ -11,7 +11,10 @@ namespace vxqhost {
 constexpr int kExitDone = 0;   // all done
 constexpr int kExitLeft = 1;   // a macro stayed as written; a rule of check failed
 constexpr int kExitUsage = 2;  // bad usage, unreadable template, a plug-in that will not load
-                               // or crashed
+                               // or crashed, an output that could not be written
+constexpr int kExitInterrupted = 130;  // Ctrl+C under the Linux wrapper, as shells expect
+// Ctrl+C elsewhere: STATUS_CONTROL_C_EXIT, as Windows ends a program for it.
+constexpr unsigned kExitInterruptedWindows = 0xC000013A;
 
 int RunExpand(const CommandLine& line);
 int RunPlugins(const CommandLine& line);
@@ -39,5 +42,21 @@ std::u16string ShownDefaultPluginFolder();
 // The separator messages put between a folder the user named without one
 // and a file in it: "/" under the Linux wrapper, else "\".
 char16_t ShownSeparator();
+
+// True under the Linux wrapper (which sets VXQ_HOST_FOLDER).
+bool UnderLinuxWrapper();
+
+// "cannot write the output (WHY)", WHY from the last error; and that
+// message said on standard error with kExitUsage.
+std::u16string OutputFailure();
+int OutputFailed();
+
+// Standard input is the Linux wrapper's terminal, handed on through a pipe
+// (the wrapper sets VXQ_HOST_INPUT=terminal), so typed input ends the Unix
+// way.
+bool TypedOnLinuxTerminal();
+// The keys that end typed input: "Ctrl+Z and Enter" on a console, else
+// "Ctrl+D".
+std::u16string EndOfTypedInput(bool console);
 
 }  // namespace vxqhost

@@ -19,7 +19,9 @@
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "PartialOutput_win32.h"
 #include "Paths_win32.h"
+#include "PluginSet_win32.h"
 #include "Utf8.h"
 #include "version.h"
 
@@ -49,6 +51,16 @@ std::u16string DefaultPluginFolder() { return vxq::host::ProgramFolder(); }
 
 char16_t ShownSeparator() { return Environment(L"VXQ_HOST_FOLDER") ? u'/' : u'\\'; }
 
+bool UnderLinuxWrapper() { return Environment(L"VXQ_HOST_FOLDER").has_value(); }
+
+bool TypedOnLinuxTerminal() { return Environment(L"VXQ_HOST_INPUT") == u"terminal"; }
+
+std::u16string EndOfTypedInput(bool console) { return console ? u"Ctrl+Z and Enter" : u"Ctrl+D"; }
+
+std::u16string OutputFailure() { return u"cannot write the output " + SystemError(GetLastError()); }
+
+int OutputFailed() { return Refuse(OutputFailure()); }
+
 std::u16string ShownDefaultPluginFolder() {
   return Environment(L"VXQ_HOST_FOLDER").value_or(DefaultPluginFolder());
 }
@@ -60,12 +72,12 @@ int Run(const std::vector<std::u16string>& args) {
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
   if (!line) return Refuse(error + u" (" + ProgramName() + u" help lists the commands)");
   if (line->help || line->command == u"help") {
-    WriteOut(Usage(ProgramName()));
-    return kExitDone;
+    const std::u16string usage = Usage(ProgramName(), EndOfTypedInput(!UnderLinuxWrapper()));
+    return WriteOut(usage) ? kExitDone : OutputFailed();
   }
   if (line->version) {
-    WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n");
-    return kExitDone;
+    return WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n") ? kExitDone
+                                                                                : OutputFailed();
   }
   if (line->command == u"expand") return RunExpand(*line);
   if (line->command == u"plugins") return RunPlugins(*line);
@@ -73,6 +85,19 @@ int Run(const std::vector<std::u16string>& args) {
   if (line->command == u"menu") return RunMenu(*line);
   if (line->command == u"check") return RunCheck(*line);
   return RunCheckProbe(*line);
+}
+
+// Ctrl+C and Ctrl+Break: whatever runs, the process ends at once with the
+// status of an interrupted program, an expansion saying where its output
+// ends, so that an interrupted run never passes for a finished one.
+BOOL WINAPI OnInterrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  constexpr char kInterrupted[] = "vxqhost: interrupted\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), kInterrupted, sizeof kInterrupted - 1, &written,
+            nullptr);
+  WriteWhereOutputEnds(1000);
+  ExitProcess(UnderLinuxWrapper() ? static_cast<UINT>(kExitInterrupted) : kExitInterruptedWindows);
 }
 
 }  // namespace
@@ -83,6 +108,7 @@ int wmain(int argc, wchar_t** argv) {
   // folder takes no part in finding the DLLs a plug-in needs.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetDllDirectoryW(L"");
+  SetConsoleCtrlHandler(vxqhost::OnInterrupt, TRUE);
   try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
