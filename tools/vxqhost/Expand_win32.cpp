@@ -197,8 +197,7 @@ int RunExpand(const CommandLine& line) {
   if (!LoadPlugins(line, settings, plugins, error)) return Refuse(error);
   if (fromArgument) return ExpandArgument(line.operands[0], plugins);
   if (input.console || TypedOnLinuxTerminal())
-    Warn(u"type the template, then " + EndOfTypedInput(input.console) +
-         u" at the start of a line to end it");
+    Warn(u"type the template; end it with " + EndOfTypedInput(input.console) + u" on a new line");
   return ExpandStream(source, input, encoding, plugins);
 }
 
