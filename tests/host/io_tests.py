@@ -40,6 +40,19 @@ def expect(faults, name, done, status, stdout=None, stderr=None):
         faults.append(f"{name}: stderr {err[-5:]!r}, wanted {stderr!r}")
 
 
+def wrapper_wine(wrapper):
+    """The environment of a Windows program in ./vxq's own Wine prefix (one
+    server, so that the two programs see each other's open files), under
+    the locale the wrapper gives the host by default."""
+    repo = pathlib.Path(wrapper).resolve().parent
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+    env.update(WINEPREFIX=str(repo / "build" / "vxq-wine"), WINEARCH="win32", WINEDEBUG="-all",
+               WINEDLLOVERRIDES="mscoree,mshtml=", LOCPATH=str(repo / "build" / "mingw" / "locale"),
+               LANG="ru_RU.UTF-8", LC_CTYPE="ru_RU.UTF-8", LC_MESSAGES="ru_RU.UTF-8")
+    env.pop("DISPLAY", None)
+    return env
+
+
 def files(wrapper, folder):
     faults = []
     work = folder / "io-files"
@@ -62,6 +75,22 @@ def files(wrapper, folder):
     expect(faults, "a missing file says why in the system's words",
            run(wrapper, work, ["expand", "-f", "nowhere.txt"]), 2, "",
            ["vxqhost: nowhere.txt: cannot be opened (error 2: File not found.)"])
+
+    # A file another Windows program holds open for writing is read; one it
+    # holds for itself alone says why it cannot be opened.
+    for share, status, stdout, stderr in [
+            ("read", 0, "held [ x]\n", []),
+            ("none", 2, "", ["vxqhost: held.txt: cannot be opened (error 32: Sharing violation.)"])]:
+        holder = subprocess.Popen(["wine", str(folder / "holder.exe"), "held.txt",
+                                   "held %extrn(echo, x)\n", share], cwd=work,
+                                  env=wrapper_wine(wrapper), stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE)
+        if holder.stdout.readline() != b"held\n":
+            faults.append(f"holder.exe ({share}) did not start")
+        expect(faults, f"a file held open for writing, sharing {share}",
+               run(wrapper, work, ["expand", "--plugins", "../faulty", "-f", "held.txt"]),
+               status, stdout, stderr)
+        holder.communicate(b"", timeout=60)
 
     # Standard input by its Linux names, a FIFO: read to their end; a
     # descriptor that Wine cannot open by name: refused, never read as empty.
@@ -122,6 +151,20 @@ def size(wrapper, folder):
     expect(faults, "a NUL after 20000 lines", done, 2, expected,
            ["vxqhost: <stdin>:20001:5: a NUL character (byte " + str(data.index(b"\0")) + ")",
             "vxqhost: the output ends after line 20000 of <stdin>"])
+    # A plug-in that crashes far into a file: the runs before it are out, in
+    # whole lines, and the last message says after which.
+    (folder / "crash.txt").write_bytes(data.replace(b"bad \0 line", b"%extrn(echo,crash)"))
+    done = run(wrapper, folder, ["expand", "--plugins", "faulty", "-f", "crash.txt"])
+    err = done.stderr.decode().splitlines()
+    written = done.stdout.decode()
+    ends = f"vxqhost: the output ends after line {written.count(chr(10))} of crash.txt"
+    if (done.returncode != 2 or not 0 < len(written) < len(expected)
+            or not expected.startswith(written) or not written.endswith("\n")
+            or err[-2:] != ["vxqhost: faulty.vxq crashed in VXQ_Process for the macro at "
+                            "crash.txt:20001:1 (exception 0xC0000005)", ends]):
+        faults.append(f"a crash at line 20001: status {done.returncode}, "
+                      f"{len(written)} characters out, stderr {err[-2:]!r}")
+
     # An output that takes nothing: status 2 for every command.
     for args in (["help"], ["--version"], ["expand", "x"], ["plugins"]):
         with open("/dev/full", "wb") as full:

@@ -97,7 +97,11 @@ BOOL WINAPI OnInterrupt(DWORD event) {
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), kInterrupted, sizeof kInterrupted - 1, &written,
             nullptr);
   WriteWhereOutputEnds(1000);
-  ExitProcess(UnderLinuxWrapper() ? static_cast<UINT>(kExitInterrupted) : kExitInterruptedWindows);
+  // At once, as for a crash: no plug-in is asked to unload, which could
+  // wait on a lock a stopped thread holds.
+  TerminateProcess(GetCurrentProcess(), UnderLinuxWrapper() ? static_cast<UINT>(kExitInterrupted)
+                                                            : kExitInterruptedWindows);
+  return TRUE;
 }
 
 }  // namespace
