@@ -25,8 +25,11 @@ EMOJI = "\U0001F600"
 
 
 def run(wrapper, folder, args, stdin=b"", **kw):
-    return subprocess.run([wrapper, *args], input=stdin, capture_output=True, cwd=folder,
-                          timeout=120, **kw)
+    try:
+        return subprocess.run([wrapper, *args], input=stdin, capture_output=True, cwd=folder,
+                              timeout=60, **kw)
+    except subprocess.TimeoutExpired:
+        return subprocess.CompletedProcess(args, "no end within 60 s", b"", b"")
 
 
 def expect(faults, name, done, status, stdout=None, stderr=None):
@@ -204,13 +207,13 @@ def on_terminal(wrapper, folder, args, keys, interrupt=False):
                     return
                 shown += data
 
-    pump(60, b"type the template" if keys else None)
+    pump(20, b"type the template" if keys else None)
     for key, wait_for in keys:
         os.write(fd, key)
-        pump(30, wait_for)
+        pump(20, wait_for)
     if interrupt:
         os.write(fd, b"\x03")  # the terminal sends SIGINT to the foreground group
-    deadline = time.time() + 60
+    deadline = time.time() + 30
     status = None
     while time.time() < deadline:
         done, wait_status = os.waitpid(pid, os.WNOHANG)
@@ -253,7 +256,15 @@ def terminal(wrapper, folder):
                             stdin=subprocess.DEVNULL, start_new_session=True)
     with open(fifo, "wb", buffering=0) as writer:
         writer.write(b"one %extrn(echo, 1)\n")
-        first = run_.stdout.readline()
+        # The first line's answer, while the writer keeps the FIFO open.
+        first = b""
+        deadline = time.time() + 30
+        while not first.endswith(b"\n") and time.time() < deadline:
+            if select.select([run_.stdout], [], [], 0.2)[0]:
+                data = os.read(run_.stdout.fileno(), 4096)
+                if not data:
+                    break
+                first += data
         os.killpg(run_.pid, signal.SIGINT)
         try:
             out, err = run_.communicate(timeout=60)
