@@ -14,4 +14,4 @@ build="$PWD/build/mingw"
 # for the prefix, and that must not end the script)
 vxq_wine_up "$build" || true
 trap vxq_wine_down EXIT
-LC_ALL=ru_RU.UTF-8 wine "$build/wine_bench.exe" "$@"
+vxq_wine wine "$build/wine_bench.exe" "$@"

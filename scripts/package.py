@@ -1,15 +1,27 @@
 #!/usr/bin/env python3
 """Make the release archive vxqaevum-<version>.zip from a finished mingw build.
 
-Usage: package.py --build-dir DIR --out DIR
+Usage: package.py --build-dir DIR --out DIR [--pkcs12 FILE --password PASS [--timestamp URL]]
 
 The archive holds one folder, vxqaevum-<version>/, with the plug-in, the
-template host, the Russian user's guide, the licence and SHA256SUMS; unpacked
-anywhere, it leaves that folder and nothing beside it. It is reproducible: the
-same inputs give the same bytes, because every entry has a fixed time, fixed
-attributes and a fixed place in the archive, and the texts are converted the
-same way each time (the guide to UTF-8 with a byte-order mark, every text to
-CRLF line ends, so that Windows Notepad shows them right).
+template host, the Russian user's guide, the licence and the checksums;
+unpacked anywhere, it leaves that folder and nothing beside it. Every text is
+a .txt file with CRLF line ends, so that a double click opens it in Notepad
+and Notepad shows its lines on every Windows the plug-in runs on (before
+Windows 10 1809 Notepad shows a file with LF ends as one line).
+
+It is reproducible: the same inputs give the same bytes. Every entry has
+fixed attributes and a fixed place in the archive, the texts are converted
+the same way each time, and every entry is dated by the sources it is built
+from, not by the clock: SOURCE_DATE_EPOCH (the reproducible-builds
+convention, seconds since 1970 UTC) or, without it, the time of the last
+commit.
+
+With --pkcs12, the plug-in and the host are signed (Authenticode, with
+osslsigncode) before they are packed: the build's own files stay unsigned.
+The password comes from --password or the variable VXQ_SIGN_PASSWORD; a
+timestamp server is asked only when --timestamp names one. A signature holds
+its signing time, so signed archives are not reproducible; unsigned ones are.
 
 The attributes are Unix ones (the entries are marked as made on Unix), so that
 unzip and the other Unix tools unpack ordinary permissions: rwxr-xr-x for the
@@ -21,14 +33,20 @@ part.
 
 import argparse
 import hashlib
+import os
 import pathlib
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
+import time
 import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-# The earliest time a zip entry can hold; nothing of the build machine's.
-FIXED_TIME = (1980, 1, 1, 0, 0, 0)
+BINARIES = ("vxqaevum.vxq", "vxqhost.exe")
+# The earliest time a zip entry can hold.
+EARLIEST = (1980, 1, 1, 0, 0, 0)
 # "Made by" Unix: external_attr then holds st_mode in its upper 16 bits.
 UNIX = 3
 FILE_MODE = 0o100644  # regular file, rw-r--r--
@@ -48,30 +66,70 @@ def version():
     return ".".join(parts)
 
 
+def source_date():
+    """The entries' date: SOURCE_DATE_EPOCH, or the last commit's time, as
+    the UTC date and time a zip entry holds (never before 1980)."""
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    if epoch is None:
+        try:
+            epoch = subprocess.run(["git", "-C", str(ROOT), "log", "-1", "--format=%ct"],
+                                   capture_output=True, text=True, check=True).stdout.strip()
+        except OSError:
+            sys.exit("package.py: dating the archive by the last commit needs git (Debian's "
+                     "package git); or set SOURCE_DATE_EPOCH to the sources' time")
+        except subprocess.CalledProcessError:
+            sys.exit("package.py: not a git clone; set SOURCE_DATE_EPOCH to the sources' time")
+    if not epoch.isdigit():
+        sys.exit(f"package.py: SOURCE_DATE_EPOCH is {epoch!r}, not a count of seconds")
+    return max(EARLIEST, time.gmtime(int(epoch))[:6])
+
+
 def windows_text(text, bom=False):
     data = text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
     return (b"\xef\xbb\xbf" if bom else b"") + data
 
 
-def members(build_dir, ver):
+def sign(binaries, pkcs12, password, timestamp, place):
+    """Signed copies of the binaries {name: path}, written into place."""
+    if shutil.which("osslsigncode") is None:
+        sys.exit("package.py: signing needs osslsigncode (Debian's package osslsigncode)")
+    # The password reaches osslsigncode in a file only this user can read,
+    # never on a command line that every user of the machine can list.
+    secret = place / "password"
+    secret.touch(mode=0o600)
+    secret.write_text(password, encoding="utf-8")
+    signed = {}
+    for name, path in binaries.items():
+        out = place / name
+        command = ["osslsigncode", "sign", "-pkcs12", str(pkcs12), "-readpass", str(secret),
+                   "-h", "sha256", "-in", str(path), "-out", str(out)]
+        if timestamp:
+            command += ["-ts", timestamp]
+        run = subprocess.run(command, capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit(f"package.py: osslsigncode could not sign {name}:\n"
+                     + (run.stderr or run.stdout).strip())
+        signed[name] = out
+    secret.unlink()
+    return signed
+
+
+def members(binaries, ver):
     """The archive's entries, in their order: (name, bytes)."""
-    entries = []
-    for name in ("vxqaevum.vxq", "vxqhost.exe"):
-        path = build_dir / name
-        if not path.is_file():
-            sys.exit(f"package.py: {path} is missing; build the mingw preset first")
-        entries.append((name, path.read_bytes()))
+    entries = [(name, binaries[name].read_bytes()) for name in BINARIES]
     guide = (ROOT / "docs" / "README.ru.txt.in").read_text(encoding="utf-8")
     entries.append(("README.ru.txt", windows_text(guide.replace("@VERSION@", ver), bom=True)))
-    entries.append(("LICENSE", windows_text((ROOT / "LICENSE").read_text(encoding="utf-8"))))
+    entries.append(("LICENSE.txt", windows_text((ROOT / "LICENSE").read_text(encoding="utf-8"))))
+    # The form sha256sum -c reads (CRLF ends included); on Windows the
+    # guide has the user compare each line with what certutil prints.
     sums = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n" for name, data in entries)
-    entries.append(("SHA256SUMS", sums.encode("ascii")))
+    entries.append(("SHA256SUMS.txt", windows_text(sums)))
     return entries
 
 
-def entry(name, external_attr):
+def entry(name, external_attr, date_time):
     """A stored entry's header with nothing taken from the machine or the clock."""
-    info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
+    info = zipfile.ZipInfo(name, date_time=date_time)
     info.create_system = UNIX
     info.external_attr = external_attr
     info.compress_type = zipfile.ZIP_STORED
@@ -82,20 +140,43 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", required=True, type=pathlib.Path)
     parser.add_argument("--out", required=True, type=pathlib.Path)
+    parser.add_argument("--pkcs12", type=pathlib.Path,
+                        help="sign the binaries with the certificate and key of this PKCS#12 file")
+    parser.add_argument("--password", help="the PKCS#12 file's password "
+                        "(default: the variable VXQ_SIGN_PASSWORD)")
+    parser.add_argument("--timestamp", help="the URL of an RFC 3161 timestamp server to ask")
     args = parser.parse_args()
 
+    binaries = {name: args.build_dir / name for name in BINARIES}
+    for path in binaries.values():
+        if not path.is_file():
+            sys.exit(f"package.py: {path} is missing; build the mingw preset first")
+    password = args.password if args.password is not None else os.environ.get("VXQ_SIGN_PASSWORD")
+    if args.pkcs12 is None and (args.password is not None or args.timestamp):
+        sys.exit("package.py: --password and --timestamp go with --pkcs12")
+    if args.pkcs12 is not None:
+        if not args.pkcs12.is_file():
+            sys.exit(f"package.py: the PKCS#12 file {args.pkcs12} does not exist")
+        if password is None:
+            sys.exit("package.py: signing needs the PKCS#12 file's password "
+                     "(--password or VXQ_SIGN_PASSWORD)")
+
     ver = version()
+    date_time = source_date()
     args.out.mkdir(parents=True, exist_ok=True)
     target = args.out / f"vxqaevum-{ver}.zip"
     partial = target.with_suffix(".zip.part")
     folder = f"vxqaevum-{ver}/"
-    with zipfile.ZipFile(partial, "w") as archive:
-        info = entry(folder, FOLDER_MODE << 16 | MSDOS_DIRECTORY)
-        archive.writestr(info, b"")
-        for name, data in members(args.build_dir, ver):
-            info = entry(folder + name, FILE_MODE << 16)
-            info.compress_type = zipfile.ZIP_DEFLATED
-            archive.writestr(info, data, compresslevel=9)
+    with tempfile.TemporaryDirectory() as place:
+        if args.pkcs12 is not None:
+            binaries = sign(binaries, args.pkcs12, password, args.timestamp, pathlib.Path(place))
+        with zipfile.ZipFile(partial, "w") as archive:
+            info = entry(folder, FOLDER_MODE << 16 | MSDOS_DIRECTORY, date_time)
+            archive.writestr(info, b"")
+            for name, data in members(binaries, ver):
+                info = entry(folder + name, FILE_MODE << 16, date_time)
+                info.compress_type = zipfile.ZIP_DEFLATED
+                archive.writestr(info, data, compresslevel=9)
     partial.replace(target)
     print(target)
 

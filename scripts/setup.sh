@@ -1,6 +1,10 @@
 # Sourced by the repo's commands: installs what the build and tests need
-# when it is missing (with apt, as root), or says the exact command.
+# when it is missing (with apt, as root), or says the exact command; makes
+# and starts the Wine prefixes. Each step that takes a while says so in one
+# line and keeps the output of its tools in a log under build/.
 # shellcheck shell=bash
+
+VXQ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 vxq_missing_packages() {
   local missing=() pkg
@@ -30,20 +34,46 @@ vxq_require() {
     } >&2
     exit 2
   fi
-  echo "Installing: $missing" >&2
   [ -n "$needs_i386" ] && dpkg --add-architecture i386
+  local count
+  count=$(wc -w <<<"$missing")
+  # shellcheck disable=SC2086
+  vxq_step "installing $count packages with apt: $missing" "a minute or two" \
+    "$VXQ_ROOT/build/apt.log" vxq_apt_install $missing || exit 2
+}
+
+vxq_apt_install() {
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >&2 &&
-    # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing >&2 || {
-      echo "apt-get failed" >&2
-      exit 2
-    }
+  apt-get update && apt-get install -y --no-install-recommends "$@"
+}
+
+# What the set-up says goes to standard error, one line a step, under the
+# name of the command that was run.
+vxq_say() { echo "${0##*/}: $*" >&2; }
+
+# vxq_step WHAT TIME LOG COMMAND...: runs COMMAND with all its output in LOG
+# (made anew), saying on one line what it does, about how long it takes
+# (TIME) and, once done, how long it took. When it fails, the end of LOG is
+# shown; the line names LOG for the rest.
+vxq_step() {
+  local what=$1 time=$2 log=$3 status=0 start=$SECONDS
+  shift 3
+  mkdir -p "$(dirname "$log")"
+  printf '%s: %s (%s; log: %s) ...' "${0##*/}" "$what" "$time" "$log" >&2
+  "$@" >"$log" 2>&1 </dev/null || status=$?
+  if [ "$status" -eq 0 ]; then
+    echo " done, $((SECONDS - start)) s" >&2
+    return 0
+  fi
+  echo " failed (status $status); the end of $log:" >&2
+  tail -n 40 "$log" | sed 's/^/  /' >&2
+  return "$status"
 }
 
 VXQ_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 python3)
 VXQ_WINE_PACKAGES=(wine wine32:i386)
-VXQ_TEST_PACKAGES=(g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3 unzip)
+VXQ_TEST_PACKAGES=(g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3 unzip
+  git openssl osslsigncode)
 
 # Wine. There are two prefixes, so that runs sharing a clone never stop
 # each other: the tests' own, build/mingw/wineprefix, whose server lives as
@@ -51,6 +81,24 @@ VXQ_TEST_PACKAGES=(g++ googletest libgtest-dev libbenchmark-dev clang libclang-r
 # and that of ./vxq, build/vxq-wine, whose server goes away by itself once
 # idle for VXQ_WINE_IDLE seconds. Neither run touches the other's prefix.
 VXQ_WINE_IDLE=120
+
+# The Unix locale of every Wine process the set-up starts. Wine converts
+# every Unix path, the prefix's own included, in the character set of the
+# locale it starts under: under C (as ./vxq runs) a path with letters
+# outside ASCII cannot be converted, and wineboot makes a prefix that never
+# loads kernel32. So each Wine tool runs under ru_RU.UTF-8, given to glibc
+# as the data of C.UTF-8 (LOCPATH, as ./vxq gives its names): UTF-8 for the
+# paths, and the user locale ru-RU that every later run of the prefix has,
+# so that none of them rewrites the prefix's locale settings.
+vxq_locale_links() {
+  local dir=$1 name
+  shift
+  [ -d /usr/lib/locale/C.utf8 ] || return 0
+  mkdir -p "$dir"
+  for name in "$@"; do
+    [ -e "$dir/$name" ] || ln -s /usr/lib/locale/C.utf8 "$dir/$name" 2>/dev/null || true
+  done
+}
 
 vxq_wine_env() {
   # Wine takes only an absolute prefix.
@@ -61,9 +109,41 @@ vxq_wine_env() {
   export WINEARCH=win32 WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   unset DISPLAY
+  VXQ_WINE_LOCPATH=$(dirname "$WINEPREFIX")/locale
+  vxq_locale_links "$VXQ_WINE_LOCPATH" ru_RU.UTF-8
 }
 
-# vxq_wine_start PREFIX PERSISTENCE: creates the prefix when it is missing,
+# vxq_wine TOOL ARGUMENT...: wine, wineboot or wineserver for the prefix of
+# vxq_wine_env, under the locale above.
+vxq_wine() { env LOCPATH="$VXQ_WINE_LOCPATH" LC_ALL=ru_RU.UTF-8 "$@"; }
+
+# A prefix is whole once this file is in it: written only after wineboot
+# made it and a program ran in it. A prefix without it (wineboot failed or
+# was interrupted, or an older set-up made it) is removed and made anew.
+VXQ_WINE_MADE=.vxq-made
+
+vxq_wine_make() {
+  if [ -e "$WINEPREFIX" ]; then
+    vxq_say "the Wine prefix $WINEPREFIX was not made whole (an interrupted or failed creation); making it anew"
+    vxq_wine wineserver -k >/dev/null 2>&1 </dev/null
+    rm -rf "$WINEPREFIX"
+  fi
+  vxq_step "making the Wine prefix $WINEPREFIX, once" "about 600 MB, half a minute" \
+    "$WINEPREFIX.log" vxq_wine_create || {
+    vxq_say "the Wine prefix could not be made; run this again to try once more"
+    return 2
+  }
+}
+
+# wineboot's own server must end before the prefix is used, or the
+# persistence asked for later would not be taken; so must that of the check.
+vxq_wine_create() {
+  vxq_wine wineboot -i && vxq_wine wineserver -w &&
+    vxq_wine wine cmd /c exit && vxq_wine wineserver -w &&
+    echo "made by wineboot -i, $(wine --version)" >"$WINEPREFIX/$VXQ_WINE_MADE"
+}
+
+# vxq_wine_start PREFIX PERSISTENCE: makes the prefix when it is not whole,
 # starts its server (for PERSISTENCE seconds idle, or for good when empty)
 # and warms it: the first Wine process after a server starts launches the
 # services, which would hold that process's output pipe open as long as
@@ -71,29 +151,23 @@ vxq_wine_env() {
 # first starts in parallel fail at random.
 vxq_wine_start() {
   vxq_wine_env "$1"
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Creating the Wine prefix $WINEPREFIX (about 600 MB; once)" >&2
-    wineboot -i >/dev/null 2>&1 </dev/null
-    # wineboot's own server must end first, or the persistence below would
-    # not be taken.
-    wineserver -w >/dev/null 2>&1 </dev/null
-  fi
+  [ -f "$WINEPREFIX/$VXQ_WINE_MADE" ] || vxq_wine_make || exit 2
   # Exits 2 when a server already runs for the prefix.
-  wineserver "-p$2" >/dev/null 2>&1 </dev/null || true
-  wine cmd /c exit >/dev/null 2>&1 </dev/null
+  vxq_wine wineserver "-p$2" >/dev/null 2>&1 </dev/null || true
+  vxq_wine wine cmd /c exit >/dev/null 2>&1 </dev/null
 }
 
 # The tests' prefix of build tree BUILD, started for good (vxq_wine_down
 # ends it) with the user's date settings back at the locale's defaults.
 vxq_wine_up() {
   vxq_wine_start "$1/wineprefix" ""
-  wine reg delete 'HKCU\Control Panel\International' /v sShortDate /f >/dev/null 2>&1 </dev/null
-  wine reg delete 'HKCU\Control Panel\International' /v sDate /f >/dev/null 2>&1 </dev/null
+  vxq_wine wine reg delete 'HKCU\Control Panel\International' /v sShortDate /f >/dev/null 2>&1 </dev/null
+  vxq_wine wine reg delete 'HKCU\Control Panel\International' /v sDate /f >/dev/null 2>&1 </dev/null
   return 0
 }
 
 vxq_wine_down() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1
+  [ -n "${WINEPREFIX:-}" ] && vxq_wine wineserver -k >/dev/null 2>&1
   return 0
 }
 
@@ -110,11 +184,11 @@ vxq_wrapper_wine() {
   (
     flock 9
     local status=0
-    if [ -f "$WINEPREFIX/system.reg" ]; then
-      wineserver "-p$VXQ_WINE_IDLE" >/dev/null 2>&1 </dev/null 9>&- || status=$?
+    if [ -f "$WINEPREFIX/$VXQ_WINE_MADE" ]; then
+      vxq_wine wineserver "-p$VXQ_WINE_IDLE" >/dev/null 2>&1 </dev/null 9>&- || status=$?
     fi
     [ "$status" -eq 2 ] || vxq_wine_start "$prefix" "$VXQ_WINE_IDLE" 9>&-
-  ) 9>"$1/build/.vxq-wine.lock"
+  ) 9>"$1/build/.vxq-wine.lock" || exit 2
 }
 
 # vxq_wine_tests BUILD [CTEST-ARGUMENT...]: the Wine tests of build tree

@@ -380,24 +380,16 @@ FUNCTIONS = {
 }
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
-        sys.exit(__doc__)
-    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    # A file named like a plug-in that is no module at all.
-    (folder / "junk").mkdir(exist_ok=True)
-    (folder / "junk" / "junk.vxq").write_text("not a module\n")
-    # A folder of plug-ins, files that are none, and two with one identifier.
-    mixed = folder / "mixed"
-    mixed.mkdir(exist_ok=True)
-    for name, source in [("echo-a.vxq", "faulty/faulty.vxq"), ("echo-b.vxq", "faulty/faulty.vxq"),
-                         ("lacking.vxq", "lacking/lacking.vxq"), ("junk.vxq", "junk/junk.vxq")]:
-        (mixed / name).write_bytes((folder / source).read_bytes())
-    (folder / "with-nul.txt").write_bytes(b"line\nline\0\n")
-    (folder / "template.txt").write_text(f"{LIVED} %extrn(aevum, 19.08.1983#days).\n",
-                                         encoding="utf-8")
-    tests = GROUPS[group]
-    functions = FUNCTIONS.get(group, [])
+def run_group(group, tests, functions, wrapper, folder):
+    """Runs a group's table and functions side by side, prints each failure
+    and a count; gives the exit status. They call the wrapper as ./vxq from
+    FOLDER, through a link to the repo's ./vxq, so that its messages name it
+    as they do for a user who types ./vxq."""
+    try:
+        (folder / "vxq").symlink_to(os.path.abspath(wrapper))
+    except FileExistsError:
+        pass
+    wrapper = "./vxq"
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         results = list(pool.map(lambda test: run(wrapper, folder, test), tests))
         function_results = list(pool.map(lambda function: function(wrapper, folder), functions))
@@ -418,6 +410,24 @@ def main():
     print(f"{group}: {total - failed} of {total} cases passed")
     return 1 if failed else 0
 
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
+        sys.exit(__doc__)
+    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+    # A file named like a plug-in that is no module at all.
+    (folder / "junk").mkdir(exist_ok=True)
+    (folder / "junk" / "junk.vxq").write_text("not a module\n")
+    # A folder of plug-ins, files that are none, and two with one identifier.
+    mixed = folder / "mixed"
+    mixed.mkdir(exist_ok=True)
+    for name, source in [("echo-a.vxq", "faulty/faulty.vxq"), ("echo-b.vxq", "faulty/faulty.vxq"),
+                         ("lacking.vxq", "lacking/lacking.vxq"), ("junk.vxq", "junk/junk.vxq")]:
+        (mixed / name).write_bytes((folder / source).read_bytes())
+    (folder / "with-nul.txt").write_bytes(b"line\nline\0\n")
+    (folder / "template.txt").write_text(f"{LIVED} %extrn(aevum, 19.08.1983#days).\n",
+                                         encoding="utf-8")
+    return run_group(group, GROUPS[group], FUNCTIONS.get(group, []), wrapper, folder)
 
 if __name__ == "__main__":
     sys.exit(main())

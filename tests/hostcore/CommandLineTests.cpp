@@ -27,6 +27,7 @@ std::string Outcome(const std::vector<std::u16string>& args) {
       {"file", &line->file}};
   for (const auto& [name, value] : options)
     if (*value) out += std::string(" ") + name + "=" + EncodeUtf8(**value);
+  if (line->timeout) out += " timeout=" + std::to_string(line->timeoutSeconds) + "s";
   for (const std::u16string& operand : line->operands) out += " '" + EncodeUtf8(operand) + "'";
   return out;
 }
@@ -50,6 +51,11 @@ TEST(ParseCommandLine, ReadsEveryFormAndRefusesWithAReason) {
       {{u"menu", u"--at", u"2007-08-02", u"x.vxq"}, "[menu] at=2007-08-02 'x.vxq'"},
       {{u"check", u"x.vxq"}, "[check] 'x.vxq'"},
       {{u"check-probe", u"size", u"x.vxq"}, "[check-probe] 'size' 'x.vxq'"},
+      // The limit on one plug-in call, for every command that loads plug-ins.
+      {{u"expand", u"--timeout", u"5", u"x"}, "[expand] timeout=5s 'x'"},
+      {{u"plugins", u"--timeout=86400"}, "[plugins] timeout=86400s"},
+      {{u"info", u"--timeout", u"1", u"x.vxq"}, "[info] timeout=1s 'x.vxq'"},
+      {{u"menu", u"--timeout=007", u"x.vxq"}, "[menu] timeout=7s 'x.vxq'"},
       {{u"help"}, "[help]"},
       // --help, -h and --version go with every command and win over the rest.
       {{u"--help"}, "[] help"},
@@ -77,6 +83,18 @@ TEST(ParseCommandLine, ReadsEveryFormAndRefusesWithAReason) {
       {{u"expand", u"-f"}, "error: -f needs a file"},
       {{u"expand", u"--file="}, "error: --file needs a file"},
       {{u"expand", u"a", u"b"}, "error: too many arguments for expand"},
+      {{u"expand", u"--timeout="},
+       "error: --timeout needs a whole number of seconds from 1 to 86400"},
+      {{u"expand", u"--timeout", u"0"},
+       "error: --timeout needs a whole number of seconds from 1 to 86400"},
+      {{u"expand", u"--timeout", u"86401"},
+       "error: --timeout needs a whole number of seconds from 1 to 86400"},
+      {{u"expand", u"--timeout", u"99999999999999999999"},
+       "error: --timeout needs a whole number of seconds from 1 to 86400"},
+      {{u"expand", u"--timeout", u"1.5"},
+       "error: --timeout needs a whole number of seconds from 1 to 86400"},
+      {{u"expand", u"--timeout", u"-1"},
+       "error: --timeout needs a whole number of seconds from 1 to 86400"},
       {{u"expand", u"-f", u"t", u"text"}, "error: a template given twice: --file and text"},
       {{u"info"}, "error: too few arguments for info"},
       {{u"plugins", u"x"}, "error: too many arguments for plugins"},
@@ -87,6 +105,11 @@ TEST(ParseCommandLine, ReadsEveryFormAndRefusesWithAReason) {
     for (const std::u16string& arg : args) shown += " " + EncodeUtf8(arg);
     EXPECT_EQ(Outcome(args), expected) << shown;
   }
+}
+
+TEST(ParseCommandLine, TheLimitOnAPluginCallIsThirtySecondsByDefault) {
+  std::u16string error;
+  EXPECT_EQ(ParseCommandLine({u"expand", u"x"}, error)->timeoutSeconds, 30u);
 }
 
 TEST(Usage, NamesTheProgramAsCalledAndDescribesTheMoment) {

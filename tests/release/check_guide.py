@@ -2,10 +2,18 @@
 """Every example of the Russian user's guide, expanded by the real plug-in.
 
 The guide shows each example as a command line starting "> vxqhost" followed
-by the line it prints. This runs each command through the repo's wrapper
-(./vxq, the host under Wine) and compares what it prints, so that the guide
-cannot drift from what the plug-in does. An example must fix its moment with
---at, or its answer would change from day to day.
+by the lines it prints, up to the next empty line: what the reader sees in
+the command window, standard error and standard output in the order they
+come (a message about a macro left as written comes before the result). This
+runs each command through the repo's wrapper (./vxq, the host under Wine)
+and compares what it prints, so that the guide cannot drift from what the
+plug-in and the host do. An example must fix its moment with --at, or its
+answer would change from day to day.
+
+Notepad wraps long lines badly, so no line of the guide is 100 characters or
+longer. A printed line too long for that is broken at a space in the guide,
+each further piece indented: the check joins an indented line to the line
+above it with one space.
 
 Readers copy macros out of the guide, so it must hold no character that looks
 like a space and is not one: the plug-in reads those as part of the date.
@@ -19,6 +27,9 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 GUIDE = ROOT / "docs" / "README.ru.txt.in"
 PROMPT = "> vxqhost "
+# Lines are shorter than this, counted in characters, once the version is in.
+LONGEST = 100
+VERSION_IN_GUIDE = "1.2.2.0"
 # A tab, the no-break spaces, the zero-width ones: what a web page or a word
 # processor leaves in copied text.
 NOT_SPACES = {"\t": "a tab", "\u00a0": "a no-break space", "\u2007": "a figure space",
@@ -26,22 +37,44 @@ NOT_SPACES = {"\t": "a tab", "\u00a0": "a no-break space", "\u2007": "a figure s
               "\ufeff": "a zero-width no-break space"}
 
 
+def printed(lines, start):
+    """The lines an example shows from lines[start] up to an empty line, each
+    indented piece joined to the line above it."""
+    shown = []
+    for line in lines[start:]:
+        if not line.strip() or line.startswith(">"):
+            break
+        if line.startswith(" ") and shown:
+            shown[-1] += " " + line.strip()
+        else:
+            shown.append(line)
+    return shown
+
+
 def examples(lines):
-    """(line number, arguments, expected output) of every example; exits on an
-    example the check could not run."""
+    """(line number, arguments, expected output lines) of every example; exits
+    on an example the check could not run."""
     for number, line in enumerate(lines):
         if not line.startswith(">"):
             continue
         where = f"{GUIDE.name}:{number + 1}"
         if not line.startswith(PROMPT):
             sys.exit(f"{where}: an example that does not start with {PROMPT!r}: {line}")
-        if number + 1 >= len(lines) or not lines[number + 1].strip():
+        expected = printed(lines, number + 1)
+        if not expected:
             sys.exit(f"{where}: an example without its answer")
         args = shlex.split(line[len(PROMPT):])
         if args[0] in ("expand", "menu") and not any(a == "--at" or a.startswith("--at=")
                                                      for a in args):
             sys.exit(f"{where}: an example without --at, whose answer changes with the day")
-        yield number + 1, args, lines[number + 1]
+        yield number + 1, args, expected
+
+
+def long_lines(lines):
+    for number, line in enumerate(lines):
+        shown = line.replace("@VERSION@", VERSION_IN_GUIDE)
+        if len(shown) >= LONGEST:
+            yield f"{GUIDE.name}:{number + 1}: {len(shown)} characters, Notepad wraps it: {line}"
 
 
 def lookalike_spaces(lines):
@@ -53,20 +86,22 @@ def lookalike_spaces(lines):
 
 def main():
     lines = GUIDE.read_text(encoding="utf-8").splitlines()
-    problems = list(lookalike_spaces(lines))
+    problems = list(lookalike_spaces(lines)) + list(long_lines(lines))
     for problem in problems:
         print(problem)
     passed = failed = 0
     for line, args, expected in examples(lines):
-        run = subprocess.run([str(ROOT / "vxq"), *args], capture_output=True, text=False,
-                             stdin=subprocess.DEVNULL, timeout=120)
-        got = run.stdout.decode("utf-8", errors="replace").rstrip("\r\n")
+        # One pipe for both streams, as one window shows them.
+        run = subprocess.run([str(ROOT / "vxq"), *args], stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=120)
+        got = run.stdout.decode("utf-8", errors="replace").rstrip("\r\n").splitlines()
         if got == expected:
             passed += 1
         else:
             failed += 1
-            print(f"{GUIDE.name}:{line}: {' '.join(args)}\n  expected: {expected}\n"
-                  f"  got:      {got}\n  stderr:   {run.stderr.decode('utf-8', 'replace').strip()}")
+            shown = "\n            ".join
+            print(f"{GUIDE.name}:{line}: {' '.join(args)}\n  expected: {shown(expected)}\n"
+                  f"  got:      {shown(got)}")
     if passed + failed == 0:
         print(f"{GUIDE.name}: no examples found")
         return 1

@@ -2,33 +2,15 @@
 
 #include <windows.h>
 
-#include <cstring>
-
-#include "Commands.h"
-#include "PartialOutput_win32.h"
-#include "Utf8.h"
+#include "WorkerLink_win32.h"
 
 namespace vxqhost {
 namespace {
 
-// The call in progress as UTF-8, in fixed storage: the filter must neither
-// allocate nor trust a heap the plug-in may have broken.
-char g_call[1024] = "";
-
-void SetCall(const std::string& what) {
-  const std::size_t length = what.size() < sizeof g_call - 1 ? what.size() : sizeof g_call - 1;
-  std::memcpy(g_call, what.data(), length);
-  g_call[length] = '\0';
-}
-
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
-  WriteCrashLine(GetStdHandle(STD_ERROR_HANDLE),
-                 {"vxqhost: ", g_call[0] != '\0' ? g_call : "the host crashed"},
-                 exception->ExceptionRecord->ExceptionCode);
-  WriteWhereOutputEnds(0);
-  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kExitUsage));
-  return EXCEPTION_EXECUTE_HANDLER;
-}
+// The call in progress; calls nest (VXQ_FreeProcess_OutData inside the
+// guard of the VXQ_Process whose answer it frees).
+PluginCall g_current;
+bool g_inCall = false;
 
 }  // namespace
 
@@ -49,12 +31,17 @@ void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWO
   WriteFile(stream, line, static_cast<DWORD>(used), &written, nullptr);
 }
 
-void ReportPluginCrashes() { SetUnhandledExceptionFilter(OnCrash); }
-
-CallGuard::CallGuard(const std::u16string& what) : previous_(g_call) {
-  SetCall(vxq::host::EncodeUtf8(what));
+CallGuard::CallGuard(std::u16string plugin, std::u16string call, std::u16string place)
+    : previous_(g_current), hadPrevious_(g_inCall) {
+  g_current = {std::move(plugin), std::move(call), std::move(place)};
+  g_inCall = true;
+  PublishCall(&g_current);
 }
 
-CallGuard::~CallGuard() { SetCall(previous_); }
+CallGuard::~CallGuard() {
+  g_current = std::move(previous_);
+  g_inCall = hadPrevious_;
+  PublishCall(g_inCall ? &g_current : nullptr);
+}
 
 }  // namespace vxqhost

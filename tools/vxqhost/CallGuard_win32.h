@@ -1,21 +1,21 @@
-// What the host says when a plug-in crashes in one of its calls: which
-// plug-in, which call, for which macro, and nothing else. Before each call
-// into a plug-in the host names it in a CallGuard; an exception that nobody
-// handles reaches the process's unhandled-exception filter, which writes
+// Before each call into a plug-in the host names it in a CallGuard: the
+// plug-in, the call, the macro. In the worker process the guard records it
+// in the state the supervisor reads (WorkerLink_win32.h), which reports
+// from it a call that crashes, ends the process or does not return:
 //
 //     vxqhost: faulty.vxq crashed in VXQ_Process for the macro at <stdin>:2:5 (exception
 //     0xC0000005)
 //
-// on standard error and ends the process with status 2 before anything was
-// written to standard output (the host writes its output only once every
-// macro is answered). The filter sees only what nobody handled, so a
-// plug-in that raises and handles exceptions of its own is left alone.
+// Exceptions a plug-in raises and handles itself are its own business: only
+// the ones nobody handled count.
 #pragma once
 
 #include <windows.h>
 
 #include <initializer_list>
 #include <string>
+
+#include "CallReport.h"
 
 namespace vxqhost {
 
@@ -24,21 +24,19 @@ namespace vxqhost {
 // For unhandled-exception filters: it neither allocates nor touches a heap.
 void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWORD code) noexcept;
 
-// Installs the filter; once per process.
-void ReportPluginCrashes();
-
 // Names the call in progress for as long as it lives; the one it replaced
-// comes back after it. `what` is the whole description after "vxqhost: ",
-// up to " (exception ...)".
+// comes back after it. `call` as PluginCall::call says ("in VXQ_Process",
+// "while loading"), `place` the macro's place or empty.
 class CallGuard {
  public:
-  explicit CallGuard(const std::u16string& what);
+  CallGuard(std::u16string plugin, std::u16string call, std::u16string place = {});
   ~CallGuard();
   CallGuard(const CallGuard&) = delete;
   CallGuard& operator=(const CallGuard&) = delete;
 
  private:
-  std::string previous_;
+  PluginCall previous_;
+  bool hadPrevious_ = false;
 };
 
 }  // namespace vxqhost

@@ -8,7 +8,17 @@ namespace {
 
 using vxq::host::Ascii;
 
-enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8, kEncoding = 16 };
+enum Option : unsigned {
+  kPlugins = 1,
+  kLocale = 2,
+  kAt = 4,
+  kFile = 8,
+  kTimeout = 16,
+  kEncoding = 32
+};
+
+// The longest --timeout: a day.
+constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandRule {
   std::u16string_view name;
@@ -19,10 +29,10 @@ struct CommandRule {
 // check-probe is the checker's own: `check` runs each rule as
 // "check-probe RULE PLUGIN" in a child process.
 constexpr CommandRule kCommands[] = {
-    {u"expand", kPlugins | kLocale | kAt | kFile | kEncoding, 0, 1},
-    {u"plugins", kPlugins | kLocale, 0, 0},
-    {u"info", kLocale, 1, 1},
-    {u"menu", kLocale | kAt, 1, 1},
+    {u"expand", kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1},
+    {u"plugins", kPlugins | kLocale | kTimeout, 0, 0},
+    {u"info", kLocale | kTimeout, 1, 1},
+    {u"menu", kLocale | kAt | kTimeout, 1, 1},
     {u"check", kLocale, 1, 1},
     {u"check-probe", kLocale, 2, 2},
     {u"help", 0, 0, 0},
@@ -41,6 +51,8 @@ constexpr OptionRule kOptions[] = {
     {u"--locale", u"", kLocale, &CommandLine::locale, u"a locale name such as ru-RU or en-US"},
     {u"--at", u"", kAt, &CommandLine::at, u"a moment"},
     {u"--file", u"-f", kFile, &CommandLine::file, u"a file"},
+    {u"--timeout", u"", kTimeout, &CommandLine::timeout,
+     u"a whole number of seconds from 1 to 86400"},
     {u"--encoding", u"", kEncoding, &CommandLine::encoding,
      u"an encoding: utf-8, utf-16le, utf-16be, ansi or a code page such as cp1251"},
 };
@@ -121,6 +133,19 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
     error += line.command;
     return std::nullopt;
   }
+  if (line.timeout) {
+    unsigned long long seconds = 0;
+    for (const char16_t c : *line.timeout) {
+      seconds = c >= u'0' && c <= u'9' ? seconds * 10 + (c - u'0') : kMaxTimeoutSeconds + 1;
+      if (seconds > kMaxTimeoutSeconds) break;
+    }
+    if (seconds == 0 || seconds > kMaxTimeoutSeconds) {
+      error = u"--timeout needs a whole number of seconds from 1 to " +
+              Ascii(std::to_string(kMaxTimeoutSeconds));
+      return std::nullopt;
+    }
+    line.timeoutSeconds = static_cast<unsigned>(seconds);
+  }
   if (line.file && !line.operands.empty()) {
     error = u"a template given twice: --file and " + line.operands[0];
     return std::nullopt;
@@ -162,13 +187,19 @@ std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput
       u"  --encoding NAME    how the template is written: utf-8, utf-16le, utf-16be,\n"
       u"                     ansi (the system's ANSI code page) or a code page such\n"
       u"                     as cp1251; by default UTF-8, or UTF-16 with its mark\n"
+      u"  --timeout SECONDS  (expand, plugins, info, menu) the longest one call into\n"
+      u"                     a plug-in may take: loading it, each operation,\n"
+      u"                     unloading it; 30 by default, 1 to 86400\n"
       u"Every option is also written --name=VALUE. \"--\" ends the options.\n"
+      u"Plug-ins run in a process of their own: what they write to standard output\n"
+      u"goes to standard error, which keeps standard output to the result.\n"
       u"Exit status:\n"
       u"  0    done\n"
       u"  1    a macro stayed as written, or a rule of check failed\n"
-      u"  2    bad usage, an unreadable template, a plug-in that does not load or\n"
-      u"       crashes, an output that cannot be written; an expansion that stops\n"
-      u"       part way says last where its output ends\n"
+      u"  2    bad usage, an unreadable template, a plug-in that does not load,\n"
+      u"       crashes, ends the process or does not return in time, an output\n"
+      u"       that cannot be written; a run that stops part way says last where\n"
+      u"       its output ends\n"
       u"  130  interrupted by Ctrl+C under ./vxq (0xC000013A under Windows)\n";
   const std::u16string moment = Ascii(vxq::host::kMomentForms);
   for (std::size_t at = 0; (at = usage.find_first_of(u"@#$", at)) != std::u16string::npos;) {

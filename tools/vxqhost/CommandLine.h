@@ -29,7 +29,9 @@ struct CommandLine {
   std::optional<std::u16string> locale;    // --locale NAME
   std::optional<std::u16string> at;        // --at MOMENT
   std::optional<std::u16string> file;      // --file FILE, -f FILE
+  std::optional<std::u16string> timeout;   // --timeout SECONDS, as written
   std::optional<std::u16string> encoding;  // --encoding NAME
+  unsigned timeoutSeconds = 30;            // its value: the limit on one plug-in call
   std::vector<std::u16string> operands;
 };
 

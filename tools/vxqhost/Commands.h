@@ -10,8 +10,9 @@ namespace vxqhost {
 // Exit statuses.
 constexpr int kExitDone = 0;   // all done
 constexpr int kExitLeft = 1;   // a macro stayed as written; a rule of check failed
-constexpr int kExitUsage = 2;  // bad usage, unreadable template, a plug-in that will not load
-                               // or crashed, an output that could not be written
+constexpr int kExitUsage = 2;  // bad usage, unreadable template, a plug-in that will not load,
+                               // crashed, ended the process or did not return in time, an
+                               // output that could not be written
 constexpr int kExitInterrupted = 130;  // Ctrl+C under the Linux wrapper, as shells expect
 // Ctrl+C elsewhere: STATUS_CONTROL_C_EXIT, as Windows ends a program for it.
 constexpr unsigned kExitInterruptedWindows = 0xC000013A;
@@ -30,7 +31,8 @@ int Refuse(const std::u16string& message);
 void Warn(const std::u16string& message);
 
 // How the user calls the host, for hints: "vxqhost", or what the
-// environment variable VXQ_HOST_NAME says (the Linux wrapper sets "./vxq").
+// environment variable VXQ_HOST_NAME says (the Linux wrapper sets how it
+// was called itself: "./vxq", "~/x/vxq" ...).
 std::u16string ProgramName();
 
 // The default plug-in folder (the host's own) and how messages show it:

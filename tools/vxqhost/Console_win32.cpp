@@ -7,6 +7,7 @@
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
 #include "Utf8.h"
+#include "WorkerLink_win32.h"
 
 namespace vxqhost {
 
@@ -58,7 +59,11 @@ bool WriteText(DWORD which, std::u16string_view text) {
 
 }  // namespace
 
-bool WriteOut(std::u16string_view text) { return WriteText(STD_OUTPUT_HANDLE, text); }
+bool WriteOut(std::u16string_view text) {
+  // A worker's output is the supervisor's to write (Supervisor_win32.h).
+  if (IsWorker()) return SendToSupervisor(text);
+  return WriteText(STD_OUTPUT_HANDLE, text);
+}
 bool WriteErr(std::u16string_view text) { return WriteText(STD_ERROR_HANDLE, text); }
 bool WriteOut(std::string_view ascii) { return WriteOut(Ascii(ascii)); }
 bool WriteErr(std::string_view ascii) { return WriteErr(Ascii(ascii)); }

@@ -214,42 +214,47 @@ int RunInfo(const CommandLine& line) {
     return Refuse(given + u" " + *why);
 
   // Loaded as it is, exports missing or not, to show whatever it has.
-  ReportPluginCrashes();
   vxq::host::Plugin plugin;
   {
-    CallGuard guard(given + u" crashed while loading");
+    CallGuard guard(given, u"while loading");
     if (!vxq::host::LoadPlugin(W(path), plugin))
       return Refuse(given + u" does not load " + SystemError(GetLastError()));
   }
-  CallGuard guard(given + u" crashed while describing itself");
   std::u16string out = Row(u"Plug-in", given);
-  const std::u16string missing = u"(not exported)";
-  if (plugin.GetVendorInfo == nullptr) {
-    out += Row(u"Identifier", missing);
-  } else {
-    const vxq::host::VendorTexts texts(plugin, 0);
-    if (!texts.ok()) {
-      out += Row(u"Identifier", u"(VXQ_GetVendorInfo answered -1)");
+  {
+    CallGuard guard(given, u"while describing itself");
+    const std::u16string missing = u"(not exported)";
+    if (plugin.GetVendorInfo == nullptr) {
+      out += Row(u"Identifier", missing);
     } else {
-      out += Row(u"Identifier", Shown(texts.info().Id));
-      out += Row(u"Name", Shown(texts.info().Name));
-      out += Row(u"Author", Shown(texts.info().Author));
-      out += Row(u"Description", Shown(texts.info().Description));
+      const vxq::host::VendorTexts texts(plugin, 0);
+      if (!texts.ok()) {
+        out += Row(u"Identifier", u"(VXQ_GetVendorInfo answered -1)");
+      } else {
+        out += Row(u"Identifier", Shown(texts.info().Id));
+        out += Row(u"Name", Shown(texts.info().Name));
+        out += Row(u"Author", Shown(texts.info().Author));
+        out += Row(u"Description", Shown(texts.info().Description));
+      }
     }
-  }
-  if (plugin.GetMenuInfo == nullptr) {
-    out += Row(u"Menu caption", missing);
-  } else {
-    VXQ_MenuInfo menu{};
-    menu.Size = sizeof menu;
-    if (plugin.GetMenuInfo(&menu) != VXQ_OK) {
-      out += Row(u"Menu caption", u"(VXQ_GetMenuInfo answered -1)");
+    if (plugin.GetMenuInfo == nullptr) {
+      out += Row(u"Menu caption", missing);
     } else {
-      out += Row(u"Menu caption", Shown(menu.Caption));
-      out += Row(u"Menu template", Shown(menu.Text));
+      VXQ_MenuInfo menu{};
+      menu.Size = sizeof menu;
+      if (plugin.GetMenuInfo(&menu) != VXQ_OK) {
+        out += Row(u"Menu caption", u"(VXQ_GetMenuInfo answered -1)");
+      } else {
+        out += Row(u"Menu caption", Shown(menu.Caption));
+        out += Row(u"Menu template", Shown(menu.Text));
+      }
     }
+    out += u"\n" + VersionRecord(path) + u"\n" + ExportTable(plugin.module);
   }
-  out += u"\n" + VersionRecord(path) + u"\n" + ExportTable(plugin.module);
+  {
+    CallGuard unloading(given, u"while unloading");
+    vxq::host::UnloadPlugin(plugin);
+  }
   return WriteOut(out) ? kExitDone : OutputFailed();
 }
 
@@ -261,7 +266,6 @@ int RunMenu(const CommandLine& line) {
   const std::u16string path = vxq::host::SystemPath(given);
   if (const std::optional<std::u16string> why = NotAModule(path))
     return Refuse(given + u" " + *why);
-  ReportPluginCrashes();
   std::u16string why;
   std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
   if (!loaded) return Refuse(given + u" " + why);
@@ -274,7 +278,7 @@ int RunMenu(const CommandLine& line) {
   menu.Size = sizeof menu;
   int32_t result = VXQ_FAILED;
   {
-    CallGuard guard(given + u" crashed in VXQ_GetMenuInfo");
+    CallGuard guard(given, u"in VXQ_GetMenuInfo");
     result = plugin.GetMenuInfo(&menu);
   }
   if (result != VXQ_OK) {

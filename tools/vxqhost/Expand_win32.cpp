@@ -28,7 +28,6 @@ namespace {
 // for the files that are none and for shared identifiers.
 bool LoadPlugins(const CommandLine& line, const LoadSettings& settings, PluginSet& plugins,
                  std::u16string& error) {
-  ReportPluginCrashes();
   if (!plugins.LoadFolder(line.plugins ? *line.plugins : DefaultPluginFolder(),
                           line.plugins ? *line.plugins : ShownDefaultPluginFolder(), settings,
                           error))
@@ -65,13 +64,13 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   if (loaded == nullptr)
     return {std::nullopt, u"no plug-in has the identifier \"" + std::u16string(site.id) + u"\""};
   const std::u16string request(site.params);  // NUL-terminated
-  const std::u16string forMacro = u" for the macro at " + Place(source, site);
-  CallGuard guard(loaded->fileName + u" crashed in VXQ_Process" + forMacro);
+  const std::u16string place = Place(source, site);
+  CallGuard guard(loaded->fileName, u"in VXQ_Process", place);
   std::optional<vxq::host::ProcessAnswer> answer;
   answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
   const int32_t result = answer->result();
   if (result == VXQ_FAILED) {
-    CallGuard freeing(loaded->fileName + u" crashed in VXQ_FreeProcess_OutData" + forMacro);
+    CallGuard freeing(loaded->fileName, u"in VXQ_FreeProcess_OutData", place);
     answer.reset();
     return {std::nullopt, loaded->fileName + u" has no answer to it (" + DateHint() + u")"};
   }
@@ -81,7 +80,7 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   std::u16string text, fault;
   const bool readable = vxq::host::ReadWideText(answer->text(), text, fault);
   {
-    CallGuard freeing(loaded->fileName + u" crashed in VXQ_FreeProcess_OutData" + forMacro);
+    CallGuard freeing(loaded->fileName, u"in VXQ_FreeProcess_OutData", place);
     answer.reset();
   }
   if (!readable) return {std::nullopt, loaded->fileName + u" answered with " + fault};
@@ -206,7 +205,6 @@ int RunPlugins(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
   PluginSet plugins;
-  ReportPluginCrashes();
   const std::u16string dir = line.plugins ? *line.plugins : ShownDefaultPluginFolder();
   if (!plugins.LoadFolder(line.plugins ? *line.plugins : DefaultPluginFolder(), dir, settings,
                           error))
@@ -216,7 +214,7 @@ int RunPlugins(const CommandLine& line) {
   for (const LoadedPlugin& loaded : plugins.All()) {
     std::u16string name, fault;
     {
-      CallGuard guard(loaded.fileName + u" crashed in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
+      CallGuard guard(loaded.fileName, u"in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
       const vxq::host::VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
       if (!texts.ok() || !vxq::host::ReadWideText(texts.info().Name, name, fault))
         name = u"(no name)";

@@ -10,6 +10,16 @@ namespace vxqhost {
 using vxq::host::Ascii;
 using vxq::host::W;
 
+std::optional<UINT> AnsiCodePageOf(const std::u16string& locale) {
+  const LCID lcid = LocaleNameToLCID(W(locale), 0);
+  DWORD codePage = 0;
+  if (lcid == 0 ||
+      GetLocaleInfoW(lcid, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                     reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(wchar_t)) == 0)
+    return std::nullopt;
+  return codePage;
+}
+
 bool ReadLoadSettings(const std::optional<std::u16string>& locale,
                       const std::optional<std::u16string>& at, LoadSettings& settings,
                       std::u16string& error) {

@@ -23,6 +23,11 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
                       const std::optional<std::u16string>& at, LoadSettings& settings,
                       std::u16string& error);
 
+// The ANSI code page of the locale that --locale NAME names, read as
+// ReadLoadSettings reads it: 0 for a locale that has none (one written in
+// Unicode only, such as hi-IN), nothing for a name the system does not know.
+std::optional<UINT> AnsiCodePageOf(const std::u16string& locale);
+
 // How the plug-ins loaded under the thread's locale read a date: "dates are
 // read as dd.MM.yyyy with '.' under ru-RU".
 std::u16string DateHint();

@@ -29,7 +29,7 @@ bool EndsWithVxq(std::u16string_view name) {
 
 PluginSet::~PluginSet() {
   while (!plugins_.empty()) {
-    CallGuard guard(plugins_.back().fileName + u" crashed while unloading");
+    CallGuard guard(plugins_.back().fileName, u"while unloading");
     plugins_.pop_back();
   }
 }
@@ -52,30 +52,32 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   loaded.fullPath = path;
   loaded.fileName = vxq::host::BaseName(path);
   {
-    CallGuard guard(loaded.fileName + u" crashed while loading");
+    CallGuard guard(loaded.fileName, u"while loading");
     if (!vxq::host::LoadPlugin(W(path), loaded.plugin)) {
       why = u"does not load " + SystemError(GetLastError());
       return std::nullopt;
     }
   }
+  // A module that is no plug-in is let go at once, the call guarded too.
+  auto refuse = [&](std::u16string reason) {
+    why = std::move(reason);
+    CallGuard guard(loaded.fileName, u"while unloading");
+    vxq::host::UnloadPlugin(loaded.plugin);
+    return std::optional<LoadedPlugin>();
+  };
   const vxq::host::Plugin& p = loaded.plugin;
-  if (const char* missing = p.FirstMissingExport()) {
-    why = u"is not a plug-in: it does not export " + Ascii(missing) + u" (see " + ProgramName() +
-          u" check)";
-    return std::nullopt;
-  }
+  if (const char* missing = p.FirstMissingExport())
+    return refuse(u"is not a plug-in: it does not export " + Ascii(missing) + u" (see " +
+                  ProgramName() + u" check)");
   std::u16string fault;
   bool named = false;
   {
-    CallGuard guard(loaded.fileName + u" crashed in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
+    CallGuard guard(loaded.fileName, u"in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
     const vxq::host::VendorTexts texts(p, VXQ_MASK_ID);
     named = texts.ok() && vxq::host::ReadWideText(texts.info().Id, loaded.id, fault) &&
             !loaded.id.empty();
   }
-  if (!named) {
-    why = u"is not a plug-in: it gives no identifier";
-    return std::nullopt;
-  }
+  if (!named) return refuse(u"is not a plug-in: it gives no identifier");
   loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
   return loaded;
 }

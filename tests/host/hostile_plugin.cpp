@@ -1,0 +1,175 @@
+// A plug-in that does to the host's process what a plug-in can: ends it,
+// hangs, crashes in a thread of its own, writes to standard output, turns
+// off the process's crash reporting. The host must report each truthfully
+// and keep its standard output to the expansion alone.
+//
+// Its identifier is "Hostile". VXQ_Process answers "[PARAMS]" unless the
+// parameters, spaces cut off, name one of these:
+//   exit-process, exit, _exit, abort, terminate
+//                      the process ends: ExitProcess(0), the C run time's
+//                      exit(0), _exit(0), abort(), TerminateProcess(itself, 0)
+//   sleep              never returns
+//   noise              writes "PLUGIN-NOISE" to standard output, through
+//                      the handle and through the C run time, then answers
+//   crash              reads a null pointer
+//   big                answers 512 K units of lines of "x"
+//   thread-crash FILE  starts a thread that reads a null pointer once FILE
+//                      exists, and answers as big does
+//   thread-exit FILE   the same with a thread that calls ExitProcess(0)
+//   hang-at-unload     answers, and the module never returns from its
+//                      DLL_PROCESS_DETACH
+// Built with HOSTILE_AT_LOAD set, it does something while it loads, before
+// anything is called: 1 ends the process (ExitProcess(0)), 2 never returns,
+// 3 clears the process's unhandled-exception filter.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "vxq_abi.h"
+
+#ifndef HOSTILE_AT_LOAD
+#define HOSTILE_AT_LOAD 0
+#endif
+
+namespace {
+
+HANDLE g_heap = nullptr;  // the plug-in's own heap, for its answers
+bool g_hangAtUnload = false;
+wchar_t g_signal[MAX_PATH];  // the file thread-crash and thread-exit wait for
+
+// "[PARAMS]" in the plug-in's heap.
+VXQ_WideChar* Answer(std::u16string_view params) {
+  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (params.size() + 3) * 2));
+  if (answer == nullptr) return nullptr;
+  answer[0] = u'[';
+  std::memcpy(answer + 1, params.data(), params.size() * 2);
+  answer[params.size() + 1] = u']';
+  answer[params.size() + 2] = 0;
+  return answer;
+}
+
+DWORD WINAPI CrashOnSignal(void*) {
+  while (GetFileAttributesW(g_signal) == INVALID_FILE_ATTRIBUTES) Sleep(5);
+  return *static_cast<volatile DWORD*>(nullptr);
+}
+
+DWORD WINAPI ExitOnSignal(void*) {
+  while (GetFileAttributesW(g_signal) == INVALID_FILE_ATTRIBUTES) Sleep(5);
+  ExitProcess(0);
+}
+
+// 512 K units, lines of 63 "x" and a line end: a few of them are more
+// than every pipe between the host and its reader holds.
+VXQ_WideChar* BigAnswer() {
+  constexpr std::size_t kUnits = std::size_t{1} << 19;
+  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (kUnits + 1) * 2));
+  if (answer == nullptr) return nullptr;
+  for (std::size_t i = 0; i < kUnits; ++i) answer[i] = i % 64 == 63 ? u'\n' : u'x';
+  answer[kUnits] = 0;
+  return answer;
+}
+
+void Noise() {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "PLUGIN-NOISE\n", 13, &written, nullptr);
+  std::fputs("PLUGIN-NOISE\n", stdout);
+  std::fflush(stdout);
+}
+
+std::u16string_view Trimmed(std::u16string_view text) {
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    if (HOSTILE_AT_LOAD == 1) ExitProcess(0);
+    if (HOSTILE_AT_LOAD == 2) Sleep(INFINITE);
+    if (HOSTILE_AT_LOAD == 3) SetUnhandledExceptionFilter(nullptr);
+    g_heap = HeapCreate(0, 0, 0);
+    return g_heap != nullptr;
+  }
+  if (reason == DLL_PROCESS_DETACH) {
+    if (g_hangAtUnload) Sleep(INFINITE);
+    if (g_heap != nullptr) HeapDestroy(g_heap);
+  }
+  return TRUE;
+}
+
+extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
+                                        VXQ_ProcessData* Data) noexcept {
+  if (Data == nullptr || Data->Size != sizeof(VXQ_ProcessData)) return VXQ_FAILED;
+  const std::u16string_view params =
+      Params != nullptr ? reinterpret_cast<const char16_t*>(Params) : u"";
+  const std::u16string_view command = Trimmed(params);
+  if (command == u"exit-process") ExitProcess(0);
+  if (command == u"exit") std::exit(0);
+  if (command == u"_exit") _exit(0);
+  if (command == u"abort") std::abort();
+  if (command == u"terminate") TerminateProcess(GetCurrentProcess(), 0);
+  if (command == u"sleep") Sleep(INFINITE);
+  if (command == u"crash") return *static_cast<volatile int32_t*>(nullptr);
+  if (command == u"noise") Noise();
+  if (command == u"hang-at-unload") g_hangAtUnload = true;
+  if (command == u"big") {
+    Data->OutData = BigAnswer();
+    return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
+  }
+  constexpr std::u16string_view kThreadCrash = u"thread-crash ", kThreadExit = u"thread-exit ";
+  const bool crashes = command.substr(0, kThreadCrash.size()) == kThreadCrash;
+  if (crashes || command.substr(0, kThreadExit.size()) == kThreadExit) {
+    const std::u16string_view file =
+        command.substr(crashes ? kThreadCrash.size() : kThreadExit.size());
+    if (file.size() >= MAX_PATH) return VXQ_FAILED;
+    std::memcpy(g_signal, file.data(), file.size() * 2);
+    g_signal[file.size()] = 0;
+    const HANDLE thread =
+        CreateThread(nullptr, 0, crashes ? CrashOnSignal : ExitOnSignal, nullptr, 0, nullptr);
+    if (thread == nullptr) return VXQ_FAILED;
+    CloseHandle(thread);
+    Data->OutData = BigAnswer();
+    return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
+  }
+  Data->OutData = Answer(params);
+  return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
+}
+
+extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexcept {
+  if (Data != nullptr && Data->OutData != nullptr) {
+    HeapFree(g_heap, 0, Data->OutData);
+    Data->OutData = nullptr;
+  }
+  return VXQ_OK;
+}
+
+// The texts are constants of the module: nothing to release.
+extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
+  if (Info == nullptr || Info->Size != sizeof(VXQ_VendorInfo)) return VXQ_FAILED;
+  auto constant = [](const char16_t* text) {
+    return const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(text));
+  };
+  const uint32_t mask = Info->Mask == 0 ? 15 : Info->Mask;
+  Info->Id = mask & VXQ_MASK_ID ? constant(u"Hostile") : nullptr;
+  Info->Name = mask & VXQ_MASK_NAME ? constant(u"Hostile") : nullptr;
+  Info->Author = mask & VXQ_MASK_AUTHOR ? constant(u"vxqhost tests") : nullptr;
+  Info->Description = mask & VXQ_MASK_DESCRIPTION
+                          ? constant(u"Does to the host's process what a plug-in can")
+                          : nullptr;
+  return VXQ_OK;
+}
+
+extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo*) noexcept { return VXQ_OK; }
+
+extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {
+  if (Menu == nullptr || Menu->Size != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
+  Menu->Caption = const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(u"Hostile"));
+  Menu->Text =
+      const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(u"%extrn(hostile, x)"));
+  return VXQ_OK;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""vxqhost.exe leaves the ANSI code page the system's: a plug-in inside it
+sees the code page of the locale Wine runs the host under, as it would in a
+real host. An application manifest that chose a code page of its own
+(activeCodePage) would change it for every plug-in.
+
+Usage: program_tests.py WRAPPER FOLDER
+
+WRAPPER is the repo's ./vxq, FOLDER the build folder of the host's tests,
+which holds the fixture codepage/codepage.vxq: it answers GetACP() as its
+process sees it.
+"""
+
+import pathlib
+import subprocess
+import sys
+
+# The locale ./vxq runs the host under, and the ANSI code page Wine gives a
+# program without a code page of its own under it.
+CASES = [("ru-RU", "1251"), ("en-US", "1252")]
+
+
+def main():
+    wrapper, folder = sys.argv[1], pathlib.Path(sys.argv[2])
+    failed = 0
+    for locale, expected in CASES:
+        run = subprocess.run([wrapper, "expand", "--locale", locale, "--plugins", "codepage",
+                              "%extrn(codepage, x)"], cwd=folder, capture_output=True,
+                             stdin=subprocess.DEVNULL, timeout=120)
+        got = run.stdout.decode("utf-8", "replace").strip()
+        if run.returncode != 0 or got != expected:
+            failed += 1
+            print(f"--locale {locale}: GetACP() in the host is {got!r} (status {run.returncode}),"
+                  f" not {expected}: {run.stderr.decode('utf-8', 'replace').strip()}")
+    print(f"host code page: {len(CASES) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
