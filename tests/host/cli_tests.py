@@ -162,8 +162,7 @@ GROUPS = {
         *[case(f"a plug-in that crashes in {call}: nothing half-expanded, the call and the "
                "macro named", ["expand", "--plugins", "faulty"], 2, "",
                stderr=[f"vxqhost: faulty.vxq crashed in {call} for the macro at <stdin>:2:3 "
-                       "(exception 0xC0000005)",
-                       "vxqhost: the output is empty: it ends before line 1 of <stdin>"],
+                       "(exception 0xC0000005)"],
                stdin=b"ok %extrn(echo, x)\n  %extrn(echo," + params + b") %extrn(echo, y)\n")
           for call, params in [("VXQ_Process", b"crash"),
                                ("VXQ_FreeProcess_OutData", b"crash in free")]],
@@ -186,7 +185,8 @@ GROUPS = {
              stderr=["vxqhost: unknown locale \"xx-YY\" (a name such as ru-RU or en-US)"]),
         case("a template that is not UTF-8", ["expand"], 2, "",
              stderr=["vxqhost: <stdin>:1:4: not UTF-8 (byte 3); a text in the ANSI code page "
-                     "(1251) is read with --encoding ansi", "vxqhost: the output is empty: it ends before line 1 of <stdin>"],
+                     "(1251) is read with --encoding ansi",
+                     "vxqhost: the output is empty: it ends before line 1 of <stdin>"],
              stdin=b"ok \xe4\xed\xe5\xe9"),
         case("no plug-in folder", ["expand", "--plugins", "nowhere", "x"], 2, "",
              stderr=["vxqhost: no folder nowhere"]),
