@@ -275,16 +275,18 @@ GROUPS = {
              f"Checking {AEVUM}\n"
              "  ok    loads    LoadLibrary loads the module\n"
              "  ok    exports  the five operations are exported by name\n"
+             "  ok    id       a macro can name the identifier\n"
              "  ok    size     a record with a wrong Size gets -1 and is left untouched\n"
              "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
              "  ok    texts    every text is NUL-terminated UTF-16 outside the process heap\n"
              "  ok    free     the free operations answer 0\n"
              "  ok    null     null pointers crash no operation\n"
-             "All 7 rules kept.\n"),
+             "All 8 rules kept.\n"),
         case("the faulty plug-in fails the rules it breaks", ["check", "faulty/faulty.vxq"], 1,
              "Checking faulty/faulty.vxq\n"
              "  ok    loads    LoadLibrary loads the module\n"
              "  ok    exports  the five operations are exported by name\n"
+             "  ok    id       a macro can name the identifier\n"
              "  FAIL  size     a record with a wrong Size gets -1 and is left untouched\n"
              "          - VXQ_GetVendorInfo with Size 23 answered 0 and wrote into the record\n"
              "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
@@ -297,16 +299,14 @@ GROUPS = {
              "  ok    free     the free operations answer 0\n"
              "  FAIL  null     null pointers crash no operation\n"
              "          - VXQ_GetMenuInfo(null) crashed (exception 0xC0000005)\n"
-             "3 of 7 rules failed.\n"),
+             "3 of 8 rules failed.\n"),
         case("a missing export", ["check", "lacking/lacking.vxq"], 1, lines=[
             "  FAIL  exports  the five operations are exported by name",
             "          - VXQ_GetMenuInfo is not exported by name",
             "  ok    null     null pointers crash no operation",
         ]),
-        case("a file that is no module", ["check", "junk/junk.vxq"], 2, lines=[
-            "  FAIL  loads    LoadLibrary loads the module",
-            "The module does not load; no other rule was tried.",
-        ]),
+        case("a file that is no module is refused as info refuses it", ["check", "junk/junk.vxq"],
+             2, "", stderr=["vxqhost: junk/junk.vxq is not a Windows DLL (no MZ header)"]),
     ],
 }
 
@@ -347,21 +347,22 @@ def check_reads_while_probes_run(wrapper, folder):
     """loud.vxq writes 80 KiB to standard output as it loads, more than a pipe
     holds: the checker must read its probes' output while they run, so that
     the plug-in's chatter never blocks a probe. It keeps every rule, and the
-    answer comes at once; 30 s is far above a normal run and far below the
-    checker's own 60 s limit for its probes, so a probe stuck on a full pipe
-    fails the case instead of passing late."""
+    answer comes at once; 30 s is far above a normal run, and the checker's
+    limit on a call is set to 60 s, so a probe stuck on a full pipe fails the
+    case instead of passing late."""
     wanted = ("Checking loud/loud.vxq\n"
               "  ok    loads    LoadLibrary loads the module\n"
               "  ok    exports  the five operations are exported by name\n"
+              "  ok    id       a macro can name the identifier\n"
               "  ok    size     a record with a wrong Size gets -1 and is left untouched\n"
               "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
               "  ok    texts    every text is NUL-terminated UTF-16 outside the process heap\n"
               "  ok    free     the free operations answer 0\n"
               "  ok    null     null pointers crash no operation\n"
-              "All 7 rules kept.\n")
+              "All 8 rules kept.\n")
     try:
-        done = subprocess.run([wrapper, "check", "loud/loud.vxq"], stdin=subprocess.DEVNULL,
-                              capture_output=True, cwd=folder, timeout=30)
+        done = subprocess.run([wrapper, "check", "--timeout", "60", "loud/loud.vxq"],
+                              stdin=subprocess.DEVNULL, capture_output=True, cwd=folder, timeout=30)
     except subprocess.TimeoutExpired:
         return ["no answer within 30 s: a probe is stuck on its full output pipe"]
     out = done.stdout.decode("utf-8", "replace")

@@ -56,6 +56,7 @@ TEST(ParseCommandLine, ReadsEveryFormAndRefusesWithAReason) {
       {{u"plugins", u"--timeout=86400"}, "[plugins] timeout=86400s"},
       {{u"info", u"--timeout", u"1", u"x.vxq"}, "[info] timeout=1s 'x.vxq'"},
       {{u"menu", u"--timeout=007", u"x.vxq"}, "[menu] timeout=7s 'x.vxq'"},
+      {{u"check", u"--timeout", u"2", u"x.vxq"}, "[check] timeout=2s 'x.vxq'"},
       {{u"help"}, "[help]"},
       // --help, -h and --version go with every command and win over the rest.
       {{u"--help"}, "[] help"},

@@ -140,6 +140,40 @@ TEST(FindMacros, AgreesWithTheReferenceOnRandomTemplates) {
   }
 }
 
+// Every identifier of up to four characters of an alphabet of the
+// characters that matter to the scanner: WhyNeverNamed says kNone exactly
+// when a macro written with it, with or without blanks around it, comes
+// out of the scanner with that identifier.
+TEST(WhyNeverNamed, AgreesWithTheScannerOnEveryShortIdentifier) {
+  const char16_t alphabet[] = {u'a', u' ', u'\t', u',', u'(', u')', u'\n', u'\r', u'%', u'\u042F'};
+  std::vector<std::u16string> ids = {u""};
+  for (std::size_t from = 0, length = 0; length < 4; ++length) {
+    const std::size_t to = ids.size();
+    for (std::size_t i = from; i < to; ++i)
+      for (const char16_t c : alphabet) ids.push_back(ids[i] + c);
+    from = to;
+  }
+  for (const std::u16string& id : ids) {
+    bool named = false;
+    for (const std::u16string pad : {u"", u" ", u"\t "}) {
+      const std::u16string text = u"%extrn(" + pad + id + pad + u", p)";
+      for (const MacroSite& site : FindMacros(text))
+        named = named || (site.form == MacroForm::kComplete && site.id == id);
+    }
+    // An empty identifier is written "%extrn(, p)" but names no plug-in:
+    // the host refuses a plug-in without one.
+    EXPECT_EQ(WhyNeverNamed(id) == IdentifierProblem::kNone, named && !id.empty())
+        << EncodeUtf8(id);
+  }
+  const std::pair<std::u16string, IdentifierProblem> reasons[] = {
+      {u"", IdentifierProblem::kEmpty},           {u"a\nb", IdentifierProblem::kLineEnd},
+      {u"f(x)", IdentifierProblem::kParenthesis}, {u"a,b", IdentifierProblem::kComma},
+      {u" echo", IdentifierProblem::kBlankAtEnd}, {u"echo\t", IdentifierProblem::kBlankAtEnd},
+      {u"a b", IdentifierProblem::kNone},         {u"\u00A0echo", IdentifierProblem::kNone},
+  };
+  for (const auto& [id, problem] : reasons) EXPECT_EQ(WhyNeverNamed(id), problem) << EncodeUtf8(id);
+}
+
 TEST(Expand, AsksOnlyCompleteMacrosAndKeepsTheRestAsWritten) {
   const std::u16string text = u"a %extrn(x, 1) %extrn(y, 2) %extrn(x, 3 %extrn(x) z";
   std::vector<std::u16string> asked;

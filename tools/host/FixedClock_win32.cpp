@@ -27,6 +27,15 @@ bool InstallFixedClock(HMODULE module) {
                      reinterpret_cast<const void*>(&FixedGetLocalTime));
 }
 
+bool InstallFixedClockForLoading() {
+  static const bool installed = [] {
+    const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    return kernel32 != nullptr &&
+           PatchExport(kernel32, "GetLocalTime", reinterpret_cast<const void*>(&FixedGetLocalTime));
+  }();
+  return installed;
+}
+
 SYSTEMTIME ToSystemTime(const Moment& moment) {
   SYSTEMTIME time{};
   time.wYear = static_cast<WORD>(moment.year);

@@ -17,6 +17,12 @@ void SetFixedTime(const SYSTEMTIME& moment);
 // GetLocalTime from kernel32.
 bool InstallFixedClock(HMODULE module);
 
+// Gives the fixed clock to every module loaded from now on, from its first
+// call of GetLocalTime, in DllMain too: kernel32's export of it is pointed
+// at the fixed clock, so the loader binds their imports to it. Once per
+// process; false when kernel32's export could not be changed.
+bool InstallFixedClockForLoading();
+
 // The clock reading of a moment, field for field.
 SYSTEMTIME ToSystemTime(const Moment& moment);
 

@@ -19,6 +19,29 @@ bool WriteSlot(void** slot, const void* value) {
 
 }  // namespace
 
+bool PatchExport(HMODULE module, const char* function, const void* replacement) {
+  const IMAGE_DATA_DIRECTORY* dir = DataDirectory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
+  if (dir == nullptr) return false;
+  const auto* exports = AtRva<const IMAGE_EXPORT_DIRECTORY>(module, dir->VirtualAddress);
+  const auto* names = AtRva<const DWORD>(module, exports->AddressOfNames);
+  const auto* ordinals = AtRva<const WORD>(module, exports->AddressOfNameOrdinals);
+  auto* functions = AtRva<DWORD>(module, exports->AddressOfFunctions);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+    if (std::strcmp(AtRva<const char>(module, names[i]), function) != 0) continue;
+    if (ordinals[i] >= exports->NumberOfFunctions) return false;
+    DWORD* slot = &functions[ordinals[i]];
+    const DWORD rva = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(replacement) -
+                                         reinterpret_cast<UINT_PTR>(module));
+    DWORD old = 0;
+    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) return false;
+    *slot = rva;
+    DWORD ignored = 0;
+    VirtualProtect(slot, sizeof *slot, old, &ignored);
+    return true;
+  }
+  return false;
+}
+
 bool PatchImport(HMODULE module, const char* dll, const char* function, const void* replacement,
                  void** original) {
   const IMAGE_DATA_DIRECTORY* dir = DataDirectory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);

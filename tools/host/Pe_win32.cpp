@@ -51,4 +51,13 @@ std::optional<std::u16string> NotADll(const std::u16string& path) {
   return problem;
 }
 
+std::optional<std::u16string> NotAModuleFile(const std::u16string& path) {
+  switch (KindOf(path)) {
+    case PathKind::kMissing: return u"does not exist";
+    case PathKind::kFolder: return u"is a folder, not a plug-in";
+    case PathKind::kFile: break;
+  }
+  return NotADll(path);
+}
+
 }  // namespace vxq::host

@@ -29,4 +29,9 @@ const IMAGE_DATA_DIRECTORY* DataDirectory(HMODULE module, int index);
 // Says nothing either when the file cannot be read (LoadLibrary will say).
 std::optional<std::u16string> NotADll(const std::u16string& path);
 
+// The same, and before it whether there is a file at all: "does not
+// exist", "is a folder, not a plug-in"; nothing for a DLL this host can
+// load. What `info`, `menu` and `check` refuse.
+std::optional<std::u16string> NotAModuleFile(const std::u16string& path);
+
 }  // namespace vxq::host

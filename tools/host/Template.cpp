@@ -119,4 +119,13 @@ std::vector<MacroSite> FindMacros(std::u16string_view text) {
   return sites;
 }
 
+IdentifierProblem WhyNeverNamed(std::u16string_view id) {
+  if (id.empty()) return IdentifierProblem::kEmpty;
+  if (id.find_first_of(u"\n\r") != std::u16string_view::npos) return IdentifierProblem::kLineEnd;
+  if (id.find_first_of(u"()") != std::u16string_view::npos) return IdentifierProblem::kParenthesis;
+  if (id.find(u',') != std::u16string_view::npos) return IdentifierProblem::kComma;
+  if (Trim(id).size() != id.size()) return IdentifierProblem::kBlankAtEnd;
+  return IdentifierProblem::kNone;
+}
+
 }  // namespace vxq::host

@@ -59,4 +59,19 @@ struct MacroSite {
 // Complete macros never overlap one another. The views point into `text`.
 std::vector<MacroSite> FindMacros(std::u16string_view text);
 
+// Why a plug-in's identifier can never be the identifier of a complete
+// macro, as FindMacros cuts it out: it stops at a comma, a parenthesis or
+// a line end and loses the spaces and tabs around it, so an identifier
+// holding one of those, or beginning or ending with a blank, or empty, is
+// never asked for. The first problem found, in the order listed.
+enum class IdentifierProblem {
+  kNone,         // some macro names it
+  kEmpty,        // no text at all
+  kLineEnd,      // holds "\n" or "\r"
+  kParenthesis,  // holds "(" or ")"
+  kComma,        // holds ","
+  kBlankAtEnd,   // begins or ends with a space or a tab
+};
+IdentifierProblem WhyNeverNamed(std::u16string_view id);
+
 }  // namespace vxq::host

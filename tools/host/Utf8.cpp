@@ -99,4 +99,38 @@ std::string EncodeUtf8(std::u16string_view text) {
 
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
+std::u16string ShownBytes(std::string_view bytes) {
+  std::u16string shown;
+  shown.reserve(bytes.size());
+  while (!bytes.empty()) {
+    std::size_t bad = 0;
+    if (DecodeUtf8(bytes, shown, bad)) break;
+    // DecodeUtf8 appended what came before the bad byte.
+    const auto byte = static_cast<unsigned char>(bytes[bad]);
+    const char digits[] = "0123456789ABCDEF";
+    shown += u"\\x";
+    shown.push_back(static_cast<char16_t>(digits[byte >> 4]));
+    shown.push_back(static_cast<char16_t>(digits[byte & 0xF]));
+    bytes.remove_prefix(bad + 1);
+  }
+  return shown;
+}
+
+std::string_view CutUtf8(std::string_view bytes, std::size_t limit) {
+  if (bytes.size() <= limit) return bytes;
+  // The byte at the cut continues a sequence when it is a continuation
+  // byte whose lead, at most three bytes back, starts a whole sequence that
+  // reaches past the cut; the cut then moves back to that lead.
+  std::size_t lead = limit;
+  while (lead > 0 && limit - lead < 3 && IsContinuation(static_cast<unsigned char>(bytes[lead])))
+    --lead;
+  const auto first = static_cast<unsigned char>(bytes[lead]);
+  const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  std::u16string ignored;
+  std::size_t bad = 0;
+  const bool straddles = lead < limit && lead + length > limit && lead + length <= bytes.size() &&
+                         DecodeUtf8(bytes.substr(lead, length), ignored, bad);
+  return bytes.substr(0, straddles ? lead : limit);
+}
+
 }  // namespace vxq::host

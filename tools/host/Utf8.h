@@ -22,7 +22,19 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& out, std::size_t& badOff
 // The UTF-8 form of `text`.
 std::string EncodeUtf8(std::u16string_view text);
 
-// An ASCII string (the host's own messages) as UTF-16.
+// An ASCII string (the host's own messages) as UTF-16. Only for texts the
+// host itself writes; bytes from elsewhere go through ShownBytes.
 std::u16string Ascii(std::string_view text);
+
+// Bytes from outside the host (a plug-in's export names, a quoted
+// parameter) as a person should read them: the UTF-8 sequences as their
+// characters, and every byte that does not belong to one as "\xNN" (two
+// upper-case hex digits), so nothing is hidden and nothing is guessed.
+std::u16string ShownBytes(std::string_view bytes);
+
+// The longest start of `bytes` of at most `limit` bytes that cuts no UTF-8
+// sequence in two: a cut that would fall inside a sequence moves back to
+// where it starts. Bytes that are no sequence count one by one.
+std::string_view CutUtf8(std::string_view bytes, std::size_t limit);
 
 }  // namespace vxq::host

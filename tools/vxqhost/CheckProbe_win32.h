@@ -1,13 +1,18 @@
 // A probe of `vxqhost check`: the process "vxqhost check-probe RULE PLUGIN"
 // that loads the plug-in afresh and tries one rule on it (the rules are in
-// CheckRules_win32.h). It reports on its standard output, one line per
-// finding, for the parent to read (see ChildProcess_win32.h):
-// "vxq-check:fail:REASON" for each fault, "vxq-check:pass" once at the end
-// when there was none. Whatever else appears there is the plug-in's own.
+// CheckRules_win32.h). It reports to its parent on a channel of its own
+// (ChildProcess_win32.h), never on its standard output, which is the
+// plug-in's as much as its own. Its records, one a line:
 //
-// Before each call into the plug-in the rule notes what it is about to do
-// (Step); should the call crash, the probe reports that call as the fault
-// and ends.
+//     step WHAT      the call it is about to make ("VXQ_GetMenuInfo(null)")
+//     fail REASON    a fault of the rule (UTF-8)
+//     untried        the rule found none of the operations it calls
+//     end            written once, after the rule's work and the unloading
+//                    have returned
+//
+// A probe that ends without "end" was ended by the plug-in (or crashed, as
+// its parent sees as its debugger, or was ended for hanging) in the last
+// step it reported, whatever it printed.
 #pragma once
 
 #include <string>
@@ -18,25 +23,24 @@ namespace vxqhost {
 
 using vxq::host::Plugin;
 
-// The start of every line a probe writes for its parent.
-inline constexpr char kProbeMark[] = "vxq-check:";
-
 class Probe {
  public:
   explicit Probe(const Plugin& plugin) : plugin_(plugin) {}
   const Plugin& plugin() const { return plugin_; }
 
-  // Notes the call about to be made, ASCII ("VXQ_GetMenuInfo(null)"): the
-  // fault reported should it crash.
+  // Reports the call about to be made, UTF-8: the fault should it crash,
+  // hang or end the process.
   void Step(const std::string& what);
+  std::size_t steps() const { return steps_; }
 
   // Reports a fault of the rule.
   void Fail(const std::u16string& reason);
-  void Fail(const std::string& reason);  // ASCII, or UTF-8 where it quotes a text
+  void Fail(const std::string& reason);  // UTF-8
   bool failed() const { return failed_; }
 
  private:
   const Plugin& plugin_;
+  std::size_t steps_ = 0;
   bool failed_ = false;
 };
 

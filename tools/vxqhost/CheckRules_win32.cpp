@@ -66,7 +66,13 @@ std::u16string SampleParams(Probe& probe) {
   return {};
 }
 
-std::string Quoted(const std::u16string& text) { return "\"" + EncodeUtf8(text) + "\""; }
+// A parameter in quotes, for a step; a long one cut short at a character.
+std::string Quoted(const std::u16string& text) {
+  constexpr std::size_t kLongest = 160;
+  const std::string bytes = EncodeUtf8(text);
+  const std::string_view shown = vxq::host::CutUtf8(bytes, kLongest);
+  return "\"" + std::string(shown) + (shown.size() < bytes.size() ? "...\"" : "\"");
+}
 
 void CheckExports(Probe& probe) {
   const Plugin& p = probe.plugin();
@@ -307,14 +313,42 @@ void CheckNull(Probe& probe) {
   }
 }
 
+// The identifier must be one a macro can name: otherwise the plug-in
+// loads and is never called.
+void CheckId(Probe& probe) {
+  const Plugin& p = probe.plugin();
+  if (p.GetVendorInfo == nullptr) return;
+  VXQ_VendorInfo info{};
+  info.Size = sizeof info;
+  info.Mask = VXQ_MASK_ID;
+  probe.Step("VXQ_GetVendorInfo with Mask 1");
+  if (p.GetVendorInfo(&info) != VXQ_OK) {
+    probe.Fail("VXQ_GetVendorInfo with Mask 1 answered -1");
+    return;
+  }
+  std::u16string id, fault;
+  const bool readable = ReadWideText(info.Id, id, fault);
+  if (p.FreeVendorInfo != nullptr) {
+    probe.Step("VXQ_FreeVendorInfo");
+    p.FreeVendorInfo(&info);
+  }
+  if (!readable) {
+    probe.Fail(u"VXQ_GetVendorInfo Id: " + fault);
+    return;
+  }
+  const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(id);
+  if (problem != vxq::host::IdentifierProblem::kNone) probe.Fail(NeverNamed(id, problem));
+}
+
 constexpr CheckRule kRules[] = {
-    {"loads", "LoadLibrary loads the module", CheckLoads},
-    {"exports", "the five operations are exported by name", CheckExports},
-    {"size", "a record with a wrong Size gets -1 and is left untouched", CheckSize},
-    {"mask", "VXQ_GetVendorInfo fills exactly the texts Mask asks for", CheckMask},
-    {"texts", "every text is NUL-terminated UTF-16 outside the process heap", CheckTexts},
-    {"free", "the free operations answer 0", CheckFree},
-    {"null", "null pointers crash no operation", CheckNull},
+    {"loads", "LoadLibrary loads the module", CheckLoads, false},
+    {"exports", "the five operations are exported by name", CheckExports, false},
+    {"id", "a macro can name the identifier", CheckId, true},
+    {"size", "a record with a wrong Size gets -1 and is left untouched", CheckSize, true},
+    {"mask", "VXQ_GetVendorInfo fills exactly the texts Mask asks for", CheckMask, true},
+    {"texts", "every text is NUL-terminated UTF-16 outside the process heap", CheckTexts, true},
+    {"free", "the free operations answer 0", CheckFree, true},
+    {"null", "null pointers crash no operation", CheckNull, true},
 };
 
 }  // namespace

@@ -15,6 +15,9 @@ struct CheckRule {
   const char* name;     // short name, one word
   const char* meaning;  // what a plug-in that keeps it does
   void (*run)(Probe&);  // tries it on the probe's plug-in, reporting each fault
+  // Whether it calls operations of the plug-in: one that found none of
+  // them exported has tried nothing and says so.
+  bool callsOperations;
 };
 
 // The first rule, "loads", is kept by every module that a probe could load

@@ -1,10 +1,11 @@
 // vxqhost check PLUGIN: the host's side of the interface, tried on any
 // plug-in. Every rule (CheckRules_win32.h) runs as "vxqhost check-probe
 // RULE PLUGIN" in a child process of its own, all of them at once; the
-// parent only collects what they write and how they end, so a plug-in that
-// crashes or hangs shows as a failed row instead of taking the checker with
-// it, and one rule's damage (a corrupted heap, a half-made record) cannot
-// touch another's.
+// parent only collects what they report on their own channels
+// (ChildProcess_win32.h) and how they end, so a plug-in that crashes, hangs
+// or ends the process shows as a failed row instead of taking the checker
+// with it, nothing it prints counts, and one rule's damage (a corrupted
+// heap, a half-made record) cannot touch another's.
 #include <windows.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Paths_win32.h"
+#include "Pe_win32.h"
 #include "PluginSet_win32.h"
 #include "Plugin_win32.h"
 #include "Utf8.h"
@@ -28,53 +30,59 @@ using vxq::host::DecodeUtf8;
 using vxq::host::EncodeUtf8;
 using vxq::host::Plugin;
 using vxq::host::ProgramPath;
+using vxq::host::ShownBytes;
 using vxq::host::W;
 
 namespace {
 
-// How long the probes may take together before the ones still running are
-// ended and their rows fail.
-constexpr DWORD kProbeTimeoutMs = 60000;
-
 struct Verdict {
   bool passed = false;
+  bool untried = false;  // it found none of the operations it calls
   std::vector<std::u16string> reasons;
 };
 
-// A rule's verdict from its probe's findings (only the lines that begin
-// with kProbeMark are kept) and how the probe ended: kept when the probe
-// said "pass", reported no fault and exited with 0.
-Verdict Judge(const ChildRun& run) {
+std::string Status(DWORD code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
+  return text;
+}
+
+// A rule's verdict from its probe's records (CheckProbe_win32.h) and how
+// the probe ended: kept when the probe wrote its "end" record after the
+// rule's work, reported no fault, and exited with 0. A probe that ended
+// (or crashed, or hung) before its end is blamed on the last call it
+// named, whatever the plug-in printed.
+Verdict Judge(const ChildRun& run, unsigned timeoutSeconds) {
   Verdict verdict;
   if (!run.startError.empty()) {
     verdict.reasons.push_back(run.startError);
     return verdict;
   }
-  const std::string mark = kProbeMark;
-  bool passLine = false;
-  std::size_t from = 0;
-  while (from < run.kept.size()) {
-    std::size_t end = run.kept.find('\n', from);
-    if (end == std::string::npos) end = run.kept.size();
-    const std::string finding = run.kept.substr(from + mark.size(), end - from - mark.size());
-    from = end + 1;
-    if (finding == "pass") {
-      passLine = true;
-    } else if (finding.compare(0, 5, "fail:") == 0) {
-      std::u16string reason;
-      std::size_t bad = 0;
-      if (!DecodeUtf8(finding.substr(5), reason, bad)) reason = Ascii(finding.substr(5));
-      verdict.reasons.push_back(reason);
-    }
+  std::string step = "starting the probe";
+  bool ended = false;
+  for (const std::string& record : run.records) {
+    const std::size_t space = record.find(' ');
+    const std::string kind = record.substr(0, space);
+    const std::string text = space == std::string::npos ? "" : record.substr(space + 1);
+    if (kind == "step") step = text;
+    if (kind == "fail") verdict.reasons.push_back(ShownBytes(text));
+    if (kind == "untried") verdict.untried = true;
+    if (kind == "end") ended = true;
   }
-  if (run.timedOut) {
+  if (run.crash != 0) {
+    const std::string exception = "(exception " + Status(run.crash) + ")";
+    verdict.reasons.push_back(ShownBytes(
+        run.crashedElsewhere ? "a thread of the plug-in crashed during " + step + " " + exception
+                             : step + " crashed " + exception));
+  } else if (run.timedOut) {
     verdict.reasons.push_back(
-        Ascii("did not finish within " + std::to_string(kProbeTimeoutMs / 1000) + " s"));
-  } else if (verdict.reasons.empty() && !(passLine && run.exitCode == 0)) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(run.exitCode));
+        ShownBytes(step + " did not return within " + std::to_string(timeoutSeconds) + " s"));
+  } else if (!ended) {
     verdict.reasons.push_back(
-        Ascii(std::string("the probe ended with status ") + code + " without a finding"));
+        ShownBytes(step + " ended the process (status " + Status(run.exitCode) + ")"));
+  } else if (run.exitCode != static_cast<DWORD>(verdict.reasons.empty() ? kExitDone : kExitLeft)) {
+    verdict.reasons.push_back(
+        Ascii("the process ended with status " + Status(run.exitCode) + " after the rule's work"));
   }
   verdict.passed = verdict.reasons.empty();
   return verdict;
@@ -94,11 +102,9 @@ int RunCheck(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::SystemPath(given);
-  switch (vxq::host::KindOf(path)) {
-    case vxq::host::PathKind::kMissing: return Refuse(given + u" does not exist");
-    case vxq::host::PathKind::kFolder: return Refuse(given + u" is a folder, not a plug-in");
-    case vxq::host::PathKind::kFile: break;
-  }
+  // What is no DLL at all is refused as `info` refuses it.
+  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
+    return Refuse(given + u" " + *why);
 
   const std::span<const CheckRule> rules = CheckRules();
   std::vector<std::u16string> probes;
@@ -108,7 +114,7 @@ int RunCheck(const CommandLine& line) {
     probes.push_back(arguments + Ascii(rule.name) + u" " + QuoteArgument(path));
   }
   const std::vector<ChildRun> runs =
-      RunChildren(ProgramPath(), probes, kProbeMark, kProbeTimeoutMs);
+      RunReportingChildren(ProgramPath(), probes, line.timeoutSeconds * 1000);
 
   // The table: a row per rule, its reasons below it.
   std::u16string out = u"Checking " + given + u"\n";
@@ -116,11 +122,16 @@ int RunCheck(const CommandLine& line) {
   bool loads = true;
   for (std::size_t i = 0; i < rules.size(); ++i) {
     const CheckRule& rule = rules[i];
-    const Verdict verdict = Judge(runs[i]);
+    const Verdict verdict = Judge(runs[i], line.timeoutSeconds);
     const bool loadRule = i == 0;
     if (loadRule) loads = verdict.passed;
     if (!loadRule && !loads) {
       out += u"  --    " + Padded(rule.name, 9) + u"not tried: the module does not load\n";
+      continue;
+    }
+    if (verdict.passed && verdict.untried) {
+      out += u"  --    " + Padded(rule.name, 9) +
+             u"not tried: the module exports none of the operations it calls\n";
       continue;
     }
     if (!verdict.passed) ++failed;

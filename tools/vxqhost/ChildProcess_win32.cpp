@@ -1,13 +1,17 @@
-// Child processes read while they run; see ChildProcess_win32.h.
+// Child processes that report on a channel of their own; see
+// ChildProcess_win32.h.
 //
-// One thread does it all: it waits a few milliseconds at a time for a child
-// to end and, between the waits, takes from each pipe what PeekNamedPipe
-// says is there, so that no read blocks. A pipe whose data is all read and
-// whose writers are gone is done; a child that has ended is read dry once
-// more and then left, even if a process it started still holds its pipe.
+// Each child has a thread of its own, which starts it as its debugger and
+// then, a few milliseconds at a time, takes its debug events and what
+// PeekNamedPipe says its report pipe holds, so that no read blocks and no
+// exception is missed. A child that has ended is read dry once more and
+// then left, even if a process it started still holds its pipe.
+#define _CRT_RAND_S  // rand_s, the system's random numbers
 #include "ChildProcess_win32.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
@@ -15,27 +19,21 @@
 
 namespace vxqhost {
 
-using vxq::host::Ascii;
-using vxq::host::DecodeUtf8;
-using vxq::host::EncodeUtf8;
 using vxq::host::W;
 
 namespace {
 
-// How long one wait for a child's end lasts before the pipes are read
-// again: a child that fills its pipe waits at most this long for room.
-constexpr DWORD kPollMs = 2;
-
-// The most of kept lines held per child; a child that writes more marked
-// lines than this is not one of ours.
+// The most of records held per child; a child that reports more than this
+// is not one of ours, and the rest is dropped.
 constexpr std::size_t kMaxKept = 1 << 20;
 
 // Splits a byte stream into lines and keeps the ones that begin with the
-// mark, without holding any other line: once the start of a line differs
-// from the mark, the rest of that line is dropped as it comes.
-class LineFilter {
+// key, without the key, holding no other line: once the start of a line
+// differs from the key, the rest of that line is dropped as it comes.
+class RecordFilter {
  public:
-  LineFilter(std::string_view mark, std::string& kept) : mark_(mark), kept_(kept) {}
+  RecordFilter(std::string key, std::vector<std::string>& records)
+      : key_(std::move(key)), records_(records) {}
 
   void Feed(const char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -46,9 +44,8 @@ class LineFilter {
       }
       if (dropping_) continue;
       line_.push_back(c);
-      const bool prefixDiffers =
-          line_.size() <= mark_.size() && line_.back() != mark_[line_.size() - 1];
-      if (prefixDiffers || kept_.size() + line_.size() > kMaxKept) {
+      const bool keyDiffers = line_.size() <= key_.size() && line_.back() != key_[line_.size() - 1];
+      if (keyDiffers || kept_ + line_.size() > kMaxKept) {
         dropping_ = true;
         line_.clear();
       }
@@ -62,85 +59,204 @@ class LineFilter {
 
  private:
   void EndLine() {
-    if (!dropping_ && line_.size() >= mark_.size()) kept_ += line_ + '\n';
+    if (!dropping_ && line_.size() >= key_.size()) {
+      kept_ += line_.size();
+      records_.push_back(line_.substr(key_.size()));
+    }
     line_.clear();
     dropping_ = false;
   }
 
-  std::string_view mark_;
-  std::string& kept_;
-  std::string line_;       // the line so far, while it may still begin with the mark
-  bool dropping_ = false;  // the line so far does not begin with the mark
+  std::string key_;
+  std::vector<std::string>& records_;
+  std::size_t kept_ = 0;
+  std::string line_;       // the line so far, while it may still begin with the key
+  bool dropping_ = false;  // the line so far does not begin with the key
 };
 
+// A key no plug-in can guess: 128 bits of the system's random numbers.
+std::string NewKey() {
+  std::string key;
+  for (int i = 0; i < 4; ++i) {
+    unsigned int value = 0;
+    if (rand_s(&value) != 0)
+      value = GetTickCount() ^ GetCurrentProcessId() ^ (static_cast<unsigned>(i) * 0x9E3779B9u);
+    char part[9];
+    std::snprintf(part, sizeof part, "%08X", value);
+    key += part;
+  }
+  return key + " ";
+}
+
+// The environment of this process with `name=value` added (or replacing
+// one of that name), as CreateProcessW takes it with
+// CREATE_UNICODE_ENVIRONMENT.
+std::wstring EnvironmentWith(const std::vector<std::wstring>& added) {
+  std::wstring block;
+  if (wchar_t* strings = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
+      const std::wstring_view text(entry);
+      bool replaced = false;
+      for (const std::wstring& add : added)
+        replaced =
+            replaced || text.substr(0, add.find(L'=') + 1) == add.substr(0, add.find(L'=') + 1);
+      if (!replaced) block.append(text).push_back(L'\0');
+    }
+    FreeEnvironmentStringsW(strings);
+  }
+  for (const std::wstring& add : added) block.append(add).push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
+// Children are created one at a time, each holding the only inheritable
+// handle then made (its pipe's write end), so that no child inherits
+// another's pipe.
+CRITICAL_SECTION g_starting;
+INIT_ONCE g_startingOnce = INIT_ONCE_STATIC_INIT;
+
+BOOL CALLBACK InitStarting(INIT_ONCE*, void*, void**) {
+  InitializeCriticalSection(&g_starting);
+  return TRUE;
+}
+
+// One child, from its start to its end, on a thread of its own: Windows
+// sends a process's debug events to the thread that created it.
 struct Child {
-  HANDLE process = nullptr;  // null once it has ended and been read dry
-  HANDLE output = nullptr;   // the read end of its pipe; null once done
-  LineFilter filter;
+  const std::u16string* program = nullptr;
+  const std::u16string* arguments = nullptr;
+  HANDLE nul = nullptr;
+  DWORD quietMs = 0;
+  ChildRun* run = nullptr;
 };
 
-// Reads what the pipe holds now, without waiting. False once the pipe is
-// empty and has no writer left (or failed); it is then closed.
-bool ReadAvailable(Child& child) {
-  if (child.output == nullptr) return false;
+// How long one wait for a debug event lasts before the pipe is read and
+// the time looked at again.
+constexpr DWORD kPollMs = 5;
+
+// Reads what the pipe holds now, without waiting; the time it last
+// brought something goes to `heard`. False once the pipe is empty and has
+// no writer left (or failed).
+bool ReadAvailable(HANDLE pipe, RecordFilter& filter, ULONGLONG& heard) {
   char buffer[1 << 16];
   for (;;) {
     DWORD available = 0;
-    if (!PeekNamedPipe(child.output, nullptr, 0, nullptr, &available, nullptr)) break;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
     if (available == 0) return true;
     DWORD read = 0;
     const DWORD wanted = std::min<DWORD>(available, sizeof buffer);
-    if (!ReadFile(child.output, buffer, wanted, &read, nullptr) || read == 0) break;
-    child.filter.Feed(buffer, read);
+    if (!ReadFile(pipe, buffer, wanted, &read, nullptr) || read == 0) return false;
+    filter.Feed(buffer, read);
+    heard = GetTickCount64();
   }
-  CloseHandle(child.output);
-  child.output = nullptr;
-  return false;
 }
 
-void Start(const std::u16string& program, const std::u16string& arguments, Child& child,
-           ChildRun& run) {
+DWORD WINAPI RunChild(void* parameter) {
+  const Child& child = *static_cast<const Child*>(parameter);
+  ChildRun& run = *child.run;
+  const std::string key = NewKey();
+  RecordFilter filter(key, run.records);
+
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16)) {
-    run.startError = u"cannot make a pipe " + SystemError(GetLastError());
-    return;
-  }
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nullptr;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
   PROCESS_INFORMATION started{};
-  std::u16string commandLine = QuoteArgument(program) + u" " + arguments;
-  // The children are started one after the other and each write end is
-  // closed here right after its child has it, so no child inherits
-  // another's pipe and each pipe ends when its own child does.
-  const BOOL ok = CreateProcessW(W(program), reinterpret_cast<wchar_t*>(commandLine.data()),
-                                 nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
-  const DWORD error = GetLastError();
-  CloseHandle(writeEnd);
+  BOOL ok = FALSE;
+  DWORD error = 0;
+  InitOnceExecuteOnce(&g_startingOnce, InitStarting, nullptr, nullptr);
+  EnterCriticalSection(&g_starting);
+  if (CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16)) {
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = child.nul;
+    startup.hStdError = child.nul;
+    std::u16string commandLine = QuoteArgument(*child.program) + u" " + *child.arguments;
+    const std::string channel =
+        std::to_string(reinterpret_cast<UINT_PTR>(writeEnd)) + " " + key.substr(0, key.size() - 1);
+    // A process its debugger starts gets the checking heap, under which a
+    // plug-in would not run as under a host: the usual one is asked for.
+    std::wstring environment = EnvironmentWith(
+        {std::wstring(kReportVariable) + L"=" + std::wstring(channel.begin(), channel.end()),
+         L"_NO_DEBUG_HEAP=1"});
+    ok = CreateProcessW(W(*child.program), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr,
+                        nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
+                        environment.data(), nullptr, &startup, &started);
+    error = GetLastError();
+    CloseHandle(writeEnd);
+  } else {
+    error = GetLastError();
+  }
+  LeaveCriticalSection(&g_starting);
   if (!ok) {
-    CloseHandle(readEnd);
+    if (readEnd != nullptr) CloseHandle(readEnd);
     run.startError = u"cannot start the probe " + SystemError(error);
-    return;
+    return 0;
   }
   CloseHandle(started.hThread);
-  child.process = started.hProcess;
-  child.output = readEnd;
-}
 
-// Ends a child that has ended: its status, its pipe read dry, its handles
-// closed. What a process it left behind writes later is not its own.
-void Finish(Child& child, ChildRun& run) {
-  GetExitCodeProcess(child.process, &run.exitCode);
-  if (ReadAvailable(child)) CloseHandle(child.output);
-  child.output = nullptr;
-  child.filter.Finish();
-  CloseHandle(child.process);
-  child.process = nullptr;
+  // Every exception goes back to the child first, to be handled there as
+  // without a debugger (but the loader's breakpoint at the start, which is
+  // the debugger's); one that comes back a second time is one nobody
+  // handled, whatever the plug-in did to the child's exception filter.
+  ULONGLONG heard = GetTickCount64();
+  bool pipeOpen = true, sawLoaderBreak = false, ending = false;
+  for (;;) {
+    if (pipeOpen) pipeOpen = ReadAvailable(readEnd, filter, heard);
+    if (!ending && GetTickCount64() - heard >= child.quietMs) {
+      run.timedOut = true;
+      ending = true;
+      TerminateProcess(started.hProcess, 1);
+    }
+    DEBUG_EVENT event{};
+    if (!WaitForDebugEvent(&event, kPollMs)) {
+      if (WaitForSingleObject(started.hProcess, 0) == WAIT_OBJECT_0) break;
+      continue;
+    }
+    DWORD how = DBG_CONTINUE;
+    bool exited = false;
+    switch (event.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile != nullptr)
+          CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
+        break;
+      case EXCEPTION_DEBUG_EVENT: {
+        const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
+        if (event.u.Exception.dwFirstChance) {
+          const bool loaderBreak = record.ExceptionCode == EXCEPTION_BREAKPOINT &&
+                                   !sawLoaderBreak && event.dwThreadId == started.dwThreadId;
+          sawLoaderBreak = sawLoaderBreak || loaderBreak;
+          how = loaderBreak ? DBG_CONTINUE : DBG_EXCEPTION_NOT_HANDLED;
+        } else {
+          how = DBG_EXCEPTION_NOT_HANDLED;
+          if (!ending) {
+            run.crash = record.ExceptionCode;
+            run.crashedElsewhere = event.dwThreadId != started.dwThreadId;
+            ending = true;
+            TerminateProcess(started.hProcess, 3);
+          }
+        }
+        break;
+      }
+      case EXIT_PROCESS_DEBUG_EVENT: exited = true; break;
+      default: break;
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, how);
+    if (exited) break;
+  }
+  // Read dry: what it wrote before it ended counts, and nothing that a
+  // process it left behind writes later.
+  WaitForSingleObject(started.hProcess, INFINITE);
+  GetExitCodeProcess(started.hProcess, &run.exitCode);
+  if (pipeOpen) ReadAvailable(readEnd, filter, heard);
+  filter.Finish();
+  CloseHandle(readEnd);
+  CloseHandle(started.hProcess);
+  return 0;
 }
 
 }  // namespace
@@ -163,45 +279,57 @@ std::u16string QuoteArgument(const std::u16string& arg) {
   return quoted + u"\"";
 }
 
-std::vector<ChildRun> RunChildren(const std::u16string& program,
-                                  const std::vector<std::u16string>& arguments,
-                                  std::string_view mark, DWORD timeoutMs) {
+std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
+                                           const std::vector<std::u16string>& arguments,
+                                           DWORD quietMs) {
   std::vector<ChildRun> runs(arguments.size());
-  std::vector<Child> children;
-  children.reserve(arguments.size());
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  const HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inheritable, OPEN_EXISTING, 0, nullptr);
+  std::vector<Child> children(arguments.size());
+  std::vector<HANDLE> threads;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    children.push_back(Child{nullptr, nullptr, LineFilter(mark, runs[i].kept)});
-    Start(program, arguments[i], children[i], runs[i]);
+    children[i] = Child{&program, &arguments[i], nul, quietMs, &runs[i]};
+    const HANDLE thread = CreateThread(nullptr, 0, RunChild, &children[i], 0, nullptr);
+    if (thread == nullptr)
+      runs[i].startError = u"cannot start the probe " + SystemError(GetLastError());
+    else
+      threads.push_back(thread);
   }
-
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  for (;;) {
-    std::vector<HANDLE> running;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-      Child& child = children[i];
-      if (child.process == nullptr) continue;
-      ReadAvailable(child);
-      if (WaitForSingleObject(child.process, 0) == WAIT_OBJECT_0)
-        Finish(child, runs[i]);
-      else
-        running.push_back(child.process);
-    }
-    if (running.empty() || GetTickCount64() >= deadline) break;
-    // Wakes when one of them ends, or after kPollMs to read the pipes.
-    // (WaitForMultipleObjects takes at most 64 handles; there are fewer
-    // rules than that, and a longer list would only wait on its first 64.)
-    WaitForMultipleObjects(static_cast<DWORD>(std::min<std::size_t>(running.size(), 64)),
-                           running.data(), FALSE, kPollMs);
+  for (const HANDLE thread : threads) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
   }
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    Child& child = children[i];
-    if (child.process == nullptr) continue;
-    runs[i].timedOut = true;
-    TerminateProcess(child.process, 1);
-    WaitForSingleObject(child.process, INFINITE);
-    Finish(child, runs[i]);
-  }
+  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
   return runs;
+}
+
+bool TakeReportChannel(HANDLE& pipe, std::string& key) {
+  wchar_t value[128];
+  const DWORD length = GetEnvironmentVariableW(kReportVariable, value, 128);
+  // Gone from the process's environment and from the C run time's copy of
+  // it, which a plug-in's getenv reads.
+  SetEnvironmentVariableW(kReportVariable, nullptr);
+  _wputenv((std::wstring(kReportVariable) + L"=").c_str());
+  if (length == 0 || length >= 128) return false;
+  const std::wstring text(value, length);
+  const std::size_t space = text.find(L' ');
+  if (space == std::wstring::npos || space == 0 || text.size() - space - 1 != 32) return false;
+  UINT_PTR handle = 0;
+  for (std::size_t i = 0; i < space; ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return false;
+    handle = handle * 10 + static_cast<UINT_PTR>(text[i] - L'0');
+  }
+  key.clear();
+  for (std::size_t i = space + 1; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (!((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F'))) return false;
+    key.push_back(static_cast<char>(c));
+  }
+  key += ' ';
+  pipe = reinterpret_cast<HANDLE>(handle);
+  SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
+  return true;
 }
 
 }  // namespace vxqhost

@@ -1,9 +1,16 @@
-// Child processes whose output is read while they run. `vxqhost check`
-// starts one probe per rule, all at once, and collects what each writes:
-// every pipe is read as its data arrives, so a child that writes more than
-// a pipe holds (a plug-in that talks while it loads) never waits on its
-// parent, and the parent never waits on a child's output to learn that it
-// has ended.
+// Child processes that report on a channel of their own. `vxqhost check`
+// starts one probe per rule, all at once. A probe's standard output and
+// standard error belong to the plug-in it loads, so nothing the probe has
+// to say goes there: each child gets a pipe of its own, inherited under a
+// handle value that only the child's environment names, together with a
+// random key that starts every record the child writes. The child reads
+// both and removes them from its environment before it loads anything;
+// what a plug-in prints, on any handle, is no record, since it lacks the
+// key. The children's standard output and standard error go to the NUL
+// device: a plug-in may write as much as it likes and never waits. Each
+// child runs under this process as its debugger, so that an exception
+// nobody handled is seen here, whatever the plug-in did to the child's
+// exception filter.
 #pragma once
 
 #include <windows.h>
@@ -19,21 +26,32 @@ namespace vxqhost {
 std::u16string QuoteArgument(const std::u16string& arg);
 
 struct ChildRun {
-  std::string kept;           // the lines of its output that begin with the kept mark
-  DWORD exitCode = 0;         // valid when it started and did not time out
-  bool timedOut = false;      // still running at the deadline, and ended then
-  std::u16string startError;  // why it did not start; empty when it did
+  std::vector<std::string> records;  // what it reported, each without its key and line end
+  DWORD exitCode = 0;                // valid when it started
+  DWORD crash = 0;                   // an exception nobody in it handled; it was ended then
+  bool crashedElsewhere = false;     // ... in another thread than its first
+  bool timedOut = false;             // reported nothing for too long, and was ended then
+  std::u16string startError;         // why it did not start; empty when it did
 };
 
+// The environment variable that holds "HANDLE KEY" for a child: the
+// handle value of its report pipe's write end, in decimal, and the key
+// (hex digits) that starts each of its records, followed by a space.
+inline constexpr wchar_t kReportVariable[] = L"VXQ_REPORT";
+
 // Runs `program` once for each command-line tail in `arguments`, all at
-// once, standard output and standard error of each on one pipe, standard
-// input closed. Of each child's output only the lines that begin with
-// `mark` are kept (a line without its line end too, when it is the last);
-// the rest is read and dropped as it comes, so that a child cannot fill the
-// parent's memory with chatter. Children still running after `timeoutMs`
-// are ended. Gives one run per tail, in their order.
-std::vector<ChildRun> RunChildren(const std::u16string& program,
-                                  const std::vector<std::u16string>& arguments,
-                                  std::string_view mark, DWORD timeoutMs);
+// once, standard input closed. Each child's records are the lines it
+// writes on its report pipe that begin with its key (a last line without
+// its line end counts too). A child that reports nothing for `quietMs`
+// since it started or since its last record is ended, and so is one with
+// an exception nobody handled. Gives one run per tail, in their order.
+std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
+                                           const std::vector<std::u16string>& arguments,
+                                           DWORD quietMs);
+
+// The child's side: the report pipe and the key, read from the environment
+// variable, which is then removed; the handle is made non-inheritable.
+// False when the variable is missing or malformed.
+bool TakeReportChannel(HANDLE& pipe, std::string& key);
 
 }  // namespace vxqhost

@@ -33,7 +33,7 @@ constexpr CommandRule kCommands[] = {
     {u"plugins", kPlugins | kLocale | kTimeout, 0, 0},
     {u"info", kLocale | kTimeout, 1, 1},
     {u"menu", kLocale | kAt | kTimeout, 1, 1},
-    {u"check", kLocale, 1, 1},
+    {u"check", kLocale | kTimeout, 1, 1},
     {u"check-probe", kLocale, 2, 2},
     {u"help", 0, 0, 0},
 };
@@ -172,7 +172,7 @@ std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput
       u"      The plug-in's texts, its version record and its export table.\n"
       u"  @ menu [--locale NAME] [--at MOMENT] PLUGIN.vxq\n"
       u"      The plug-in's menu item and what its template expands to.\n"
-      u"  @ check [--locale NAME] PLUGIN.vxq\n"
+      u"  @ check [--locale NAME] [--timeout SECONDS] PLUGIN.vxq\n"
       u"      Tries the plug-in against the host's rules, one row per rule.\n"
       u"  @ help, --help, -h     this text\n"
       u"  @ --version            the host's version\n"
@@ -187,12 +187,13 @@ std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput
       u"  --encoding NAME    how the template is written: utf-8, utf-16le, utf-16be,\n"
       u"                     ansi (the system's ANSI code page) or a code page such\n"
       u"                     as cp1251; by default UTF-8, or UTF-16 with its mark\n"
-      u"  --timeout SECONDS  (expand, plugins, info, menu) the longest one call into\n"
-      u"                     a plug-in may take: loading it, each operation,\n"
-      u"                     unloading it; 30 by default, 1 to 86400\n"
+      u"  --timeout SECONDS  the longest one call into a plug-in may take: loading\n"
+      u"                     it, each operation, unloading it; 30 by default, 1 to\n"
+      u"                     86400\n"
       u"Every option is also written --name=VALUE. \"--\" ends the options.\n"
       u"Plug-ins run in a process of their own: what they write to standard output\n"
-      u"goes to standard error, which keeps standard output to the result.\n"
+      u"goes to standard error (under check it is dropped), which keeps standard\n"
+      u"output to the result.\n"
       u"Exit status:\n"
       u"  0    done\n"
       u"  1    a macro stayed as written, or a rule of check failed\n"

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "CallGuard_win32.h"
@@ -21,6 +23,7 @@ namespace vxqhost {
 
 using vxq::host::Ascii;
 using vxq::host::ReadWideText;
+using vxq::host::ShownBytes;
 using vxq::host::W;
 
 namespace {
@@ -149,43 +152,61 @@ std::u16string VersionRecord(const std::u16string& path) {
   return out;
 }
 
+// The export table: a row per exported address, with every name that
+// leads to it. Linear in the table's size: the names are first laid out by
+// the address they name (a counting sort), then each row takes its own.
+// Every offset is checked against the image, and names are shown as
+// ShownBytes shows them: export names are bytes, ASCII in practice.
 std::u16string ExportTable(HMODULE module) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
   const IMAGE_DATA_DIRECTORY* entry =
       vxq::host::DataDirectory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
-  if (entry == nullptr) return Row(u"Export table", u"(none)");
+  const IMAGE_NT_HEADERS* nt = vxq::host::NtHeaders(module);
+  if (entry == nullptr || nt == nullptr) return Row(u"Export table", u"(none)");
+  const std::uint64_t imageSize = nt->OptionalHeader.SizeOfImage;
+  auto inImage = [imageSize](DWORD rva, std::uint64_t bytes) {
+    return rva < imageSize && bytes <= imageSize - rva;
+  };
+  // A NUL-terminated name inside the image.
+  auto nameAt = [&](DWORD rva) -> std::string_view {
+    if (!inImage(rva, 1)) return "(outside the image)";
+    const auto* name = reinterpret_cast<const char*>(base + rva);
+    return std::string_view(name, strnlen(name, static_cast<std::size_t>(imageSize - rva)));
+  };
+  if (!inImage(entry->VirtualAddress, sizeof(IMAGE_EXPORT_DIRECTORY)))
+    return Row(u"Export table", u"(outside the image)");
   const auto* dir = vxq::host::AtRva<const IMAGE_EXPORT_DIRECTORY>(module, entry->VirtualAddress);
+  const DWORD count = dir->NumberOfFunctions;
+  const DWORD named = dir->NumberOfNames;
+  if (!inImage(dir->AddressOfFunctions, std::uint64_t{count} * 4) ||
+      (named != 0 && (!inImage(dir->AddressOfNames, std::uint64_t{named} * 4) ||
+                      !inImage(dir->AddressOfNameOrdinals, std::uint64_t{named} * 2))))
+    return Row(u"Export table", u"(its tables lie outside the image)");
   const auto* functions = reinterpret_cast<const DWORD*>(base + dir->AddressOfFunctions);
   const auto* names = reinterpret_cast<const DWORD*>(base + dir->AddressOfNames);
   const auto* ordinals = reinterpret_cast<const WORD*>(base + dir->AddressOfNameOrdinals);
 
-  std::string text = "Export table       " +
-                     std::string(reinterpret_cast<const char*>(base + dir->Name)) +
-                     ", ordinals from " + std::to_string(dir->Base) + "\n";
-  for (DWORD index = 0; index < dir->NumberOfFunctions; ++index) {
-    if (functions[index] == 0) continue;
-    std::string row = "  @" + std::to_string(dir->Base + index);
-    row.resize(std::max<std::size_t>(8, row.size() + 1), ' ');
-    std::string named;
-    for (DWORD n = 0; n < dir->NumberOfNames; ++n)
-      if (ordinals[n] == index)
-        named += (named.empty() ? "" : ", ") +
-                 std::string(reinterpret_cast<const char*>(base + names[n]));
-    text += row + (named.empty() ? "(by ordinal only)" : named) + "\n";
-  }
-  // Export names are ASCII in practice; anything else shows as Latin-1.
-  return Ascii(text);
-}
+  // start[i] .. start[i + 1]: where the names of address i lie in `byIndex`.
+  std::vector<DWORD> start(static_cast<std::size_t>(count) + 1, 0);
+  for (DWORD n = 0; n < named; ++n)
+    if (ordinals[n] < count) ++start[ordinals[n] + 1u];
+  for (DWORD i = 0; i < count; ++i) start[i + 1] += start[i];
+  std::vector<DWORD> byIndex(start[count]);
+  std::vector<DWORD> next(start.begin(), start.end() - 1);
+  for (DWORD n = 0; n < named; ++n)
+    if (ordinals[n] < count) byIndex[next[ordinals[n]]++] = n;
 
-// Why the file the user named cannot be looked at as a plug-in, or
-// nothing when it is a DLL this host can load.
-std::optional<std::u16string> NotAModule(const std::u16string& path) {
-  switch (vxq::host::KindOf(path)) {
-    case vxq::host::PathKind::kMissing: return u"does not exist";
-    case vxq::host::PathKind::kFolder: return u"is a folder, not a plug-in";
-    case vxq::host::PathKind::kFile: break;
+  std::u16string text = u"Export table       " + ShownBytes(nameAt(dir->Name)) +
+                        Ascii(", ordinals from " + std::to_string(dir->Base) + "\n");
+  for (DWORD index = 0; index < count; ++index) {
+    if (functions[index] == 0) continue;
+    std::u16string row = Ascii("  @" + std::to_string(dir->Base + index));
+    row.resize(std::max<std::size_t>(8, row.size() + 1), u' ');
+    for (DWORD k = start[index]; k < start[index + 1]; ++k)
+      row += (k == start[index] ? u"" : u", ") + ShownBytes(nameAt(names[byIndex[k]]));
+    text += row + (start[index] == start[index + 1] ? u"(by ordinal only)\n" : u"\n");
   }
-  return vxq::host::NotADll(path);
+  return text;
 }
 
 }  // namespace
@@ -210,7 +231,7 @@ int RunInfo(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::SystemPath(given);
-  if (const std::optional<std::u16string> why = NotAModule(path))
+  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
 
   // Loaded as it is, exports missing or not, to show whatever it has.
@@ -264,12 +285,16 @@ int RunMenu(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::SystemPath(given);
-  if (const std::optional<std::u16string> why = NotAModule(path))
+  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
   std::u16string why;
   std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
   if (!loaded) return Refuse(given + u" " + why);
   if (loaded->clockMissed) Warn(ClockMissedWarning(*loaded));
+  if (loaded->clockLate) Warn(ClockLateWarning(*loaded));
+  if (const auto problem = vxq::host::WhyNeverNamed(loaded->id);
+      problem != vxq::host::IdentifierProblem::kNone)
+    Warn(given + u": " + NeverNamed(loaded->id, problem) + u"; it is never called");
   PluginSet plugins;
   plugins.Add(std::move(*loaded));
   const vxq::host::Plugin& plugin = plugins.All().front().plugin;

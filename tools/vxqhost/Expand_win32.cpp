@@ -221,10 +221,14 @@ int RunPlugins(const CommandLine& line) {
     }
     const std::u16string version = FileVersionOf(loaded.fullPath);
     const LoadedPlugin* answering = plugins.Find(loaded.id);
-    out += u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
-           (answering != &loaded ? u"  (not used: " + answering->fileName + u" has its identifier)"
-                                 : u"") +
-           u"\n";
+    const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
+    out +=
+        u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
+        (problem != vxq::host::IdentifierProblem::kNone
+             ? u"  (never called: " + NeverNamed(loaded.id, problem) + u")"
+         : answering != &loaded ? u"  (not used: " + answering->fileName + u" has its identifier)"
+                                : u"") +
+        u"\n";
   }
   for (const RefusedPlugin& refused : plugins.Refused())
     out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";

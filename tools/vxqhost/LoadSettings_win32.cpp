@@ -49,6 +49,7 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
     const SYSTEMTIME time = vxq::host::ToSystemTime(*moment);
     vxq::host::SetFixedTime(time);
     settings.fixedTime = time;
+    settings.fixedWhileLoading = vxq::host::InstallFixedClockForLoading();
   }
   return true;
 }

@@ -13,6 +13,9 @@ namespace vxqhost {
 struct LoadSettings {
   std::optional<LCID> threadLocale;     // set on the thread before the first load
   std::optional<SYSTEMTIME> fixedTime;  // the fixed clock, installed after each load
+  // The fixed clock also reaches a plug-in while it loads (DllMain):
+  // installed for every module loaded after --at was read.
+  bool fixedWhileLoading = false;
 };
 
 // Reads --locale and --at into `settings` and sets the thread locale at

@@ -79,6 +79,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   }
   if (!named) return refuse(u"is not a plug-in: it gives no identifier");
   loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
+  loaded.clockLate = settings.fixedTime && !loaded.clockMissed && !settings.fixedWhileLoading;
   return loaded;
 }
 
@@ -114,23 +115,43 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
       refused_.push_back({shown, why});
       continue;
     }
-    plugins_.push_back(std::move(*loaded));
+    Add(std::move(*loaded));
   }
   return true;
 }
 
+namespace {
+
+std::u16string IdKey(std::u16string_view id) {
+  std::u16string key(id);
+  for (char16_t& c : key) c = vxq::host::AsciiLower(c);
+  return key;
+}
+
+}  // namespace
+
+void PluginSet::Add(LoadedPlugin plugin) {
+  byId_.try_emplace(IdKey(plugin.id), plugins_.size());
+  plugins_.push_back(std::move(plugin));
+}
+
 const LoadedPlugin* PluginSet::Find(std::u16string_view id) const {
-  for (const LoadedPlugin& loaded : plugins_)
-    if (SameIgnoringAsciiCase(loaded.id, id)) return &loaded;
-  return nullptr;
+  const auto found = byId_.find(IdKey(id));
+  return found == byId_.end() ? nullptr : &plugins_[found->second];
 }
 
 std::vector<std::u16string> PluginSet::Warnings() const {
   std::vector<std::u16string> warnings;
   for (const RefusedPlugin& refused : refused_)
     warnings.push_back(refused.shownPath + u" " + refused.why + u"; the other plug-ins carry on");
-  for (const LoadedPlugin& loaded : plugins_)
+  for (const LoadedPlugin& loaded : plugins_) {
     if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
+    if (loaded.clockLate) warnings.push_back(ClockLateWarning(loaded));
+    const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
+    if (problem != vxq::host::IdentifierProblem::kNone)
+      warnings.push_back(loaded.shownPath + u": " + NeverNamed(loaded.id, problem) +
+                         u"; it is never called");
+  }
   for (std::size_t i = 0; i < plugins_.size(); ++i) {
     const LoadedPlugin* first = Find(plugins_[i].id);
     if (first != &plugins_[i])
@@ -141,9 +162,29 @@ std::vector<std::u16string> PluginSet::Warnings() const {
   return warnings;
 }
 
+std::u16string NeverNamed(const std::u16string& id, vxq::host::IdentifierProblem problem) {
+  using vxq::host::IdentifierProblem;
+  std::u16string shown;
+  for (const char16_t c : id)
+    shown += c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r" : c == u'\t' ? u"\\t" : std::u16string(1, c);
+  const char16_t* why = problem == IdentifierProblem::kEmpty         ? u"it is empty"
+                        : problem == IdentifierProblem::kLineEnd     ? u"it holds a line end"
+                        : problem == IdentifierProblem::kParenthesis ? u"it holds a parenthesis"
+                        : problem == IdentifierProblem::kComma
+                            ? u"it holds a comma"
+                            : u"it begins or ends with a space or a tab";
+  return u"the identifier \"" + shown + u"\" can never be named by a macro: " + why;
+}
+
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
   return plugin.fileName +
          u" does not call GetLocalTime of kernel32; --at does not reach its clock";
+}
+
+std::u16string ClockLateWarning(const LoadedPlugin& plugin) {
+  return plugin.fileName +
+         u" got the --at clock only after it loaded; a clock it read while loading showed the "
+         u"real time";
 }
 
 std::u16string SystemError(DWORD code) {

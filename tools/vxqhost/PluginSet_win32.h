@@ -15,10 +15,12 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "LoadSettings_win32.h"
 #include "Plugin_win32.h"
+#include "Template.h"
 
 namespace vxqhost {
 
@@ -28,12 +30,22 @@ struct LoadedPlugin {
   std::u16string fileName;   // "vxqaevum.vxq"
   std::u16string id;
   bool clockMissed = false;  // --at given, but it does not call GetLocalTime of kernel32
+  bool clockLate = false;    // --at given, but it got the fixed clock only after it loaded
   vxq::host::Plugin plugin;
 };
 
 // "faulty.vxq does not call GetLocalTime of kernel32; --at does not reach
 // its clock"
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin);
+
+// "faulty.vxq got the --at clock only after it loaded; a clock it read
+// while loading showed the real time"
+std::u16string ClockLateWarning(const LoadedPlugin& plugin);
+
+// "the identifier \" echo\" can never be named by a macro: it begins or
+// ends with a space or a tab". The identifier is shown in quotes, with its
+// line ends and tabs as \n, \r and \t.
+std::u16string NeverNamed(const std::u16string& id, vxq::host::IdentifierProblem problem);
 
 // A file of the folder that is no plug-in, and why.
 struct RefusedPlugin {
@@ -60,9 +72,10 @@ class PluginSet {
   bool LoadFolder(const std::u16string& dir, const std::u16string& shownDir,
                   const LoadSettings& settings, std::u16string& error);
 
-  void Add(LoadedPlugin plugin) { plugins_.push_back(std::move(plugin)); }
+  void Add(LoadedPlugin plugin);
 
-  // The plug-in that answers macros with the identifier `id`, or null.
+  // The plug-in that answers macros with the identifier `id`, or null. One
+  // look-up in an index, whatever the number of plug-ins.
   const LoadedPlugin* Find(std::u16string_view id) const;
 
   const std::vector<LoadedPlugin>& All() const { return plugins_; }
@@ -70,12 +83,16 @@ class PluginSet {
 
   // The warnings of a folder's loading, one line each without its end:
   // every file refused, every plug-in --at does not reach, every
-  // identifier that two plug-ins share.
+  // identifier that no macro can name, every identifier that two plug-ins
+  // share.
   std::vector<std::u16string> Warnings() const;
 
  private:
   std::vector<LoadedPlugin> plugins_;
   std::vector<RefusedPlugin> refused_;
+  // Each identifier, its ASCII letters lower-cased, and the first plug-in
+  // (an index into plugins_) that has it.
+  std::unordered_map<std::u16string, std::size_t> byId_;
 };
 
 // "(error 193: %1 is not a valid Win32 application.)" for GetLastError().
