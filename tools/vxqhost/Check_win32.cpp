@@ -28,7 +28,6 @@ namespace vxqhost {
 using vxq::host::Ascii;
 using vxq::host::DecodeUtf8;
 using vxq::host::EncodeUtf8;
-using vxq::host::FullPath;
 using vxq::host::Plugin;
 using vxq::host::ProgramPath;
 using vxq::host::ShownBytes;
@@ -102,7 +101,7 @@ int RunCheck(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = FullPath(given);
+  const std::u16string path = vxq::host::SystemPath(given);
   // What is no DLL at all is refused as `info` refuses it.
   if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
@@ -144,7 +143,7 @@ int RunCheck(const CommandLine& line) {
   out += !loads        ? Ascii("The module does not load; no other rule was tried.\n")
          : failed == 0 ? Ascii("All " + count + " rules kept.\n")
                        : Ascii(std::to_string(failed) + " of " + count + " rules failed.\n");
-  if (!WriteOut(out)) return Refuse(u"cannot write the output");
+  if (!WriteOut(out)) return OutputFailed();
   return !loads ? kExitUsage : failed == 0 ? kExitDone : kExitLeft;
 }
 

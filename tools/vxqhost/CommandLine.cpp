@@ -8,7 +8,14 @@ namespace {
 
 using vxq::host::Ascii;
 
-enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8, kTimeout = 16 };
+enum Option : unsigned {
+  kPlugins = 1,
+  kLocale = 2,
+  kAt = 4,
+  kFile = 8,
+  kTimeout = 16,
+  kEncoding = 32
+};
 
 // The longest --timeout: a day.
 constexpr unsigned kMaxTimeoutSeconds = 86400;
@@ -22,7 +29,7 @@ struct CommandRule {
 // check-probe is the checker's own: `check` runs each rule as
 // "check-probe RULE PLUGIN" in a child process.
 constexpr CommandRule kCommands[] = {
-    {u"expand", kPlugins | kLocale | kAt | kFile | kTimeout, 0, 1},
+    {u"expand", kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1},
     {u"plugins", kPlugins | kLocale | kTimeout, 0, 0},
     {u"info", kLocale | kTimeout, 1, 1},
     {u"menu", kLocale | kAt | kTimeout, 1, 1},
@@ -46,6 +53,8 @@ constexpr OptionRule kOptions[] = {
     {u"--file", u"-f", kFile, &CommandLine::file, u"a file"},
     {u"--timeout", u"", kTimeout, &CommandLine::timeout,
      u"a whole number of seconds from 1 to 86400"},
+    {u"--encoding", u"", kEncoding, &CommandLine::encoding,
+     u"an encoding: utf-8, utf-16le, utf-16be, ansi or a code page such as cp1251"},
 };
 
 bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
@@ -144,14 +153,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
   return line;
 }
 
-std::u16string Usage(std::u16string_view program) {
-  // "@" stands for the program's name, "#" for the forms of a moment.
+std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput) {
+  // "@" stands for the program's name, "#" for the forms of a moment, "$"
+  // for the keys that end typed input.
   std::u16string usage =
       u"Usage:\n"
       u"  @ expand [--plugins DIR] [--locale NAME] [--at MOMENT] [TEXT | -f FILE | -]\n"
+      u"           [--encoding NAME]\n"
       u"      Expands every %extrn(ID, PARAMS) of TEXT, of FILE (--file FILE), or of\n"
       u"      standard input (for - or no TEXT) with the plug-ins (*.vxq) of DIR, by\n"
-      u"      default the folder of vxqhost.exe, and prints the result as UTF-8.\n"
+      u"      default the folder of vxqhost.exe, and prints the result as UTF-8 (on a\n"
+      u"      console, as its characters), line by line as the template is read.\n"
+      u"      Typed on a terminal, the template ends with $.\n"
       u"  @ plugins [--plugins DIR] [--locale NAME]\n"
       u"      The plug-ins of DIR: file, identifier, name, version, or why one does\n"
       u"      not load.\n"
@@ -170,7 +183,10 @@ std::u16string Usage(std::u16string_view program) {
       u"  --at MOMENT        the local time the plug-ins see: #,\n"
       u"                     e.g. \"2007-08-02 12:00\" (a date alone is 00:00); the\n"
       u"                     moment must exist, in the years 1601 to 9999\n"
-      u"  -f, --file FILE    the template is the UTF-8 text of FILE\n"
+      u"  -f, --file FILE    the template is the text of FILE\n"
+      u"  --encoding NAME    how the template is written: utf-8, utf-16le, utf-16be,\n"
+      u"                     ansi (the system's ANSI code page) or a code page such\n"
+      u"                     as cp1251; by default UTF-8, or UTF-16 with its mark\n"
       u"  --timeout SECONDS  the longest one call into a plug-in may take: loading\n"
       u"                     it, each operation, unloading it; 30 by default, 1 to\n"
       u"                     86400\n"
@@ -178,12 +194,19 @@ std::u16string Usage(std::u16string_view program) {
       u"Plug-ins run in a process of their own: what they write to standard output\n"
       u"goes to standard error (under check it is dropped), which keeps standard\n"
       u"output to the result.\n"
-      u"Exit status: 0 done; 1 a macro stayed as written, or a rule failed; 2 bad\n"
-      u"usage, an unreadable template, a plug-in that does not load, crashes, ends\n"
-      u"the process or does not return in time; 130 interrupted (Ctrl+C).\n";
+      u"Exit status:\n"
+      u"  0    done\n"
+      u"  1    a macro stayed as written, or a rule of check failed\n"
+      u"  2    bad usage, an unreadable template, a plug-in that does not load,\n"
+      u"       crashes, ends the process or does not return in time, an output\n"
+      u"       that cannot be written; a run that stops part way says last where\n"
+      u"       its output ends\n"
+      u"  130  interrupted by Ctrl+C under ./vxq (0xC000013A under Windows)\n";
   const std::u16string moment = Ascii(vxq::host::kMomentForms);
-  for (std::size_t at = 0; (at = usage.find_first_of(u"@#", at)) != std::u16string::npos;) {
-    const std::u16string_view with = usage[at] == u'@' ? program : std::u16string_view(moment);
+  for (std::size_t at = 0; (at = usage.find_first_of(u"@#$", at)) != std::u16string::npos;) {
+    const std::u16string_view with = usage[at] == u'@'   ? program
+                                     : usage[at] == u'#' ? std::u16string_view(moment)
+                                                         : endOfInput;
     usage.replace(at, 1, with);
     at += with.size();
   }

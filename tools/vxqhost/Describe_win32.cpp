@@ -230,7 +230,7 @@ int RunInfo(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = vxq::host::FullPath(given);
+  const std::u16string path = vxq::host::SystemPath(given);
   if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
 
@@ -276,7 +276,7 @@ int RunInfo(const CommandLine& line) {
     CallGuard unloading(given, u"while unloading");
     vxq::host::UnloadPlugin(plugin);
   }
-  return WriteOut(out) ? kExitDone : Refuse(u"cannot write the output");
+  return WriteOut(out) ? kExitDone : OutputFailed();
 }
 
 int RunMenu(const CommandLine& line) {
@@ -284,7 +284,7 @@ int RunMenu(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = vxq::host::FullPath(given);
+  const std::u16string path = vxq::host::SystemPath(given);
   if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
   std::u16string why;
@@ -313,7 +313,8 @@ int RunMenu(const CommandLine& line) {
   std::u16string caption, text, fault;
   if (!ReadWideText(menu.Caption, caption, fault)) caption = u"(" + fault + u")";
   if (!ReadWideText(menu.Text, text, fault)) {
-    WriteOut(Row(u"Caption", caption) + Row(u"Template", u"(" + fault + u")"));
+    if (!WriteOut(Row(u"Caption", caption) + Row(u"Template", u"(" + fault + u")")))
+      return OutputFailed();
     return kExitLeft;
   }
   // The menu texts stay the plug-in's until it is unloaded; none is freed.
@@ -323,7 +324,7 @@ int RunMenu(const CommandLine& line) {
   ReportLeft(source, text, expansion);
   if (!WriteOut(Row(u"Caption", caption) + Row(u"Template", text) +
                 Row(u"Expands to", expansion.text)))
-    return Refuse(u"cannot write the output");
+    return OutputFailed();
   return expansion.left.empty() ? kExitDone : kExitLeft;
 }
 
