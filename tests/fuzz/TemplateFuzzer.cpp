@@ -6,16 +6,21 @@
 //   - the sites come in the order of the text, each within it, complete
 //     macros never overlapping, each starting with the keyword;
 //   - the expanded text, with every answer put back to the macro it
-//     replaced, is the template exactly.
+//     replaced, is the template exactly;
+//   - read in pieces (of 1 to 7 bytes, by the input's length), a template
+//     gives the same text in runs of whole lines, or the same refusal at
+//     the same place, as read whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "Expansion.h"
 #include "Template.h"
+#include "TemplateReader.h"
 #include "TemplateText.h"
 
 namespace {
@@ -33,7 +38,34 @@ void Require(bool holds, const char* what) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::u16string text;
-  if (DecodeTemplate(bytes, text)) return 0;
+  const std::optional<Unreadable> refused = DecodeTemplate(bytes, text);
+
+  TemplateReader reader;
+  std::u16string pieces;
+  std::size_t nextLine = 1;
+  const LinesFn take = [&](const Lines& lines) {
+    Require(lines.firstLine == nextLine && lines.lastLine >= lines.firstLine, "runs in order");
+    Require(lines.text.back() == u'\n' || lines.text.back() == u'\r' ||
+                pieces.size() + lines.text.size() == text.size(),
+            "runs of whole lines");
+    nextLine = lines.lastLine + 1;
+    pieces.append(lines.text);
+    return true;
+  };
+  const std::size_t piece = size % 7 + 1;
+  bool read = true;
+  for (std::size_t at = 0; read && at < size; at += piece)
+    read = reader.Add(bytes.substr(at, piece), take);
+  if (read) read = reader.Finish(take);
+  Require(read == !refused, "read in pieces as read whole");
+  if (refused) {
+    Require(reader.fault()->why == refused->why &&
+                reader.fault()->position.line == refused->position.line &&
+                reader.fault()->position.column == refused->position.column,
+            "refused in pieces as whole");
+    return 0;
+  }
+  Require(pieces == text, "the same text in pieces");
 
   std::size_t previous = 0, completeEnd = 0;
   for (const MacroSite& site : FindMacros(text)) {

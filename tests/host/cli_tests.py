@@ -156,7 +156,8 @@ GROUPS = {
         case("an empty --plugins=", ["expand", "--plugins=", "x"], 2, "",
              stderr=["vxqhost: --plugins needs a folder" + HINT]),
         case("a NUL in a template", ["expand"], 2, "",
-             stderr=["vxqhost: <stdin>:1:30: a NUL character (byte 29)"],
+             stderr=["vxqhost: <stdin>:1:30: a NUL character (byte 29)",
+                     "vxqhost: the output is empty: it ends before line 1 of <stdin>"],
              stdin=b"%extrn(aevum, 19.08.1983#days\0junk)\n"),
         *[case(f"a plug-in that crashes in {call}: nothing half-expanded, the call and the "
                "macro named", ["expand", "--plugins", "faulty"], 2, "",
@@ -175,13 +176,18 @@ GROUPS = {
              stderr=["vxqhost: lacking/lacking.vxq is not a plug-in: it does not export "
                      "VXQ_GetMenuInfo (see ./vxq check)"]),
         case("a template file that is missing", ["expand", "-f", "nowhere.txt"], 2, "",
-             stderr=["vxqhost: nowhere.txt: cannot be opened"]),
-        case("a template file with a NUL, named as given", ["expand", "--file", "with-nul.txt"], 2, "",
-             stderr=["vxqhost: with-nul.txt:2:5: a NUL character (byte 9)"]),
+             stderr=["vxqhost: nowhere.txt: cannot be opened (error 2: File not found.)"]),
+        case("a template file with a NUL, named as given", ["expand", "--file", "with-nul.txt"], 2,
+             "line\n",
+             stderr=["vxqhost: with-nul.txt:2:5: a NUL character (byte 9)",
+                     "vxqhost: the output ends after line 1 of with-nul.txt"]),
         case("no such locale", ["expand", "--locale", "xx-YY", "x"], 2, "",
              stderr=["vxqhost: unknown locale \"xx-YY\" (a name such as ru-RU or en-US)"]),
         case("a template that is not UTF-8", ["expand"], 2, "",
-             stderr=["vxqhost: <stdin>:1:4: not UTF-8 (byte 3)"], stdin=b"ok \xe4\xed\xe5\xe9"),
+             stderr=["vxqhost: <stdin>:1:4: not UTF-8 (byte 3); a text in the ANSI code page "
+                     "(1251) is read with --encoding ansi",
+                     "vxqhost: the output is empty: it ends before line 1 of <stdin>"],
+             stdin=b"ok \xe4\xed\xe5\xe9"),
         case("no plug-in folder", ["expand", "--plugins", "nowhere", "x"], 2, "",
              stderr=["vxqhost: no folder nowhere"]),
         # A folder's files that are no plug-ins are set aside, with a

@@ -1,5 +1,7 @@
 #include "Paths_win32.h"
 
+#include "PathText.h"
+
 namespace vxq::host {
 
 std::u16string ProgramPath() {
@@ -40,8 +42,28 @@ std::u16string FullPath(const std::u16string& path) {
   }
 }
 
+std::u16string SystemPath(const std::u16string& path) {
+  if (path.starts_with(u"\\\\?\\")) return path;
+  std::u16string current(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(current.size()),
+                                              reinterpret_cast<wchar_t*>(current.data()));
+    if (length < current.size()) {
+      current.resize(length);
+      break;
+    }
+    current.resize(length + 1);
+  }
+  // "D:x": from the current folder of drive D:, which only the system knows.
+  const bool driveRelative = path.size() >= 2 && path[1] == u':' &&
+                             (path.size() == 2 || (path[2] != u'\\' && path[2] != u'/'));
+  const std::u16string driveCurrent =
+      driveRelative ? FullPath(path.substr(0, 2)) : std::u16string();
+  return LongForm(JoinFullPath(current, path, driveCurrent));
+}
+
 PathKind KindOf(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(W(path));
+  const DWORD attributes = GetFileAttributesW(W(SystemPath(path)));
   if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kFolder : PathKind::kFile;
 }

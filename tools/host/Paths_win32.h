@@ -24,7 +24,15 @@ std::u16string PathBesideProgram(std::u16string_view fileName);
 // The full form of `path` (GetFullPathName), or `path` when it has none.
 std::u16string FullPath(const std::u16string& path);
 
+// The form of `path` by which the system opens the file of exactly that
+// name: "\\?\" and the full path ("\\?\UNC\SERVER\..." for a share).
+// Without it a name such as "nul.txt", "com1.txt", "con" or one that ends in
+// a dot or a space would reach a device or another file. Every file and
+// folder the user names is opened, loaded and told apart by this form.
+std::u16string SystemPath(const std::u16string& path);
+
 enum class PathKind { kMissing, kFile, kFolder };
+// What `path` names, looked up by its SystemPath.
 PathKind KindOf(const std::u16string& path);
 
 // "DIR\NAME" with one separator between them, DIR kept as written: the

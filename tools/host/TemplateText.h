@@ -1,10 +1,5 @@
-// A template as bytes becomes a text: UTF-8, a leading byte-order mark
-// dropped. Portable: no <windows.h>.
-//
-// A template is unreadable when its bytes are not UTF-8 or when it holds a
-// NUL character: a plug-in receives its parameters as a NUL-terminated
-// text, so a NUL would silently cut them short. Either is reported with
-// the line and column where it stands (see TextPosition.h).
+// A template as bytes becomes a text, whole (see TemplateReader.h for the
+// encodings read and what is refused). Portable: no <windows.h>.
 #pragma once
 
 #include <optional>
@@ -17,10 +12,12 @@ namespace vxq::host {
 
 struct Unreadable {
   TextPosition position;
-  std::u16string why;  // "not UTF-8 (byte 3)", "a NUL character (byte 12)"
+  std::u16string why;    // "not UTF-8 (byte 3)", "a NUL character (byte 12)"
+  bool notUtf8 = false;  // read as UTF-8, and not UTF-8
 };
 
-// The text of `bytes`, or where and why it cannot be read.
+// The text of `bytes`, its encoding told by its byte-order mark (UTF-8
+// when it has none), or where and why it cannot be read.
 std::optional<Unreadable> DecodeTemplate(std::string_view bytes, std::u16string& text);
 
 // Where and why `text` (already decoded, from the command line) cannot be

@@ -32,7 +32,6 @@ using vxq::host::Say;
 using vxq::host::Ascii;
 using vxq::host::DecodeUtf8;
 using vxq::host::EncodeUtf8;
-using vxq::host::FullPath;
 using vxq::host::Plugin;
 using vxq::host::ProgramPath;
 using vxq::host::ShownBytes;
@@ -76,8 +75,7 @@ Verdict Judge(const ChildRun& run, unsigned timeoutSeconds) {
   }
   if (run.crash != 0) {
     // Status gives "0x" and the digits; the message has its own "0x".
-    const std::u16string exception =
-        Say(Msg::kExceptionCode, {Ascii(Status(run.crash).substr(2))});
+    const std::u16string exception = Say(Msg::kExceptionCode, {Ascii(Status(run.crash).substr(2))});
     verdict.reasons.push_back(
         Say(run.crashedElsewhere ? Msg::kThreadCrashedDuring : Msg::kStepCrashed,
             {ShownBytes(step), exception}));
@@ -85,10 +83,10 @@ Verdict Judge(const ChildRun& run, unsigned timeoutSeconds) {
     verdict.reasons.push_back(
         Say(Msg::kStepTimedOut, {ShownBytes(step), Ascii(std::to_string(timeoutSeconds))}));
   } else if (!ended) {
-    verdict.reasons.push_back(Say(Msg::kStepEnded, {ShownBytes(step), Ascii(Status(run.exitCode))}));
-  } else if (run.exitCode != static_cast<DWORD>(verdict.reasons.empty() ? kExitDone : kExitLeft)) {
     verdict.reasons.push_back(
-        Say(Msg::kEndedAfterWork, {Ascii(Status(run.exitCode))}));
+        Say(Msg::kStepEnded, {ShownBytes(step), Ascii(Status(run.exitCode))}));
+  } else if (run.exitCode != static_cast<DWORD>(verdict.reasons.empty() ? kExitDone : kExitLeft)) {
+    verdict.reasons.push_back(Say(Msg::kEndedAfterWork, {Ascii(Status(run.exitCode))}));
   }
   verdict.passed = verdict.reasons.empty();
   return verdict;
@@ -107,7 +105,7 @@ int RunCheck(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = FullPath(given);
+  const std::u16string path = vxq::host::SystemPath(given);
   // What is no DLL at all is refused as `info` refuses it.
   if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
@@ -149,7 +147,7 @@ int RunCheck(const CommandLine& line) {
           : failed == 0 ? Say(Msg::kAllRulesKept, {Ascii(count)})
                         : Say(Msg::kRulesFailed, {Ascii(std::to_string(failed)), Ascii(count)})) +
          u"\n";
-  if (!WriteOut(out)) return Refuse(Say(Msg::kCannotWrite));
+  if (!WriteOut(out)) return OutputFailed();
   return !loads ? kExitUsage : failed == 0 ? kExitDone : kExitLeft;
 }
 

@@ -11,7 +11,14 @@ using vxq::host::Ascii;
 using vxq::host::Msg;
 using vxq::host::Say;
 
-enum Option : unsigned { kPlugins = 1, kLocale = 2, kAt = 4, kFile = 8, kTimeout = 16 };
+enum Option : unsigned {
+  kPlugins = 1,
+  kLocale = 2,
+  kAt = 4,
+  kFile = 8,
+  kTimeout = 16,
+  kEncoding = 32
+};
 
 // The longest --timeout: a day.
 constexpr unsigned kMaxTimeoutSeconds = 86400;
@@ -25,7 +32,7 @@ struct CommandRule {
 // check-probe is the checker's own: `check` runs each rule as
 // "check-probe RULE PLUGIN" in a child process.
 constexpr CommandRule kCommands[] = {
-    {u"expand", kPlugins | kLocale | kAt | kFile | kTimeout, 0, 1},
+    {u"expand", kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1},
     {u"plugins", kPlugins | kLocale | kTimeout, 0, 0},
     {u"info", kLocale | kTimeout, 1, 1},
     {u"menu", kLocale | kAt | kTimeout, 1, 1},
@@ -48,6 +55,7 @@ constexpr OptionRule kOptions[] = {
     {u"--at", u"", kAt, &CommandLine::at, Msg::kValueMoment},
     {u"--file", u"-f", kFile, &CommandLine::file, Msg::kValueFile},
     {u"--timeout", u"", kTimeout, &CommandLine::timeout, Msg::kValueTimeout},
+    {u"--encoding", u"", kEncoding, &CommandLine::encoding, Msg::kValueEncoding},
 };
 
 bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
@@ -144,8 +152,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
   return line;
 }
 
-std::u16string Usage(std::u16string_view program) {
-  return Say(Msg::kUsage, {program, Ascii(vxq::host::kMomentForms)});
+std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput) {
+  return Say(Msg::kUsage, {program, Ascii(vxq::host::kMomentForms), endOfInput});
 }
 
 }  // namespace vxqhost

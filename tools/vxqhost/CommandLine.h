@@ -23,14 +23,15 @@ struct CommandLine {
   // expand, plugins, info, menu, check, check-probe or help; empty with
   // --help or --version alone.
   std::u16string command;
-  bool help = false;                      // --help, -h: the usage, nothing done
-  bool version = false;                   // --version: the version, nothing done
-  std::optional<std::u16string> plugins;  // --plugins DIR
-  std::optional<std::u16string> locale;   // --locale NAME
-  std::optional<std::u16string> at;       // --at MOMENT
-  std::optional<std::u16string> file;     // --file FILE, -f FILE
-  std::optional<std::u16string> timeout;  // --timeout SECONDS, as written
-  unsigned timeoutSeconds = 30;           // its value: the limit on one plug-in call
+  bool help = false;                       // --help, -h: the usage, nothing done
+  bool version = false;                    // --version: the version, nothing done
+  std::optional<std::u16string> plugins;   // --plugins DIR
+  std::optional<std::u16string> locale;    // --locale NAME
+  std::optional<std::u16string> at;        // --at MOMENT
+  std::optional<std::u16string> file;      // --file FILE, -f FILE
+  std::optional<std::u16string> timeout;   // --timeout SECONDS, as written
+  std::optional<std::u16string> encoding;  // --encoding NAME
+  unsigned timeoutSeconds = 30;            // its value: the limit on one plug-in call
   std::vector<std::u16string> operands;
 };
 
@@ -41,6 +42,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
 
 // What `PROGRAM help` prints; `program` is how the user calls the host
 // ("vxqhost", or "./vxq" under the Linux wrapper).
-std::u16string Usage(std::u16string_view program);
+// `endOfInput` is how typed input ends on a terminal ("Ctrl+D" under the
+// Linux wrapper, "Ctrl+Z and Enter" on Windows).
+std::u16string Usage(std::u16string_view program,
+                     std::u16string_view endOfInput = u"Ctrl+Z and Enter");
 
 }  // namespace vxqhost

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Paths_win32.h"
-#include "TemplateText.h"
+#include "PluginSet_win32.h"
 #include "Utf8.h"
 #include "WorkerLink_win32.h"
 
@@ -53,7 +53,10 @@ bool WriteConsoleText(HANDLE handle, std::u16string_view text) {
 
 bool WriteText(DWORD which, std::u16string_view text) {
   const HANDLE handle = GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    SetLastError(ERROR_INVALID_HANDLE);  // a stream the host was started without
+    return false;
+  }
   if (IsConsole(handle)) return WriteConsoleText(handle, text);
   return WriteBytes(handle, EncodeUtf8(text));
 }
@@ -71,88 +74,106 @@ bool WriteErr(std::string_view ascii) { return WriteErr(Ascii(ascii)); }
 
 namespace {
 
-// "SOURCE:LINE:COLUMN: WHY" of a template that is no text.
-std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& bad) {
-  return std::u16string(source) +
-         Ascii(":" + std::to_string(bad.position.line) + ":" + std::to_string(bad.position.column) +
-               ": ") +
-         bad.why;
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-constexpr std::u16string_view kStandardInput = u"<stdin>";
+// Under Wine the files are opened by its server, a process of its own, so
+// that the names of this process's descriptors name the server's: standard
+// input by its Linux names is standard input, the other descriptors cannot
+// be reached by name at all.
+enum class Descriptor { kNone, kStandardInput, kOther };
+Descriptor DescriptorNamed(std::u16string_view path) {
+  for (const std::u16string_view prefix : {u"/dev/fd/", u"/proc/self/fd/"}) {
+    if (!path.starts_with(prefix)) continue;
+    return path.substr(prefix.size()) == u"0" ? Descriptor::kStandardInput : Descriptor::kOther;
+  }
+  return path == u"/dev/stdin" ? Descriptor::kStandardInput : Descriptor::kNone;
+}
 
 }  // namespace
 
-bool ReadTemplateFile(const std::u16string& path, std::u16string& text, std::u16string& error) {
-  const HANDLE file =
-      CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ, FILE_SHARE_READ,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    error = Say(vxq::host::KindOf(path) == vxq::host::PathKind::kFolder ? Msg::kTemplateIsFolder
-                                                                        : Msg::kCannotOpen,
-                {path});
+bool OpenTemplate(const std::u16string& path, TemplateInput& input, std::u16string& error) {
+  if (UnderWine()) {
+    const Descriptor named = DescriptorNamed(path);
+    if (named == Descriptor::kStandardInput) return OpenStandardInput(input, error);
+    if (named == Descriptor::kOther) {
+      error = Say(Msg::kDescriptorByName, {path});
+      return false;
+    }
+  }
+  const std::u16string system = vxq::host::SystemPath(path);
+  if (vxq::host::KindOf(system) == vxq::host::PathKind::kFolder) {
+    error = Say(Msg::kTemplateIsFolder, {path});
     return false;
   }
-  std::string bytes;
-  char buffer[65536];
-  DWORD read = 0;
-  bool ok = true;
-  while ((ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr) != 0) && read != 0)
-    bytes.append(buffer, read);
-  CloseHandle(file);
-  if (!ok) {
-    error = Say(Msg::kCannotRead, {path});
+  // Shared for reading, writing and deleting: a file another program has
+  // open, even for writing, is still read.
+  input.handle = CreateFileW(vxq::host::W(system), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (input.handle == INVALID_HANDLE_VALUE) {
+    error = Say(Msg::kCannotOpenWhy, {path, SystemError(GetLastError())});
     return false;
   }
-  if (const std::optional<vxq::host::Unreadable> bad = vxq::host::DecodeTemplate(bytes, text)) {
-    error = Where(path, *bad);
-    return false;
-  }
+  input.owned = true;
+  input.console = false;
   return true;
 }
 
-bool ReadStandardInput(std::u16string& text, std::u16string& error) {
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  if (input == nullptr || input == INVALID_HANDLE_VALUE) {
+bool OpenStandardInput(TemplateInput& input, std::u16string& error) {
+  input.handle = GetStdHandle(STD_INPUT_HANDLE);
+  if (input.handle == nullptr || input.handle == INVALID_HANDLE_VALUE) {
     error = Say(Msg::kNoStandardInput);
     return false;
   }
-  if (IsConsole(input)) {
-    // Typed text arrives as UTF-16 already; Ctrl+Z ends it, as in "copy con".
-    char16_t buffer[4096];
-    for (;;) {
-      DWORD read = 0;
-      if (!ReadConsoleW(input, buffer, 4096, &read, nullptr)) {
-        error = Say(Msg::kCannotRead, {kStandardInput});
-        return false;
-      }
-      const std::u16string_view piece(buffer, read);
-      const std::size_t stop = piece.find(u'\x1A');
-      text.append(piece.substr(0, stop));
-      if (read == 0 || stop != std::u16string_view::npos) break;
-    }
-    if (const std::optional<vxq::host::Unreadable> bad = vxq::host::CheckTemplate(text)) {
-      error = Where(kStandardInput, *bad);
-      return false;
-    }
+  input.owned = false;
+  input.console = IsConsole(input.handle);
+  return true;
+}
+
+TemplateInput::~TemplateInput() {
+  if (owned && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+}
+
+bool ReadPiece(TemplateInput& input, std::string& bytes, bool& end, std::u16string& error) {
+  bytes.clear();
+  end = false;
+  if (input.ended) {
+    end = true;
     return true;
   }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
+  if (input.console) {
+    // Typed text arrives as UTF-16 already, handed on as its bytes; Ctrl+Z
+    // ends it, as in "copy con".
+    char16_t buffer[4096];
     DWORD read = 0;
-    if (!ReadFile(input, buffer, sizeof buffer, &read, nullptr)) {
-      if (GetLastError() == ERROR_BROKEN_PIPE) break;  // the writer is done
-      error = Say(Msg::kCannotRead, {kStandardInput});
+    if (!ReadConsoleW(input.handle, buffer, 4096, &read, nullptr)) {
+      error = Say(Msg::kCannotBeRead, {SystemError(GetLastError())});
       return false;
     }
-    if (read == 0) break;
-    bytes.append(buffer, read);
+    std::u16string_view piece(buffer, read);
+    const std::size_t stop = piece.find(u'\x1A');
+    if (read == 0 || stop != std::u16string_view::npos) input.ended = end = true;
+    piece = piece.substr(0, stop);
+    bytes.assign(reinterpret_cast<const char*>(piece.data()), piece.size() * sizeof(char16_t));
+    return true;
   }
-  if (const std::optional<vxq::host::Unreadable> bad = vxq::host::DecodeTemplate(bytes, text)) {
-    error = Where(kStandardInput, *bad);
+  bytes.resize(65536);
+  DWORD read = 0;
+  if (!ReadFile(input.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+    const DWORD code = GetLastError();
+    bytes.clear();
+    if (code == ERROR_BROKEN_PIPE) {  // the writer is done
+      input.ended = end = true;
+      return true;
+    }
+    error = Say(Msg::kCannotBeRead, {SystemError(code)});
     return false;
   }
+  bytes.resize(read);
+  if (read == 0) input.ended = end = true;
   return true;
 }
 

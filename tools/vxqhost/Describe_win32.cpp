@@ -239,7 +239,7 @@ int RunInfo(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = vxq::host::FullPath(given);
+  const std::u16string path = vxq::host::SystemPath(given);
   if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
 
@@ -286,7 +286,7 @@ int RunInfo(const CommandLine& line) {
     CallGuard unloading(given, Say(Msg::kCallUnloading));
     vxq::host::UnloadPlugin(plugin);
   }
-  return WriteOut(out) ? kExitDone : Refuse(Say(Msg::kCannotWrite));
+  return WriteOut(out) ? kExitDone : OutputFailed();
 }
 
 int RunMenu(const CommandLine& line) {
@@ -295,7 +295,7 @@ int RunMenu(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   SetAevumClock(settings);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = vxq::host::FullPath(given);
+  const std::u16string path = vxq::host::SystemPath(given);
   if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
   std::u16string why;
@@ -324,8 +324,9 @@ int RunMenu(const CommandLine& line) {
   std::u16string caption, text, fault;
   if (!ReadWideText(menu.Caption, caption, fault)) caption = u"(" + fault + u")";
   if (!ReadWideText(menu.Text, text, fault)) {
-    WriteOut(Row(Say(Msg::kLabelCaption), caption) +
-             Row(Say(Msg::kLabelTemplate), u"(" + fault + u")"));
+    if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) +
+                  Row(Say(Msg::kLabelTemplate), u"(" + fault + u")")))
+      return OutputFailed();
     return kExitLeft;
   }
   // The menu texts stay the plug-in's until it is unloaded; none is freed.
@@ -335,7 +336,7 @@ int RunMenu(const CommandLine& line) {
   ReportLeft(source, text, expansion);
   if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) + Row(Say(Msg::kLabelTemplate), text) +
                 Row(Say(Msg::kLabelExpandsTo), expansion.text)))
-    return Refuse(Say(Msg::kCannotWrite));
+    return OutputFailed();
   return expansion.left.empty() ? kExitDone : kExitLeft;
 }
 

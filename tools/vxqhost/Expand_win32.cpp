@@ -12,8 +12,10 @@
 #include "Expansion.h"
 #include "Messages.h"
 #include "Nearest.h"
+#include "PartialOutput_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
+#include "TemplateReader.h"
 #include "TemplateText.h"
 #include "Utf8.h"
 #include "WideTextReader_win32.h"
@@ -114,39 +116,116 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   return {std::move(text), {}};
 }
 
+namespace {
+
+// "SOURCE:LINE:COLUMN: WHY" of a template that cannot be read; for a text
+// that is not UTF-8, the option that reads it in the ANSI code page.
+std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& bad) {
+  std::u16string where = std::u16string(source) +
+                         Ascii(":" + std::to_string(bad.position.line) + ":" +
+                               std::to_string(bad.position.column) + ": ") +
+                         bad.why;
+  if (bad.notUtf8) where = Say(Msg::kAnsiHint, {where, Ascii(std::to_string(GetACP()))});
+  return where;
+}
+
+// The decoding of a code page for the reader; 0 is the ANSI code page.
+vxq::host::CodePageDecodeFn CodePageDecoder(unsigned codePage) {
+  return [codePage](std::string_view bytes, std::u16string& out) {
+    if (bytes.empty()) return true;
+    const UINT page = codePage == 0 ? CP_ACP : codePage;
+    const int units =
+        MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (units <= 0) return false;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(units));
+    return MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()),
+                               reinterpret_cast<wchar_t*>(out.data() + at), units) == units;
+  };
+}
+
+// The template given as an argument: whole, written at once.
+int ExpandArgument(const std::u16string& text, const PluginSet& plugins) {
+  const std::u16string source = u"<arg>";
+  if (const std::optional<vxq::host::Unreadable> bad = vxq::host::CheckTemplate(text))
+    return Refuse(Where(source, *bad));
+  const vxq::host::Expansion expansion = vxq::host::Expand(
+      text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
+  ReportLeft(source, text, expansion);
+  std::u16string out = expansion.text;
+  // A template from the command line has no line end of its own.
+  if (out.empty() || (out.back() != u'\n' && out.back() != u'\r')) out += u'\n';
+  if (!WriteOut(out)) return OutputFailed();
+  return expansion.left.empty() ? kExitDone : kExitLeft;
+}
+
+// A template from a file or standard input, read, expanded and written
+// run by run of whole lines, so that memory grows with its longest line,
+// not its length. A stream keeps exactly the line ends it had.
+int ExpandStream(const std::u16string& source, TemplateInput& input,
+                 const vxq::host::EncodingChoice& encoding, const PluginSet& plugins) {
+  vxq::host::TemplateReader reader(
+      input.console ? vxq::host::EncodingChoice{vxq::host::Encoding::kUtf16Le, 0} : encoding,
+      CodePageDecoder(encoding.codePage));
+  bool left = false, outputFailed = false;
+  const vxq::host::LinesFn take = [&](const vxq::host::Lines& lines) {
+    vxq::host::Expansion expansion = vxq::host::Expand(lines.text, [&](const MacroSite& site) {
+      MacroSite numbered = site;
+      numbered.line += lines.firstLine - 1;
+      return AskPlugin(plugins, source, numbered);
+    });
+    for (vxq::host::LeftMacro& macro : expansion.left) macro.site.line += lines.firstLine - 1;
+    for (vxq::host::MacroNote& note : expansion.notes) note.site.line += lines.firstLine - 1;
+    ReportLeft(source, lines.text, expansion);
+    left = left || !expansion.left.empty();
+    outputFailed = !WriteLines(expansion.text, lines.lastLine);
+    return !outputFailed;
+  };
+  BeginPartialOutput(source);
+  std::string bytes;
+  std::u16string error;
+  for (bool end = false; !end;) {
+    if (!ReadPiece(input, bytes, end, error))
+      return StopPartWay(source + u": " + error, kExitUsage);
+    if (!(end ? reader.Finish(take) : reader.Add(bytes, take))) {
+      if (outputFailed) return StopPartWay(OutputFailure(), kExitUsage);
+      return StopPartWay(Where(source, *reader.fault()), kExitUsage);
+    }
+  }
+  return left ? kExitLeft : kExitDone;
+}
+
+}  // namespace
+
 int RunExpand(const CommandLine& line) {
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   SetAevumClock(settings);
+  vxq::host::EncodingChoice encoding;
+  if (line.encoding) {
+    const std::optional<vxq::host::EncodingChoice> named = vxq::host::ParseEncoding(*line.encoding);
+    if (!named || (named->encoding == vxq::host::Encoding::kCodePage && named->codePage != 0 &&
+                   !IsValidCodePage(named->codePage)))
+      return Refuse(Say(Msg::kUnknownEncoding, {*line.encoding}));
+    encoding = *named;
+  }
 
   // Messages name the template "<arg>", "<stdin>" or the file as given,
   // as a compiler names a file, with the line and column of the macro.
-  std::u16string text, source;
-  if (line.file) {
-    source = *line.file;
-    if (!ReadTemplateFile(*line.file, text, error)) return Refuse(error);
-  } else if (line.operands.empty() || line.operands[0] == u"-") {
-    source = u"<stdin>";
-    if (!ReadStandardInput(text, error)) return Refuse(error);
-  } else {
-    source = u"<arg>";
-    text = line.operands[0];
-  }
+  const bool fromArgument = !line.file && !line.operands.empty() && line.operands[0] != u"-";
+  const std::u16string source = line.file ? *line.file : fromArgument ? u"<arg>" : u"<stdin>";
+  TemplateInput input;
+  if (!fromArgument &&
+      !(line.file ? OpenTemplate(*line.file, input, error) : OpenStandardInput(input, error)))
+    return Refuse(error);
 
   PluginSet plugins;
   if (!LoadPlugins(line, settings, plugins, error)) return Refuse(error);
-
-  const vxq::host::Expansion expansion = vxq::host::Expand(
-      text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
-  ReportLeft(source, text, expansion);
-  std::u16string out = expansion.text;
-  // A template from the command line has no line end of its own; one from
-  // a stream keeps exactly what it had.
-  if (source == u"<arg>" && (out.empty() || (out.back() != u'\n' && out.back() != u'\r')))
-    out += u'\n';
-  if (!WriteOut(out)) return Refuse(Say(Msg::kCannotWrite));
-  return expansion.left.empty() ? kExitDone : kExitLeft;
+  if (fromArgument) return ExpandArgument(line.operands[0], plugins);
+  if (input.console || TypedOnLinuxTerminal())
+    Warn(Say(Msg::kTypeTemplate, {EndOfTypedInput(input.console)}));
+  return ExpandStream(source, input, encoding, plugins);
 }
 
 int RunPlugins(const CommandLine& line) {
@@ -183,7 +262,7 @@ int RunPlugins(const CommandLine& line) {
     out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
   if (plugins.All().empty() && plugins.Refused().empty())
     out += u"  " + Say(Msg::kNoVxqFiles) + u"\n";
-  if (!WriteOut(out)) return Refuse(Say(Msg::kCannotWrite));
+  if (!WriteOut(out)) return OutputFailed();
   return kExitDone;
 }
 

@@ -27,7 +27,9 @@
 #include "Language_win32.h"
 #include "LoadSettings_win32.h"
 #include "Messages.h"
+#include "PartialOutput_win32.h"
 #include "Paths_win32.h"
+#include "PluginSet_win32.h"
 #include "StartedAlone_win32.h"
 #include "Supervisor_win32.h"
 #include "Utf8.h"
@@ -63,6 +65,19 @@ std::u16string DefaultPluginFolder() { return vxq::host::ProgramFolder(); }
 
 char16_t ShownSeparator() { return Environment(L"VXQ_HOST_FOLDER") ? u'/' : u'\\'; }
 
+bool UnderLinuxWrapper() { return Environment(L"VXQ_HOST_FOLDER").has_value(); }
+
+bool TypedOnLinuxTerminal() { return Environment(L"VXQ_HOST_INPUT") == u"terminal"; }
+
+std::u16string EndOfTypedInput(bool console) {
+  // A terminal's key has the same name in every language.
+  return console ? Say(Msg::kEndConsole) : u"Ctrl+D";
+}
+
+std::u16string OutputFailure() { return Say(Msg::kCannotWriteWhy, {SystemError(GetLastError())}); }
+
+int OutputFailed() { return Refuse(OutputFailure()); }
+
 std::u16string ShownDefaultPluginFolder() {
   return Environment(L"VXQ_HOST_FOLDER").value_or(DefaultPluginFolder());
 }
@@ -91,19 +106,42 @@ bool LoadsPlugins(const std::u16string& command) {
   return command == u"expand" || command == u"plugins" || command == u"info" || command == u"menu";
 }
 
+// Ctrl+C and Ctrl+Break: whatever runs, the process ends at once with the
+// status of an interrupted program, an expansion saying where its output
+// ends, so that an interrupted run never passes for a finished one.
+BOOL WINAPI OnInterrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  constexpr char kInterrupted[] = "vxqhost: interrupted\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), kInterrupted, sizeof kInterrupted - 1, &written,
+            nullptr);
+  WriteWhereOutputEnds(1000);
+  const int status =
+      UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
+  // A worker has said all there is to say: its supervisor goes by the
+  // status.
+  if (IsWorker()) WorkFinished(status);
+  // At once, as for a crash: no plug-in is asked to unload, which could
+  // wait on a lock a stopped thread holds.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  return TRUE;
+}
+
 int Run(std::vector<std::u16string> args) {
   std::u16string error;
   if (!args.empty() && args[0] == u"worker" && !AttachWorker(args, error)) return Refuse(error);
+  // (A supervisor puts its own handler above this one.)
+  SetConsoleCtrlHandler(OnInterrupt, TRUE);
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
   if (AnswersQuery(line)) return kExitDone;
   if (!line) return Refuse(Say(Msg::kHelpHint, {error, ProgramName()}));
   if (line->help || line->command == u"help") {
-    WriteOut(Usage(ProgramName()));
-    return kExitDone;
+    const std::u16string usage = Usage(ProgramName(), EndOfTypedInput(!UnderLinuxWrapper()));
+    return WriteOut(usage) ? kExitDone : OutputFailed();
   }
   if (line->version) {
-    WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n");
-    return kExitDone;
+    return WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n") ? kExitDone
+                                                                                : OutputFailed();
   }
   if (LoadsPlugins(line->command) && !IsWorker()) return Supervise(args, line->timeoutSeconds);
   if (line->command == u"expand") return RunExpand(*line);

@@ -89,7 +89,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
 
 bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& shownDir,
                            const LoadSettings& settings, std::u16string& error) {
-  const std::u16string folder = vxq::host::FullPath(dir);
+  const std::u16string folder = vxq::host::SystemPath(dir);
   if (vxq::host::KindOf(folder) != vxq::host::PathKind::kFolder) {
     error = Say(Msg::kNoFolder, {shownDir});
     return false;

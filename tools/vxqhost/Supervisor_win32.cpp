@@ -80,7 +80,7 @@ HANDLE InheritableCopy(HANDLE handle) {
 
 // Writes the worker's UTF-16LE output as it comes, never splitting a
 // surrogate pair between two writes; counts what went out.
-void PumpOutput(HANDLE pipe, WorkerRun& run, OutputTally& tally) {
+void PumpOutput(HANDLE pipe, WorkerRun& run, OutputTally& tally, DWORD& writeError) {
   constexpr std::size_t kUnits = 32768;
   char16_t buffer[kUnits];
   std::size_t carriedBytes = 0;  // an odd byte, or a high surrogate, kept for the next read
@@ -92,6 +92,7 @@ void PumpOutput(HANDLE pipe, WorkerRun& run, OutputTally& tally) {
       return;
     }
     writing = false;
+    writeError = GetLastError();
     InterlockedExchange(&run.writeFailed, 1);
   };
   for (;;) {
@@ -159,7 +160,8 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
     return Refuse(Say(Msg::kCannotStartWorker, {SystemError(error)}));
   }
   OutputTally tally;
-  PumpOutput(readEnd.get(), run, tally);
+  DWORD writeError = ERROR_SUCCESS;
+  PumpOutput(readEnd.get(), run, tally, writeError);
   WaitForSingleObject(debugger.get(), INFINITE);
   input.Close();
   errors.Close();
@@ -170,10 +172,16 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   UnmapViewOfFile(state);
   if (!run.startError.empty()) return Refuse(run.startError);
 
+  // A write that failed fails the run, even when the worker was done by
+  // the time it did.
+  if (run.writeFailed) {
+    SetLastError(writeError);
+    return OutputFailed();
+  }
   std::u16string message;
   int status = kExitUsage;
   switch (run.stop) {
-    case WorkerStop::kWriteFailed: return Refuse(Say(Msg::kCannotWrite));
+    case WorkerStop::kWriteFailed: return OutputFailed();
     case WorkerStop::kCrashed: message = CrashedMessage(run.call, run.exception); break;
     case WorkerStop::kThreadCrashed:
       message = ThreadCrashedMessage(run.module, run.exception);
@@ -182,9 +190,10 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
     case WorkerStop::kHung: message = HungMessage(run.call, timeoutSeconds); break;
     case WorkerStop::kNone:
       if (finished) return static_cast<int>(run.exitCode);
-      if (g_interrupted || run.exitCode == STATUS_CONTROL_C_EXIT)
-        status = kExitInterrupted;
-      else if (inCall)
+      if (g_interrupted || run.exitCode == STATUS_CONTROL_C_EXIT) {
+        message = Say(Msg::kInterrupted);
+        status = UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
+      } else if (inCall)
         message = EndedMessage(lastCall, run.exitCode);
       else
         message = EndedOutsideCallsMessage(run.exitCode);

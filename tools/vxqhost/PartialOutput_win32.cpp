@@ -1,0 +1,82 @@
+#include "PartialOutput_win32.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "Commands.h"
+#include "Console_win32.h"
+#include "TemplateReader.h"
+#include "Utf8.h"
+
+namespace vxqhost {
+namespace {
+
+// Made once, before any other thread can want it.
+CRITICAL_SECTION* OutputLock() {
+  static CRITICAL_SECTION* lock = [] {
+    static CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    return &section;
+  }();
+  return lock;
+}
+
+bool g_underWay = false;
+std::u16string g_source;
+// "vxqhost: the output ends ...\n" as UTF-8, ready for a filter to write.
+char g_where[1200] = "";
+std::size_t g_whereLength = 0;
+std::size_t g_lines = 0;
+
+void SetWhere(std::size_t lines) {
+  g_lines = lines;
+  const std::string line =
+      "vxqhost: " + vxq::host::EncodeUtf8(vxq::host::WhereOutputEnds(g_source, lines)) + "\n";
+  g_whereLength = line.size() < sizeof g_where ? line.size() : sizeof g_where;
+  std::memcpy(g_where, line.data(), g_whereLength);
+}
+
+}  // namespace
+
+void BeginPartialOutput(std::u16string_view source) {
+  EnterCriticalSection(OutputLock());
+  g_source = source;
+  g_underWay = true;
+  SetWhere(0);
+  LeaveCriticalSection(OutputLock());
+}
+
+bool WriteLines(std::u16string_view text, std::size_t lastLine) {
+  EnterCriticalSection(OutputLock());
+  const bool written = WriteOut(text);
+  if (written) SetWhere(lastLine);
+  LeaveCriticalSection(OutputLock());
+  return written;
+}
+
+int StopPartWay(const std::u16string& why, int status) {
+  EnterCriticalSection(OutputLock());
+  WriteErr(u"vxqhost: " + why + u"\n");
+  if (g_underWay) WriteErr(u"vxqhost: " + vxq::host::WhereOutputEnds(g_source, g_lines) + u"\n");
+  g_underWay = false;
+  LeaveCriticalSection(OutputLock());
+  return status;
+}
+
+void WriteWhereOutputEnds(unsigned waitMs) noexcept {
+  // A write blocked on a full pipe may hold the lock for ever: then the
+  // line is said anyway, the output perhaps a part of a run further.
+  bool held = false;
+  for (unsigned waited = 0; !(held = TryEnterCriticalSection(OutputLock())) && waited < waitMs;
+       waited += 10)
+    Sleep(10);
+  if (g_underWay) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), g_where, static_cast<DWORD>(g_whereLength), &written,
+              nullptr);
+  }
+  (void)held;  // kept: the process ends with the output held
+}
+
+}  // namespace vxqhost
