@@ -13,8 +13,10 @@
 // is not counted.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -32,22 +34,6 @@ inline constexpr std::string_view kDayWordMany = "\xE4\xED\xE5\xE9";  // "дне
 // compiler then keeps the texts and dates in registers, passes nothing
 // through memory and works out today's day number once for every count.
 
-// The part of `text` before the first `delimiter`. `text` keeps what follows
-// that delimiter (the delimiter itself is dropped); without one the token is
-// the whole text and `text` becomes empty.
-inline std::string_view CutToken(std::string_view& text, char delimiter) noexcept {
-  // No substr(): its range check could throw, and nothing here may. A plain
-  // loop, not string_view::find: on the target each find is an out-of-line
-  // C library call, and these texts are a few bytes long.
-  std::size_t at = 0;
-  while (at < text.size() && text[at] != delimiter) ++at;
-  const std::string_view token{text.data(), at};
-  // Without a delimiter, the empty view at the text's end, so that it still
-  // points into the caller's buffer.
-  text.remove_prefix(at < text.size() ? at + 1 : at);
-  return token;
-}
-
 namespace comm_proc_detail {
 
 inline bool Contains(std::string_view set, char c) noexcept {
@@ -57,7 +43,59 @@ inline bool Contains(std::string_view set, char c) noexcept {
   return false;
 }
 
+// The position of the first `c` in `text`, or its size. Not
+// string_view::find: on the target that is an out-of-line C library call,
+// and these texts are a few bytes long. Eight bytes are looked at together
+// where the processor stores the first byte lowest (every target of this
+// module does); the last eight bytes of a text of eight or more are looked
+// at together too, overlapping those already seen, and a shorter text one
+// byte after the other.
+inline std::size_t FirstOf(std::string_view text, char c) noexcept {
+  const std::size_t size = text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    if (size >= 8) {
+      constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+      const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+      // The position of the first `c` among the eight bytes at `from`, or 8.
+      const auto firstIn = [&](std::size_t from) noexcept {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + from, 8);
+        word ^= pattern;  // a zero byte where `c` stands
+        // The lowest byte that was zero is the lowest one with its high bit
+        // set here (a borrow reaches only the bytes above it).
+        const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+        return static_cast<std::size_t>(std::countr_zero(zeros)) / 8;  // 64 / 8 when none
+      };
+      std::size_t at = 0;
+      for (; at + 8 <= size; at += 8) {
+        const std::size_t found = firstIn(at);
+        if (found != 8) return at + found;
+      }
+      if (at == size) return size;
+      // The bytes before `at` hold no `c`, so the first one found is new.
+      const std::size_t found = firstIn(size - 8);
+      return found != 8 ? size - 8 + found : size;
+    }
+  }
+  std::size_t at = 0;
+  while (at < size && text[at] != c) ++at;
+  return at;
+}
+
 }  // namespace comm_proc_detail
+
+// The part of `text` before the first `delimiter`. `text` keeps what follows
+// that delimiter (the delimiter itself is dropped); without one the token is
+// the whole text and `text` becomes empty.
+inline std::string_view CutToken(std::string_view& text, char delimiter) noexcept {
+  // No substr(): its range check could throw, and nothing here may.
+  const std::size_t at = comm_proc_detail::FirstOf(text, delimiter);
+  const std::string_view token{text.data(), at};
+  // Without a delimiter, the empty view at the text's end, so that it still
+  // points into the caller's buffer.
+  text.remove_prefix(at < text.size() ? at + 1 : at);
+  return token;
+}
 
 // Writes `source` without any character that occurs in `set` to `out`, the
 // others kept in order, and returns the written part. `out` must hold
@@ -69,7 +107,11 @@ inline std::string_view StripChars(std::string_view source, std::string_view set
   // Up to the first character to remove nothing moves: in place, a text
   // without one is only looked at, never written.
   std::size_t at = 0;
-  while (at < source.size() && !Contains(set, source[at])) ++at;
+  if (set.size() == 1) {
+    at = comm_proc_detail::FirstOf(source, set[0]);
+  } else {
+    while (at < source.size() && !Contains(set, source[at])) ++at;
+  }
   if (out != source.data()) {
     for (std::size_t i = 0; i < at; ++i) out[i] = source[i];
   }
