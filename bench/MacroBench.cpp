@@ -16,6 +16,7 @@
 
 #include "AsciiCase.h"
 #include "CommProc/CommProc.h"
+#include "MacroRows.h"
 #include "Yardstick.h"
 #include "runtime/DateReader.h"
 #include "vxqaevum/Macro.h"
@@ -27,8 +28,10 @@ using vxq::DateSettings;
 using vxq::LocalTime;
 using vxq::host::AsciiLowerCase;
 
-constexpr DateSettings kRussian{'.', DateOrder::DayMonthYear};
-constexpr LocalTime kNow{{2007, 8, 2}, 12, 0, 0, 0};
+using vxq::bench::kNow;
+using vxq::bench::kRows;
+using vxq::bench::kRussian;
+using vxq::bench::Row;
 
 // ---- Agreement ----
 
@@ -46,10 +49,10 @@ struct Checker {
         vxq::EvaluateMacro(buffer, text.size(), settings, now, AsciiLowerCase, answer);
     char out[24];
     const int length = vxq::bench::EvaluateYardstick(text.data(), text.size(), today, out);
-    const bool same = answered ? length >= 0 && std::string_view(out, static_cast<std::size_t>(
-                                                                          length)) ==
-                                                    std::string_view(answer.text, answer.length)
-                               : length < 0;
+    const bool same =
+        answered ? length >= 0 && std::string_view(out, static_cast<std::size_t>(length)) ==
+                                      std::string_view(answer.text, answer.length)
+                 : length < 0;
     if (same) return;
     if (++differences <= 10) {
       std::fprintf(stderr,
@@ -93,8 +96,8 @@ void DateForms(int y, int m, int d, const DateSettings& settings, std::vector<st
 }
 
 constexpr std::string_view kCommands[] = {
-    "days", "daysleft", "left", "leftex", "DAYS", "DaysLeft", "lEfT", " left ex ",
-    "days#tail", "dayz", "", "daysleftx", "d", "leftex#", "left\t"};
+    "days",      "daysleft", "left", "leftex",    "DAYS", "DaysLeft", "lEfT",  " left ex ",
+    "days#tail", "dayz",     "",     "daysleftx", "d",    "leftex#",  "left\t"};
 
 bool SameAnswers() {
   const DateSettings settings[] = {kRussian,
@@ -146,8 +149,8 @@ bool SameAnswers() {
         }
       }
       // Mutations of canonical texts: each byte replaced, dropped or doubled.
-      const std::string canonical[] = {"19.08.1983#days", "29.02.1984#daysleft",
-                                       "01/02/2030#left", "2030-02-01#leftex",
+      const std::string canonical[] = {"19.08.1983#days",  "29.02.1984#daysleft",
+                                       "01/02/2030#left",  "2030-02-01#leftex",
                                        "19.08.83.#DAYS#x", "1.1#days"};
       const char replacements[] = {'0', '1', '9', '.', '/', '-', '#', ' ', 'a', 'A', '\t', '\xE4'};
       for (const std::string& text : canonical) {
@@ -200,20 +203,6 @@ void Yardstick(benchmark::State& state, std::string_view params) {
     benchmark::DoNotOptimize(out);
   }
 }
-
-struct Row {
-  const char* name;
-  std::string_view params;
-};
-constexpr Row kRows[] = {
-    {"days", "19.08.1983#days"},              // "8749 дней"
-    {"daysleft", "29.02.1984#daysleft"},      // "210 дней"
-    {"left", "01.01.2030#left"},              // "8187"
-    {"leftex", "01.01.2030#leftex"},          // "8187 дней"
-    {"refused_date", "31.02.2000#days"},      // no such date
-    {"refused_separator", "19-08-1983#days"}, // at the first separator
-    {"refused_command", "19.08.1983#nope"},   // no such command
-};
 
 }  // namespace
 

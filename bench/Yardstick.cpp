@@ -22,7 +22,8 @@ inline std::int32_t Number(int y, int m, int d, bool leap) {
 
 constexpr std::uint64_t Word(const char* s) {
   std::uint64_t w = 0;
-  for (int i = 0; s[i] != '\0'; ++i) w |= std::uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
+  for (int i = 0; s[i] != '\0'; ++i)
+    w |= std::uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
   return w;
 }
 
@@ -37,14 +38,16 @@ int EvaluateYardstick(const char* p, std::size_t n, const Today& t, char* out) n
   for (;;) {
     while (p != end && *p == ' ') ++p;
     int v = 0, k = 0;
-    while (p != end && v < 1000) {
-      const unsigned d = static_cast<unsigned char>(*p) - '0';
-      if (d > 9) {
-        if (*p != ' ') break;
-      } else {
+    for (;;) {
+      // Digits, the common case, without a look at spaces; a space inside
+      // a number is passed over and the number goes on.
+      unsigned d;
+      while (p != end && (d = static_cast<unsigned char>(*p) - '0') <= 9 && v < 1000) {
         v = v * 10 + static_cast<int>(d);
         ++k;
+        ++p;
       }
+      if (p == end || *p != ' ' || v >= 1000) break;
       ++p;
     }
     while (p != end && *p == ' ') ++p;
@@ -102,12 +105,14 @@ int EvaluateYardstick(const char* p, std::size_t n, const Today& t, char* out) n
   const bool leap = Leap(y);
   if (d > kLength[leap][m]) return -1;
 
+  constexpr std::uint64_t kDays = Word("days"), kDaysLeft = Word("daysleft"), kLeft = Word("left"),
+                          kLeftEx = Word("leftex");
   std::int32_t result;
   bool withWord = true;
-  if (word == Word("days")) {
+  if (word == kDays) {
     const std::int32_t day = Number(y, m, d, leap);
     result = day > t.day ? 0 : t.day - day;
-  } else if (word == Word("daysleft")) {
+  } else if (word == kDaysLeft) {
     const bool passed = t.month > m || (t.month == m && t.dayOfMonth > d);
     const int ay = t.year + (passed ? 1 : 0);
     if (ay > 9999) return -1;
@@ -115,7 +120,7 @@ int EvaluateYardstick(const char* p, std::size_t n, const Today& t, char* out) n
     if (d > kLength[aleap][m]) return -1;
     const std::int32_t a = Number(ay, m, d, aleap);
     result = a - t.day - (a > t.day && t.partway ? 1 : 0);
-  } else if (word == Word("left") || word == Word("leftex")) {
+  } else if (word == kLeft || word == kLeftEx) {
     withWord = letters == 6;
     const std::int32_t day = Number(y, m, d, leap);
     result = day > t.day ? day - t.day - (t.partway ? 1 : 0) : 0;
@@ -123,13 +128,25 @@ int EvaluateYardstick(const char* p, std::size_t n, const Today& t, char* out) n
     return -1;
   }
 
+  // The digits, two at a time from a table of the hundred pairs.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digitsOut[8];
   char* q = digitsOut + 8;
   std::uint32_t r = static_cast<std::uint32_t>(result);
-  do {
-    *--q = static_cast<char>('0' + r % 10);
-    r /= 10;
-  } while (r != 0);
+  while (r >= 100) {
+    q -= 2;
+    std::memcpy(q, kPairs + 2 * (r % 100), 2);
+    r /= 100;
+  }
+  if (r >= 10) {
+    q -= 2;
+    std::memcpy(q, kPairs + 2 * r, 2);
+  } else {
+    *--q = static_cast<char>('0' + r);
+  }
   const std::size_t len = static_cast<std::size_t>(digitsOut + 8 - q);
   std::memcpy(out, q, len);
   char* o = out + len;

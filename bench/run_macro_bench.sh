@@ -3,16 +3,42 @@
 # one CPU (the last one unless VXQ_BENCH_CPU names another): medians of the
 # repetitions, then each row's Evaluate / Yardstick ratio. Arguments go to
 # macro_bench (e.g. --benchmark_repetitions=20).
+#
+#   bench/run_macro_bench.sh --instructions
+#
+# counts instructions per call of each instead (valgrind's callgrind over
+# macro_calls, 100,000 calls a row, the callees included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset native >/dev/null
-cmake --build --preset native --target macro_bench >/dev/null
+cmake --build --preset native --target macro_bench macro_calls >/dev/null
+if [ "${1:-}" = --instructions ]; then
+  calls=100000
+  out=$(mktemp -d)
+  trap 'rm -rf "$out"' EXIT
+  printf '%-20s%12s%12s%8s\n' row Evaluate Yardstick ratio
+  for row in days daysleft left leftex refused_date refused_separator refused_command; do
+    counts=()
+    for fn in 'vxq::EvaluateMacro*' 'vxq::bench::EvaluateYardstick*'; do
+      valgrind --tool=callgrind --callgrind-out-file="$out/cg" --collect-atstart=no \
+        --toggle-collect="$fn" build/native/bench/macro_calls "$row" "$calls" 2>/dev/null
+      counts+=("$(callgrind_annotate "$out/cg" | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')")
+    done
+    python3 -c "
+import sys
+row, e, y, n = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+print(f'{row:<20}{e / n:>12.0f}{y / n:>12.0f}{e / y:>7.2f}x')" "$row" "${counts[0]}" "${counts[1]}" "$calls"
+  done
+  exit 0
+fi
 cpu=${VXQ_BENCH_CPU:-$(($(nproc) - 1))}
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
+# The agreement check's line first, then the table.
 taskset -c "$cpu" build/native/bench/macro_bench --benchmark_repetitions=15 \
   --benchmark_report_aggregates_only=true --benchmark_out="$json" \
-  --benchmark_out_format=json "$@" >/dev/null
+  --benchmark_out_format=json "$@" 2>&1 >/dev/null | grep -v '^\*\*\*WARNING' >&2
+echo "median of 15 repetitions, CPU $cpu"
 python3 - "$json" <<'PY'
 import json, sys
 rows = {}

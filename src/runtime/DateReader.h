@@ -52,7 +52,6 @@ char DateSeparatorOf(std::string_view dateSeparator) noexcept;
 // The settings that stand when the locale gives none: "/" and "m/d/yy".
 inline constexpr DateSettings kFallbackDateSettings{'/', DateOrder::MonthDayYear};
 
-
 // The reader itself, for ReadDate and for a reader that wants to say why a
 // text was refused. It reads `text` in the forms above and hands the date,
 // before any check that it exists, to `accept` together with whether its
