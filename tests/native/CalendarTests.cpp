@@ -76,7 +76,8 @@ TEST(IsValidDate, AgreesWithChronoOnEveryField) {
             year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(dd)}}
                 .ok();
         if (vxq::IsValidDate({y, m, dd}) != expected) {
-          failures.push_back(Show(CivilDate{y, m, dd}) + (expected ? " should be valid" : " should not"));
+          failures.push_back(Show(CivilDate{y, m, dd}) +
+                             (expected ? " should be valid" : " should not"));
         }
       }
     }
