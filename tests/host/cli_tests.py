@@ -5,10 +5,13 @@ Usage: cli_tests.py GROUP WRAPPER FOLDER
 
 GROUP is one of the tables below (expand, refuse, usage, describe, check), WRAPPER
 the repo's ./vxq, FOLDER the build folder of these tests, which holds the
-fixture plug-ins faulty/faulty.vxq and lacking/lacking.vxq; the cases run
-there, so that paths in the output are short and the same on every machine.
-The real plug-in is ../../vxqaevum.vxq from there, which is also the host's
-default plug-in folder.
+fixture plug-ins faulty/faulty.vxq, lacking/lacking.vxq and loud/loud.vxq
+(see CMakeLists.txt); main() adds junk/junk.vxq (a text file named like a
+plug-in) and mixed/ (copies of faulty.vxq under two names, lacking.vxq and
+junk.vxq), with-nul.txt and template.txt. The cases run there, so that paths
+in the output are short and the same on every machine. The real plug-in is
+../../vxqaevum.vxq from there, which is also the host's default plug-in
+folder.
 
 Each case gives the arguments and standard input, and what must come back:
 the exit status; standard output exactly, or (as "lines") lines that must

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "PluginHarness.h"
 #include "Pe_win32.h"
+#include "PluginHarness.h"
 
 namespace vxqtest {
 namespace {
@@ -29,8 +29,8 @@ std::string Upper(std::string text) {
 
 class Module : public testing::Test {
  protected:
-  void SetUp() override { plugin_ = LoadPlugin(); }
-  void TearDown() override { Unload(plugin_); }
+  void SetUp() override { plugin_ = LoadTestedPlugin(); }
+  void TearDown() override { UnloadTestedPlugin(plugin_); }
   TestedPlugin plugin_;
 };
 
@@ -74,8 +74,8 @@ TEST_F(Module, ImportsOnlySystemDlls) {
   const IMAGE_DATA_DIRECTORY& dir =
       NtHeaders(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   std::vector<std::string> dlls;
-  for (const auto* desc = AtRva<const IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); desc->Name;
-       ++desc)
+  for (const auto* desc = AtRva<const IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress);
+       desc->Name; ++desc)
     dlls.push_back(Upper(AtRva<const char>(module, desc->Name)));
   std::sort(dlls.begin(), dlls.end());
   EXPECT_EQ(dlls, (std::vector<std::string>{"KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}));
