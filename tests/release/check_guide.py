@@ -19,6 +19,7 @@ Readers copy macros out of the guide, so it must hold no character that looks
 like a space and is not one: the plug-in reads those as part of the date.
 """
 
+import os
 import pathlib
 import shlex
 import subprocess
@@ -29,7 +30,8 @@ GUIDE = ROOT / "docs" / "README.ru.txt.in"
 PROMPT = "> vxqhost "
 # Lines are shorter than this, counted in characters, once the version is in.
 LONGEST = 100
-VERSION_IN_GUIDE = "1.2.2.0"
+# The version the build read from res/version.h (CMakeLists.txt hands it on).
+VERSION = os.environ.get("VXQ_VERSION") or sys.exit("check_guide.py: VXQ_VERSION is not set (ctest sets it)")
 # A tab, the no-break spaces, the zero-width ones: what a web page or a word
 # processor leaves in copied text.
 NOT_SPACES = {"\t": "a tab", "\u00a0": "a no-break space", "\u2007": "a figure space",
@@ -72,7 +74,7 @@ def examples(lines):
 
 def long_lines(lines):
     for number, line in enumerate(lines):
-        shown = line.replace("@VERSION@", VERSION_IN_GUIDE)
+        shown = line.replace("@VERSION@", VERSION)
         if len(shown) >= LONGEST:
             yield f"{GUIDE.name}:{number + 1}: {len(shown)} characters, Notepad wraps it: {line}"
 
