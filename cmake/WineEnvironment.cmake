@@ -5,6 +5,10 @@
 # the build tree's own, is read as UTF-8, and the locale names beside it.
 #
 # VXQ_WINE_ENVIRONMENT   NAME=VALUE list for the ENVIRONMENT test property
+#                        of every test under Wine; beside Wine's own it has
+#                        VXQ_LANG=en, the host's messages in English whatever
+#                        the caller's language (a test of the Russian ones
+#                        asks for them), and VXQ_VERSION (CMakeLists.txt)
 # VXQ_WINE_LOCPATH       the folder of the locale names (LOCPATH)
 # VXQ_USER_LOCALE        the user locale of every Wine process
 # vxq_code_page_locale(CODE_PAGE OUT): the locale name Wine gives CODE_PAGE for
@@ -30,6 +34,7 @@ foreach(line IN LISTS vxq_wine_lines)
     list(APPEND VXQ_WINE_ENVIRONMENT "${line}")
   endif()
 endforeach()
+list(APPEND VXQ_WINE_ENVIRONMENT VXQ_LANG=en ${VXQ_VERSION_ENVIRONMENT})
 set(VXQ_USER_LOCALE ${vxq_wine_USER_LOCALE})
 string(REPLACE " " ";" vxq_code_page_locales "${vxq_wine_CODE_PAGE_LOCALES}")
 

@@ -113,6 +113,9 @@ std::vector<MacroSite> FindMacros(std::u16string_view text) {
     site.end = keyword.close + 1;
     site.id = Trim(text.substr(idStart, comma - idStart));
     site.params = text.substr(comma + 1, keyword.close - comma - 1);
+    site.paramsColumn = site.column;
+    for (std::size_t i = keyword.start; i <= comma; ++i)
+      if (text[i] < 0xDC00 || text[i] > 0xDFFF) ++site.paramsColumn;  // a pair is one
     sites.push_back(site);
     from = site.end;
   }

@@ -4,10 +4,14 @@
 
 #include "Expand_win32.h"
 
+#include "Aevum_win32.h"
+#include "AsciiCase.h"
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Expansion.h"
+#include "Messages.h"
+#include "Nearest.h"
 #include "PartialOutput_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
@@ -21,6 +25,8 @@ namespace vxqhost {
 using vxq::host::Answer;
 using vxq::host::Ascii;
 using vxq::host::MacroSite;
+using vxq::host::Msg;
+using vxq::host::Say;
 
 namespace {
 
@@ -49,41 +55,64 @@ void ReportLeft(std::u16string_view source, std::u16string_view text,
   // many lines, and one write per line would cost more than the scan.
   constexpr std::size_t kPiece = 1 << 16;
   std::u16string lines;
-  for (const vxq::host::LeftMacro& left : expansion.left) {
-    lines += vxq::host::DescribeLeft(source, text, left) + u"\n";
+  auto add = [&](std::u16string line) {
+    lines += line + u"\n";
     if (lines.size() >= kPiece) {
       WriteErr(lines);
       lines.clear();
     }
+  };
+  // Both lists are in the order of the template; so are their lines.
+  const std::vector<vxq::host::LeftMacro>& left = expansion.left;
+  const std::vector<vxq::host::MacroNote>& notes = expansion.notes;
+  std::size_t l = 0, n = 0;
+  while (l < left.size() || n < notes.size()) {
+    if (n == notes.size() || (l < left.size() && left[l].site.begin < notes[n].site.begin))
+      add(vxq::host::DescribeLeft(source, text, left[l++]));
+    else
+      add(vxq::host::DescribeNote(source, notes[n++]));
   }
   if (!lines.empty()) WriteErr(lines);
 }
 
 Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const MacroSite& site) {
   const LoadedPlugin* loaded = plugins.Find(site.id);
-  if (loaded == nullptr)
-    return {std::nullopt, u"no plug-in has the identifier \"" + std::u16string(site.id) + u"\""};
+  if (loaded == nullptr) {
+    std::vector<std::u16string_view> ids;
+    // Only identifiers a macro can name are worth naming.
+    for (const LoadedPlugin& plugin : plugins.All())
+      if (vxq::host::WhyNeverNamed(plugin.id) == vxq::host::IdentifierProblem::kNone)
+        ids.push_back(plugin.id);
+    if (const std::optional<std::size_t> nearest = vxq::host::Nearest(site.id, ids))
+      return {std::nullopt, Say(Msg::kUnknownIdNearest, {site.id, ids[*nearest]})};
+    return {std::nullopt, Say(Msg::kUnknownId, {site.id})};
+  }
+  const bool aevum = vxq::host::SameIgnoringAsciiCase(loaded->id, kAevumId);
   const std::u16string request(site.params);  // NUL-terminated
   const std::u16string place = Place(source, site);
-  CallGuard guard(loaded->fileName, u"in VXQ_Process", place);
+  CallGuard guard(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_Process"}), place);
   std::optional<vxq::host::ProcessAnswer> answer;
   answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
   const int32_t result = answer->result();
   if (result == VXQ_FAILED) {
-    CallGuard freeing(loaded->fileName, u"in VXQ_FreeProcess_OutData", place);
+    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
     answer.reset();
-    return {std::nullopt, loaded->fileName + u" has no answer to it (" + DateHint() + u")"};
+    if (aevum)
+      if (std::optional<std::u16string> why = WhyAevumRefused(site)) return {std::nullopt, *why};
+    return {std::nullopt, Say(Msg::kNoAnswer, {loaded->fileName})};
   }
   if (result != VXQ_OK)
     return {std::nullopt,
-            loaded->fileName + Ascii(" answered " + std::to_string(result) + ", no result code")};
+            Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))})};
   std::u16string text, fault;
   const bool readable = vxq::host::ReadWideText(answer->text(), text, fault);
   {
-    CallGuard freeing(loaded->fileName, u"in VXQ_FreeProcess_OutData", place);
+    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
     answer.reset();
   }
-  if (!readable) return {std::nullopt, loaded->fileName + u" answered with " + fault};
+  if (!readable) return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault})};
+  if (aevum)
+    if (std::optional<std::u16string> note = AevumNote(site)) return {std::move(text), {}, *note};
   return {std::move(text), {}};
 }
 
@@ -96,9 +125,7 @@ std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& ba
                          Ascii(":" + std::to_string(bad.position.line) + ":" +
                                std::to_string(bad.position.column) + ": ") +
                          bad.why;
-  if (bad.notUtf8)
-    where += Ascii("; a text in the ANSI code page (" + std::to_string(GetACP()) +
-                   ") is read with --encoding ansi");
+  if (bad.notUtf8) where = Say(Msg::kAnsiHint, {where, Ascii(std::to_string(GetACP()))});
   return where;
 }
 
@@ -148,6 +175,7 @@ int ExpandStream(const std::u16string& source, TemplateInput& input,
       return AskPlugin(plugins, source, numbered);
     });
     for (vxq::host::LeftMacro& macro : expansion.left) macro.site.line += lines.firstLine - 1;
+    for (vxq::host::MacroNote& note : expansion.notes) note.site.line += lines.firstLine - 1;
     ReportLeft(source, lines.text, expansion);
     left = left || !expansion.left.empty();
     outputFailed = !WriteLines(expansion.text, lines.lastLine);
@@ -173,13 +201,13 @@ int RunExpand(const CommandLine& line) {
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
+  SetAevumClock(settings);
   vxq::host::EncodingChoice encoding;
   if (line.encoding) {
     const std::optional<vxq::host::EncodingChoice> named = vxq::host::ParseEncoding(*line.encoding);
     if (!named || (named->encoding == vxq::host::Encoding::kCodePage && named->codePage != 0 &&
                    !IsValidCodePage(named->codePage)))
-      return Refuse(u"unknown encoding \"" + *line.encoding +
-                    u"\" (utf-8, utf-16le, utf-16be, ansi or a code page such as cp1251)");
+      return Refuse(Say(Msg::kUnknownEncoding, {*line.encoding}));
     encoding = *named;
   }
 
@@ -196,7 +224,7 @@ int RunExpand(const CommandLine& line) {
   if (!LoadPlugins(line, settings, plugins, error)) return Refuse(error);
   if (fromArgument) return ExpandArgument(line.operands[0], plugins);
   if (input.console || TypedOnLinuxTerminal())
-    Warn(u"type the template; end it with " + EndOfTypedInput(input.console) + u" on a new line");
+    Warn(Say(Msg::kTypeTemplate, {EndOfTypedInput(input.console)}));
   return ExpandStream(source, input, encoding, plugins);
 }
 
@@ -210,29 +238,30 @@ int RunPlugins(const CommandLine& line) {
                           error))
     return Refuse(error);
 
-  std::u16string out = u"Plug-ins in " + dir + u"\n";
+  std::u16string out = Say(Msg::kPluginsIn, {dir}) + u"\n";
   for (const LoadedPlugin& loaded : plugins.All()) {
     std::u16string name, fault;
     {
-      CallGuard guard(loaded.fileName, u"in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
+      CallGuard guard(loaded.fileName,
+                      Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
       const vxq::host::VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
       if (!texts.ok() || !vxq::host::ReadWideText(texts.info().Name, name, fault))
-        name = u"(no name)";
+        name = Say(Msg::kNoName);
     }
     const std::u16string version = FileVersionOf(loaded.fullPath);
     const LoadedPlugin* answering = plugins.Find(loaded.id);
     const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
-    out +=
-        u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
-        (problem != vxq::host::IdentifierProblem::kNone
-             ? u"  (never called: " + NeverNamed(loaded.id, problem) + u")"
-         : answering != &loaded ? u"  (not used: " + answering->fileName + u" has its identifier)"
-                                : u"") +
-        u"\n";
+    out += u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
+           (problem != vxq::host::IdentifierProblem::kNone
+                ? u"  " + Say(Msg::kNeverCalledRow, {NeverNamed(loaded.id, problem)})
+            : answering != &loaded ? u"  " + Say(Msg::kNotUsed, {answering->fileName})
+                                   : u"") +
+           u"\n";
   }
   for (const RefusedPlugin& refused : plugins.Refused())
     out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
-  if (plugins.All().empty() && plugins.Refused().empty()) out += u"  (no *.vxq files)\n";
+  if (plugins.All().empty() && plugins.Refused().empty())
+    out += u"  " + Say(Msg::kNoVxqFiles) + u"\n";
   if (!WriteOut(out)) return OutputFailed();
   return kExitDone;
 }

@@ -7,10 +7,14 @@
 #include <map>
 
 #include "Commands.h"
+#include "Messages.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::W;
 
@@ -181,7 +185,7 @@ DWORD WINAPI StartAndDebug(void* parameter) {
   CloseHandle(run.outputWriteEnd);
   run.outputWriteEnd = nullptr;
   if (!ok) {
-    run.startError = u"cannot start the worker process " + SystemError(error);
+    run.startError = Say(Msg::kCannotStartWorker, {SystemError(error)});
     return 0;
   }
   CloseHandle(started.hThread);
