@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "AsciiCase.h"
 #include "CommProc/CommProc.h"
+#include "CoreTestSupport.h"
 #include "MacroRows.h"
 #include "Yardstick.h"
 #include "runtime/DateReader.h"
@@ -26,7 +26,7 @@ namespace {
 using vxq::DateOrder;
 using vxq::DateSettings;
 using vxq::LocalTime;
-using vxq::host::AsciiLowerCase;
+using vxqtest::AsciiLowerCase;
 
 using vxq::bench::kNow;
 using vxq::bench::kRows;

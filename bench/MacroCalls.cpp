@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "AsciiCase.h"
+#include "CoreTestSupport.h"
 #include "MacroRows.h"
 #include "Yardstick.h"
 #include "vxqaevum/Macro.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   bool answered = false;
   for (long i = 0; i < calls; ++i) {
     std::memcpy(buffer, params.data(), params.size());
-    answered = vxq::EvaluateMacro(buffer, params.size(), kRussian, kNow, vxq::host::AsciiLowerCase,
+    answered = vxq::EvaluateMacro(buffer, params.size(), kRussian, kNow, vxqtest::AsciiLowerCase,
                                   answer);
   }
   const Today today = TodayOf(kNow, kRussian);
