@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   bool answered = false;
   for (long i = 0; i < calls; ++i) {
     std::memcpy(buffer, params.data(), params.size());
-    answered = vxq::EvaluateMacro(buffer, params.size(), kRussian, kNow, vxqtest::AsciiLowerCase,
-                                  answer);
+    answered =
+        vxq::EvaluateMacro(buffer, params.size(), kRussian, kNow, vxqtest::AsciiLowerCase, answer);
   }
   const Today today = TodayOf(kNow, kRussian);
   char out[24];

@@ -33,11 +33,16 @@ print(f'{row:<20}{e / n:>12.0f}{y / n:>12.0f}{e / y:>7.2f}x')" "$row" "${counts[
 fi
 cpu=${VXQ_BENCH_CPU:-$(($(nproc) - 1))}
 json=$(mktemp)
-trap 'rm -f "$json"' EXIT
-# The agreement check's line first, then the table.
+log=$(mktemp)
+trap 'rm -f "$json" "$log"' EXIT
+# The agreement check's lines first (the program times nothing when the two
+# differ), then the table.
+status=0
 taskset -c "$cpu" build/native/bench/macro_bench --benchmark_repetitions=15 \
   --benchmark_report_aggregates_only=true --benchmark_out="$json" \
-  --benchmark_out_format=json "$@" 2>&1 >/dev/null | grep -v '^\*\*\*WARNING' >&2
+  --benchmark_out_format=json "$@" >/dev/null 2>"$log" || status=$?
+grep -E '^(agreement|differs|the yardstick)' "$log" || true
+[ "$status" -eq 0 ] || exit "$status"
 echo "median of 15 repetitions, CPU $cpu"
 python3 - "$json" <<'PY'
 import json, sys

@@ -45,36 +45,40 @@ inline bool Contains(std::string_view set, char c) noexcept {
 
 // The position of the first `c` in `text`, or its size. Not
 // string_view::find: on the target that is an out-of-line C library call,
-// and these texts are a few bytes long. Eight bytes are looked at together
-// where the processor stores the first byte lowest (every target of this
-// module does); the last eight bytes of a text of eight or more are looked
-// at together too, overlapping those already seen, and a shorter text one
-// byte after the other.
+// and these texts are a few bytes long. A machine word of bytes is looked at
+// together where the processor stores the first byte lowest (every target of
+// this module does); the last word of a text at least that long is looked at
+// too, overlapping bytes already seen, and a shorter text one byte after the
+// other.
 inline std::size_t FirstOf(std::string_view text, char c) noexcept {
   const std::size_t size = text.size();
   if constexpr (std::endian::native == std::endian::little) {
-    if (size >= 8) {
-      constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-      const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
-      // The position of the first `c` among the eight bytes at `from`, or 8.
+    using Word = std::size_t;  // eight bytes on x86-64, four on the 32-bit target
+    constexpr std::size_t kBytes = sizeof(Word);
+    if (size >= kBytes) {
+      constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
+      constexpr Word kHighs = kOnes << 7;      // 0x80 in every byte
+      const Word pattern = kOnes * static_cast<unsigned char>(c);
+      // The position of the first `c` among the bytes of the word at
+      // `from`, or kBytes.
       const auto firstIn = [&](std::size_t from) noexcept {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + from, 8);
+        Word word;
+        std::memcpy(&word, text.data() + from, kBytes);
         word ^= pattern;  // a zero byte where `c` stands
         // The lowest byte that was zero is the lowest one with its high bit
         // set here (a borrow reaches only the bytes above it).
-        const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-        return static_cast<std::size_t>(std::countr_zero(zeros)) / 8;  // 64 / 8 when none
+        const Word zeros = (word - kOnes) & ~word & kHighs;
+        return static_cast<std::size_t>(std::countr_zero(zeros)) / 8;  // kBytes when none
       };
       std::size_t at = 0;
-      for (; at + 8 <= size; at += 8) {
+      for (; at + kBytes <= size; at += kBytes) {
         const std::size_t found = firstIn(at);
-        if (found != 8) return at + found;
+        if (found != kBytes) return at + found;
       }
       if (at == size) return size;
       // The bytes before `at` hold no `c`, so the first one found is new.
-      const std::size_t found = firstIn(size - 8);
-      return found != 8 ? size - 8 + found : size;
+      const std::size_t found = firstIn(size - kBytes);
+      return found != kBytes ? size - kBytes + found : size;
     }
   }
   std::size_t at = 0;
