@@ -10,6 +10,23 @@
 namespace vxq::host {
 namespace {
 
+TEST(FindLoneSurrogate, FindsTheFirstHalfOfAPairThatHasNoOtherHalf) {
+  const struct {
+    std::u16string text;
+    std::size_t lone;
+  } cases[] = {
+      {u"", std::u16string::npos},
+      {u"\u042F\U0001F600", std::u16string::npos},  // a pair is no lone surrogate
+      {u"a\xD83D", 1},                              // a high one at the end
+      {u"a\xDE00"
+       u"b",
+       1},                         // a low one first
+      {u"\xD83D\xD83D\xDE00", 0},  // a high one before a whole pair
+      {u"\U0001F600\xDE00", 2},    // a low one after a whole pair
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindLoneSurrogate(c.text), c.lone);
+}
+
 TEST(ShownBytes, ShowsUtf8AsTextAndEveryOtherByteAsItsHexValue) {
   const struct {
     std::string bytes;

@@ -1,5 +1,6 @@
 #include "Expansion.h"
 
+#include "TextPosition.h"
 #include "Utf8.h"
 
 namespace vxq::host {
@@ -38,9 +39,8 @@ std::u16string DescribeLeft(std::u16string_view source, std::u16string_view text
   const std::u16string_view written = text.substr(site.begin, site.end - site.begin);
   std::u16string shown(written.substr(0, kLongest));
   if (written.size() > kLongest) shown += u"...";
-  return std::u16string(source) +
-         Ascii(":" + std::to_string(site.line) + ":" + std::to_string(site.column) + ": ") + shown +
-         u" stays as written: " + left.why;
+  return PlaceIn(source, site.line, site.column) + u": " + shown + u" stays as written: " +
+         left.why;
 }
 
 }  // namespace vxq::host

@@ -1,5 +1,6 @@
 #include "Plugin_win32.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace vxq::host {
@@ -17,11 +18,8 @@ Plugin& Plugin::operator=(Plugin&& other) noexcept {
   if (this != &other) {
     Unload();
     module = std::exchange(other.module, nullptr);
-    Process = std::exchange(other.Process, nullptr);
-    FreeProcessOutData = std::exchange(other.FreeProcessOutData, nullptr);
-    GetVendorInfo = std::exchange(other.GetVendorInfo, nullptr);
-    FreeVendorInfo = std::exchange(other.FreeVendorInfo, nullptr);
-    GetMenuInfo = std::exchange(other.GetMenuInfo, nullptr);
+    ForEachPluginExport(
+        [&](const auto& each) { this->*each.member = std::exchange(other.*each.member, nullptr); });
   }
   return *this;
 }
@@ -29,20 +27,23 @@ Plugin& Plugin::operator=(Plugin&& other) noexcept {
 void Plugin::Unload() noexcept {
   if (module != nullptr) FreeLibrary(module);
   module = nullptr;
-  Process = nullptr;
-  FreeProcessOutData = nullptr;
-  GetVendorInfo = nullptr;
-  FreeVendorInfo = nullptr;
-  GetMenuInfo = nullptr;
+  ForEachPluginExport([&](const auto& each) { this->*each.member = nullptr; });
+}
+
+std::vector<const char*> Plugin::MissingExports() const {
+  std::vector<const char*> missing;
+  ForEachPluginExport([&](const auto& each) {
+    if (this->*each.member == nullptr) missing.push_back(each.name);
+  });
+  return missing;
 }
 
 const char* Plugin::FirstMissingExport() const {
-  if (FreeProcessOutData == nullptr) return "VXQ_FreeProcess_OutData";
-  if (Process == nullptr) return "VXQ_Process";
-  if (GetMenuInfo == nullptr) return "VXQ_GetMenuInfo";
-  if (FreeVendorInfo == nullptr) return "VXQ_FreeVendorInfo";
-  if (GetVendorInfo == nullptr) return "VXQ_GetVendorInfo";
-  return nullptr;
+  const char* first = nullptr;
+  ForEachPluginExport([&](const auto& each) {
+    if (first == nullptr && this->*each.member == nullptr) first = each.name;
+  });
+  return first;
 }
 
 bool Plugin::HasAllExports() const { return FirstMissingExport() == nullptr; }
@@ -52,11 +53,10 @@ bool LoadPlugin(const wchar_t* path, Plugin& plugin) {
   const HMODULE module = LoadLibraryW(path);
   if (module == nullptr) return false;
   plugin.module = module;
-  plugin.Process = Resolve<VXQ_ProcessFn>(module, "VXQ_Process");
-  plugin.FreeProcessOutData = Resolve<VXQ_FreeProcessOutDataFn>(module, "VXQ_FreeProcess_OutData");
-  plugin.GetVendorInfo = Resolve<VXQ_GetVendorInfoFn>(module, "VXQ_GetVendorInfo");
-  plugin.FreeVendorInfo = Resolve<VXQ_FreeVendorInfoFn>(module, "VXQ_FreeVendorInfo");
-  plugin.GetMenuInfo = Resolve<VXQ_GetMenuInfoFn>(module, "VXQ_GetMenuInfo");
+  ForEachPluginExport([&](const auto& each) {
+    using Fn = std::remove_reference_t<decltype(plugin.*each.member)>;
+    plugin.*each.member = Resolve<Fn>(module, each.name);
+  });
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "vxq_abi.h"
 
@@ -23,12 +25,11 @@ class Plugin {
   Plugin& operator=(const Plugin&) = delete;
   ~Plugin() { Unload(); }
 
-  // Unloads it now (nothing when nothing is loaded).
-  void Unload() noexcept;
-
-  // Whether all five operations are exported; the first one missing.
+  // Whether all five operations are exported; the first one missing (in
+  // the order of kPluginExports), and all of them.
   bool HasAllExports() const;
   const char* FirstMissingExport() const;
+  std::vector<const char*> MissingExports() const;
 
   HMODULE module = nullptr;
   VXQ_ProcessFn Process = nullptr;
@@ -36,7 +37,36 @@ class Plugin {
   VXQ_GetVendorInfoFn GetVendorInfo = nullptr;
   VXQ_FreeVendorInfoFn FreeVendorInfo = nullptr;
   VXQ_GetMenuInfoFn GetMenuInfo = nullptr;
+
+ private:
+  friend bool LoadPlugin(const wchar_t* path, Plugin& plugin);
+  friend void UnloadPlugin(Plugin& plugin);
+  // Unloads it now (nothing when nothing is loaded).
+  void Unload() noexcept;
 };
+
+// One operation a plug-in exports: its name in the export table and the
+// member of Plugin that holds it.
+template <typename Fn>
+struct PluginExport {
+  const char* name;
+  Fn Plugin::*member;
+};
+
+// The five, in the order in which a missing one is named.
+inline constexpr std::tuple kPluginExports{
+    PluginExport<VXQ_FreeProcessOutDataFn>{"VXQ_FreeProcess_OutData", &Plugin::FreeProcessOutData},
+    PluginExport<VXQ_ProcessFn>{"VXQ_Process", &Plugin::Process},
+    PluginExport<VXQ_GetMenuInfoFn>{"VXQ_GetMenuInfo", &Plugin::GetMenuInfo},
+    PluginExport<VXQ_FreeVendorInfoFn>{"VXQ_FreeVendorInfo", &Plugin::FreeVendorInfo},
+    PluginExport<VXQ_GetVendorInfoFn>{"VXQ_GetVendorInfo", &Plugin::GetVendorInfo},
+};
+
+// Calls `visit` with each of kPluginExports, in their order.
+template <typename Visit>
+void ForEachPluginExport(Visit&& visit) {
+  std::apply([&](const auto&... each) { (visit(each), ...); }, kPluginExports);
+}
 
 // Loads the module at `path` and resolves the exports it has. False, with
 // nothing loaded and GetLastError() telling why, when it does not load.

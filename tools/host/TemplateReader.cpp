@@ -7,9 +7,6 @@
 namespace vxq::host {
 namespace {
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // The number of line ends in `text` and where the last one ends.
 std::size_t CountLineEnds(std::u16string_view text, std::size_t& lastEnd) {
   std::size_t ends = 0;

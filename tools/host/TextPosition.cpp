@@ -1,12 +1,12 @@
 #include "TextPosition.h"
 
+#include "Utf8.h"
+
 namespace vxq::host {
-namespace {
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-}  // namespace
+std::u16string PlaceIn(std::u16string_view source, std::size_t line, std::size_t column) {
+  return std::u16string(source) + Ascii(":" + std::to_string(line) + ":" + std::to_string(column));
+}
 
 TextPosition TextLocator::Locate(std::size_t offset) {
   if (offset < at_) {

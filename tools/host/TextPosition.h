@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace vxq::host {
@@ -15,6 +16,13 @@ struct TextPosition {
   std::size_t line = 1;
   std::size_t column = 1;
 };
+
+// "SOURCE:LINE:COLUMN", the form every message names a place of a
+// template in: `source` is the file as given, "<arg>" or "<stdin>".
+std::u16string PlaceIn(std::u16string_view source, std::size_t line, std::size_t column);
+inline std::u16string PlaceIn(std::u16string_view source, TextPosition position) {
+  return PlaceIn(source, position.line, position.column);
+}
 
 // The positions of offsets asked for in increasing order, counted on from
 // the last one asked, so that locating every macro of a text reads the text

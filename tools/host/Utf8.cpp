@@ -70,7 +70,7 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& out, std::size_t& badOff
       }
       cp = (cp << 6) | (next & 0x3Fu);
     }
-    if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if (cp < smallest || cp > 0x10FFFF || IsSurrogate(cp)) {
       badOffset = i;
       return false;
     }
@@ -85,16 +85,26 @@ std::string EncodeUtf8(std::u16string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
+    if (IsHighSurrogate(cp) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
       ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+    } else if (IsSurrogate(cp)) {
       cp = 0xFFFD;  // a lone surrogate
     }
     AppendUtf8(cp, out);
   }
   return out;
+}
+
+std::size_t FindLoneSurrogate(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      ++i;
+    } else if (IsSurrogate(text[i])) {
+      return i;
+    }
+  }
+  return std::u16string_view::npos;
 }
 
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }

@@ -14,6 +14,15 @@
 
 namespace vxq::host {
 
+// The surrogates of UTF-16: a high one (U+D800-U+DBFF) followed by a low
+// one (U+DC00-U+DFFF) is one character above U+FFFF; either alone is none.
+constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// The index of the first unpaired surrogate of `text`, or npos.
+std::size_t FindLoneSurrogate(std::u16string_view text);
+
 // Appends the UTF-16 form of `bytes` to `out`. On malformed input returns
 // false with `badOffset` set to the offset of the first byte that does not
 // belong to a valid sequence; `out` then holds what came before it.

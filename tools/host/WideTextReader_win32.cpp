@@ -54,17 +54,4 @@ bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string&
   return false;
 }
 
-std::size_t FindLoneSurrogate(std::u16string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      return i;
-    }
-  }
-  return std::u16string_view::npos;
-}
-
 }  // namespace vxq::host

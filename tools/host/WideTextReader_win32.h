@@ -18,7 +18,4 @@ constexpr std::size_t kLongestWideText = std::size_t{1} << 20;
 // that is not readable, or no NUL within kLongestWideText units.
 bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string& fault);
 
-// The index of the first unpaired surrogate of `text`, or npos.
-std::size_t FindLoneSurrogate(std::u16string_view text);
-
 }  // namespace vxq::host

@@ -68,7 +68,7 @@ void OutputTally::Add(std::u16string_view text) {
     if (unit == u'\n') {
       ++lineEnds_;
       lastLineCharacters_ = 0;
-    } else if (unit < 0xDC00 || unit > 0xDFFF) {
+    } else if (!vxq::host::IsLowSurrogate(unit)) {
       ++lastLineCharacters_;  // the second half of a pair is no character of its own
     }
   }

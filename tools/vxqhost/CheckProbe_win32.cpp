@@ -13,6 +13,7 @@
 #include "Commands.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
+#include "ProbeRecords.h"
 #include "Utf8.h"
 
 namespace vxqhost {
@@ -27,12 +28,7 @@ HANDLE g_report = nullptr;
 std::string g_key;
 
 void Report(const std::string& kind, const std::string& text = {}) {
-  std::string record = g_key + kind;
-  if (!text.empty()) record += " " + text;
-  // A record is one line, whatever the text holds.
-  for (char& c : record)
-    if (c == '\n' || c == '\r') c = ' ';
-  record += '\n';
+  const std::string record = ProbeRecord(g_key, kind, text);
   DWORD written = 0;
   WriteFile(g_report, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
 }

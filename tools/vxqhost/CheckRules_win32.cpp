@@ -75,16 +75,8 @@ std::string Quoted(const std::u16string& text) {
 }
 
 void CheckExports(Probe& probe) {
-  const Plugin& p = probe.plugin();
-  const std::pair<const char*, bool> exports[] = {
-      {"VXQ_FreeProcess_OutData", p.FreeProcessOutData != nullptr},
-      {"VXQ_Process", p.Process != nullptr},
-      {"VXQ_GetMenuInfo", p.GetMenuInfo != nullptr},
-      {"VXQ_FreeVendorInfo", p.FreeVendorInfo != nullptr},
-      {"VXQ_GetVendorInfo", p.GetVendorInfo != nullptr},
-  };
-  for (const auto& [name, present] : exports)
-    if (!present) probe.Fail(std::string(name) + " is not exported by name");
+  for (const char* name : probe.plugin().MissingExports())
+    probe.Fail(std::string(name) + " is not exported by name");
 }
 
 // Each filling operation, handed a record whose Size is wrong, must answer

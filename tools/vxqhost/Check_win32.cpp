@@ -21,6 +21,7 @@
 #include "Pe_win32.h"
 #include "PluginSet_win32.h"
 #include "Plugin_win32.h"
+#include "ProbeRecords.h"
 #include "Utf8.h"
 
 namespace vxqhost {
@@ -58,17 +59,11 @@ Verdict Judge(const ChildRun& run, unsigned timeoutSeconds) {
     verdict.reasons.push_back(run.startError);
     return verdict;
   }
-  std::string step = "starting the probe";
-  bool ended = false;
-  for (const std::string& record : run.records) {
-    const std::size_t space = record.find(' ');
-    const std::string kind = record.substr(0, space);
-    const std::string text = space == std::string::npos ? "" : record.substr(space + 1);
-    if (kind == "step") step = text;
-    if (kind == "fail") verdict.reasons.push_back(ShownBytes(text));
-    if (kind == "untried") verdict.untried = true;
-    if (kind == "end") ended = true;
-  }
+  const ProbeReport report = ReadProbeRecords(run.records);
+  const std::string& step = report.lastStep;
+  const bool ended = report.ended;
+  for (const std::string& failure : report.failures) verdict.reasons.push_back(ShownBytes(failure));
+  verdict.untried = report.untried;
   if (run.crash != 0) {
     const std::string exception = "(exception " + Status(run.crash) + ")";
     verdict.reasons.push_back(ShownBytes(

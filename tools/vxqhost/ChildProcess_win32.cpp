@@ -27,53 +27,6 @@ namespace {
 // is not one of ours, and the rest is dropped.
 constexpr std::size_t kMaxKept = 1 << 20;
 
-// Splits a byte stream into lines and keeps the ones that begin with the
-// key, without the key, holding no other line: once the start of a line
-// differs from the key, the rest of that line is dropped as it comes.
-class RecordFilter {
- public:
-  RecordFilter(std::string key, std::vector<std::string>& records)
-      : key_(std::move(key)), records_(records) {}
-
-  void Feed(const char* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const char c = bytes[i];
-      if (c == '\n') {
-        EndLine();
-        continue;
-      }
-      if (dropping_) continue;
-      line_.push_back(c);
-      const bool keyDiffers = line_.size() <= key_.size() && line_.back() != key_[line_.size() - 1];
-      if (keyDiffers || kept_ + line_.size() > kMaxKept) {
-        dropping_ = true;
-        line_.clear();
-      }
-    }
-  }
-
-  // The last line, when the stream does not end with a line end.
-  void Finish() {
-    if (!line_.empty()) EndLine();
-  }
-
- private:
-  void EndLine() {
-    if (!dropping_ && line_.size() >= key_.size()) {
-      kept_ += line_.size();
-      records_.push_back(line_.substr(key_.size()));
-    }
-    line_.clear();
-    dropping_ = false;
-  }
-
-  std::string key_;
-  std::vector<std::string>& records_;
-  std::size_t kept_ = 0;
-  std::string line_;       // the line so far, while it may still begin with the key
-  bool dropping_ = false;  // the line so far does not begin with the key
-};
-
 // A key no plug-in can guess: 128 bits of the system's random numbers.
 std::string NewKey() {
   std::string key;
@@ -155,7 +108,7 @@ DWORD WINAPI RunChild(void* parameter) {
   const Child& child = *static_cast<const Child*>(parameter);
   ChildRun& run = *child.run;
   const std::string key = NewKey();
-  RecordFilter filter(key, run.records);
+  RecordFilter filter(key, run.records, kMaxKept);
 
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -173,13 +126,12 @@ DWORD WINAPI RunChild(void* parameter) {
     startup.hStdOutput = child.nul;
     startup.hStdError = child.nul;
     std::u16string commandLine = QuoteArgument(*child.program) + u" " + *child.arguments;
-    const std::string channel =
-        std::to_string(reinterpret_cast<UINT_PTR>(writeEnd)) + " " + key.substr(0, key.size() - 1);
+    const std::u16string channel =
+        ReportChannelText({reinterpret_cast<UINT_PTR>(writeEnd), key.substr(0, key.size() - 1)});
     // A process its debugger starts gets the checking heap, under which a
     // plug-in would not run as under a host: the usual one is asked for.
-    std::wstring environment = EnvironmentWith(
-        {std::wstring(kReportVariable) + L"=" + std::wstring(channel.begin(), channel.end()),
-         L"_NO_DEBUG_HEAP=1"});
+    std::wstring environment =
+        EnvironmentWith({std::wstring(kReportVariable) + L"=" + W(channel), L"_NO_DEBUG_HEAP=1"});
     ok = CreateProcessW(W(*child.program), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr,
                         nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
                         environment.data(), nullptr, &startup, &started);
@@ -261,24 +213,6 @@ DWORD WINAPI RunChild(void* parameter) {
 
 }  // namespace
 
-std::u16string QuoteArgument(const std::u16string& arg) {
-  if (!arg.empty() && arg.find_first_of(u" \t\n\v\"") == std::u16string::npos) return arg;
-  // Backslashes count only in front of a quote, where they are doubled.
-  std::u16string quoted = u"\"";
-  std::size_t backslashes = 0;
-  for (const char16_t c : arg) {
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
-    backslashes = 0;
-    quoted.push_back(c);
-  }
-  quoted.append(backslashes * 2, u'\\');
-  return quoted + u"\"";
-}
-
 std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
                                            const std::vector<std::u16string>& arguments,
                                            DWORD quietMs) {
@@ -312,22 +246,11 @@ bool TakeReportChannel(HANDLE& pipe, std::string& key) {
   SetEnvironmentVariableW(kReportVariable, nullptr);
   _wputenv((std::wstring(kReportVariable) + L"=").c_str());
   if (length == 0 || length >= 128) return false;
-  const std::wstring text(value, length);
-  const std::size_t space = text.find(L' ');
-  if (space == std::wstring::npos || space == 0 || text.size() - space - 1 != 32) return false;
-  UINT_PTR handle = 0;
-  for (std::size_t i = 0; i < space; ++i) {
-    if (text[i] < L'0' || text[i] > L'9') return false;
-    handle = handle * 10 + static_cast<UINT_PTR>(text[i] - L'0');
-  }
-  key.clear();
-  for (std::size_t i = space + 1; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (!((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F'))) return false;
-    key.push_back(static_cast<char>(c));
-  }
-  key += ' ';
-  pipe = reinterpret_cast<HANDLE>(handle);
+  const std::optional<ReportChannel> channel =
+      ParseReportChannel(std::u16string_view(reinterpret_cast<const char16_t*>(value), length));
+  if (!channel) return false;
+  key = channel->key + ' ';
+  pipe = reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(channel->handle));
   SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
   return true;
 }

@@ -19,11 +19,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vxqhost {
+#include "ReportChannel.h"
 
-// One argument quoted so that the C run-time's parser (and
-// CommandLineToArgvW) give it back unchanged.
-std::u16string QuoteArgument(const std::u16string& arg);
+namespace vxqhost {
 
 struct ChildRun {
   std::vector<std::string> records;  // what it reported, each without its key and line end

@@ -37,7 +37,7 @@ bool WriteConsoleText(HANDLE handle, std::u16string_view text) {
   constexpr std::size_t kPiece = 8192;
   while (!text.empty()) {
     std::size_t count = text.size() < kPiece ? text.size() : kPiece;
-    if (count < text.size() && text[count - 1] >= 0xD800 && text[count - 1] <= 0xDBFF) --count;
+    if (count < text.size() && vxq::host::IsHighSurrogate(text[count - 1])) --count;
     DWORD written = 0;
     if (!WriteConsoleW(handle, text.data(), static_cast<DWORD>(count), &written, nullptr) ||
         written == 0)

@@ -13,6 +13,7 @@
 #include "PluginSet_win32.h"
 #include "TemplateReader.h"
 #include "TemplateText.h"
+#include "TextPosition.h"
 #include "Utf8.h"
 #include "WideTextReader_win32.h"
 
@@ -34,11 +35,6 @@ bool LoadPlugins(const CommandLine& line, const LoadSettings& settings, PluginSe
     return false;
   for (const std::u16string& warning : plugins.Warnings()) Warn(warning);
   return true;
-}
-
-std::u16string Place(std::u16string_view source, const MacroSite& site) {
-  return std::u16string(source) +
-         Ascii(":" + std::to_string(site.line) + ":" + std::to_string(site.column));
 }
 
 }  // namespace
@@ -64,7 +60,7 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   if (loaded == nullptr)
     return {std::nullopt, u"no plug-in has the identifier \"" + std::u16string(site.id) + u"\""};
   const std::u16string request(site.params);  // NUL-terminated
-  const std::u16string place = Place(source, site);
+  const std::u16string place = vxq::host::PlaceIn(source, site.line, site.column);
   CallGuard guard(loaded->fileName, u"in VXQ_Process", place);
   std::optional<vxq::host::ProcessAnswer> answer;
   answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
@@ -92,10 +88,7 @@ namespace {
 // "SOURCE:LINE:COLUMN: WHY" of a template that cannot be read; for a text
 // that is not UTF-8, the option that reads it in the ANSI code page.
 std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& bad) {
-  std::u16string where = std::u16string(source) +
-                         Ascii(":" + std::to_string(bad.position.line) + ":" +
-                               std::to_string(bad.position.column) + ": ") +
-                         bad.why;
+  std::u16string where = vxq::host::PlaceIn(source, bad.position) + u": " + bad.why;
   if (bad.notUtf8)
     where += Ascii("; a text in the ANSI code page (" + std::to_string(GetACP()) +
                    ") is read with --encoding ansi");

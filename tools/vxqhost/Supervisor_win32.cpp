@@ -100,7 +100,7 @@ void PumpOutput(HANDLE pipe, WorkerRun& run, OutputTally& tally, DWORD& writeErr
       break;
     const std::size_t total = carriedBytes + read;
     std::size_t units = total / 2;
-    if (units > 0 && buffer[units - 1] >= 0xD800 && buffer[units - 1] <= 0xDBFF) --units;
+    if (units > 0 && vxq::host::IsHighSurrogate(buffer[units - 1])) --units;
     write(std::u16string_view(buffer, units));
     carriedBytes = total - units * 2;
     std::memmove(bytes, bytes + units * 2, carriedBytes);

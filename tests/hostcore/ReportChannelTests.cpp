@@ -1,0 +1,95 @@
+// A check probe's command line, its channel and its records, as they pass
+// between the checker and the probe: arguments come back as they were
+// given, only records with the key count, and a record stays one line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ProbeRecords.h"
+#include "ReportChannel.h"
+
+namespace vxqhost {
+namespace {
+
+TEST(QuoteArgument, QuotesWhatTheRunTimeWouldSplitOrUnquote) {
+  const struct {
+    std::u16string arg, quoted;
+  } cases[] = {
+      {u"ru-RU", u"ru-RU"},
+      {u"C:\\plug-ins\\a.vxq", u"C:\\plug-ins\\a.vxq"},  // backslashes alone stay as they are
+      {u"", u"\"\""},                                    // an empty argument is still one
+      {u"C:\\Мои проекты\\a.vxq", u"\"C:\\Мои проекты\\a.vxq\""},
+      {u"tab\there", u"\"tab\there\""},
+      {u"say \"hi\"", u"\"say \\\"hi\\\"\""},
+      {u"a\\\"b", u"\"a\\\\\\\"b\""},            // backslashes before a quote are doubled
+      {u"C:\\my dir\\", u"\"C:\\my dir\\\\\""},  // ... and before the closing quote
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuoteArgument(c.arg), c.quoted);
+}
+
+TEST(ReportChannel, ReadsBackWhatItWritesAndNothingMalformed) {
+  const ReportChannel written{412, "0123456789ABCDEF0123456789ABCDEF"};
+  const std::u16string text = ReportChannelText(written);
+  EXPECT_EQ(text, u"412 0123456789ABCDEF0123456789ABCDEF");
+  const std::optional<ReportChannel> read = ParseReportChannel(text);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->handle, 412u);
+  EXPECT_EQ(read->key, written.key);
+
+  for (const std::u16string bad : {
+           u"", u"412",
+           u" 0123456789ABCDEF0123456789ABCDEF",     // no handle
+           u"41x 0123456789ABCDEF0123456789ABCDEF",  // not decimal
+           u"412 0123456789ABCDEF0123456789ABCDE",   // a digit short
+           u"412 0123456789ABCDEF0123456789ABCDEF0",
+           u"412 0123456789abcdef0123456789ABCDEF",  // the key is upper case
+       })
+    EXPECT_FALSE(ParseReportChannel(bad).has_value()) << std::string(bad.begin(), bad.end());
+}
+
+TEST(RecordFilter, KeepsTheKeyedLinesWhicheverWayTheBytesArrive) {
+  const std::string stream =
+      "KEY step one\n"
+      "plug-in: KEY fail forged\n"  // the key inside a line is no record
+      "KE\n"                        // a line cut short of the key
+      "KEY fail two\r\n"
+      "KEX step forged\n"
+      "KEY end";  // the last line without its line end
+  const std::vector<std::string> wanted = {"step one", "fail two\r", "end"};
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, stream.size()}) {
+    std::vector<std::string> records;
+    RecordFilter filter("KEY ", records, 1 << 20);
+    for (std::size_t at = 0; at < stream.size(); at += piece)
+      filter.Feed(stream.data() + at, std::min(piece, stream.size() - at));
+    filter.Finish();
+    EXPECT_EQ(records, wanted) << "in pieces of " << piece;
+  }
+}
+
+TEST(RecordFilter, DropsRecordsPastItsLimit) {
+  std::vector<std::string> records;
+  // 13 bytes: "K first" and "K more" with their keys, not the line between.
+  RecordFilter filter("K ", records, 13);
+  const std::string stream = "K first\nK far too long\nK more\n";
+  filter.Feed(stream.data(), stream.size());
+  filter.Finish();
+  EXPECT_EQ(records, (std::vector<std::string>{"first", "more"}));
+}
+
+TEST(ProbeRecords, ARecordIsOneLineAndReadsBackAsItsParts) {
+  EXPECT_EQ(ProbeRecord("K ", "end"), "K end\n");
+  EXPECT_EQ(ProbeRecord("K ", "fail", "two\nlines\r"), "K fail two lines \n");
+
+  const ProbeReport report = ReadProbeRecords(
+      {"step loading the module", "fail a", "step VXQ_Process(\"x y\")", "fail b", "untried"});
+  EXPECT_EQ(report.lastStep, "VXQ_Process(\"x y\")");
+  EXPECT_EQ(report.failures, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(report.untried);
+  EXPECT_FALSE(report.ended);
+  EXPECT_EQ(ReadProbeRecords({}).lastStep, "starting the probe");
+  EXPECT_TRUE(ReadProbeRecords({"end"}).ended);
+}
+
+}  // namespace
+}  // namespace vxqhost
