@@ -184,25 +184,25 @@ TEST(Expand, AsksOnlyCompleteMacrosAndKeepsTheRestAsWritten) {
   });
   EXPECT_EQ(asked, (std::vector<std::u16string>{u" 1", u" 2"}));
   EXPECT_EQ(result.text, u"a < 1> %extrn(y, 2) %extrn(x, 3 %extrn(x) z");
-  ASSERT_EQ(result.left.size(), 3u);
-  EXPECT_EQ(EncodeUtf8(DescribeLeft(u"<arg>", text, result.left[0])),
+  ASSERT_EQ(result.unexpanded.size(), 3u);
+  EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, result.unexpanded[0])),
             "<arg>:1:16: %extrn(y, 2) stays as written: no plug-in has it");
-  EXPECT_EQ(EncodeUtf8(DescribeLeft(u"<arg>", text, result.left[1])),
+  EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, result.unexpanded[1])),
             "<arg>:1:29: %extrn(x, 3 %extrn(x) z stays as written: it is not closed on its line");
-  EXPECT_EQ(EncodeUtf8(DescribeLeft(u"<arg>", text, result.left[2])),
+  EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, result.unexpanded[2])),
             "<arg>:1:41: %extrn(x) stays as written: it has no comma after the identifier");
   // An answer is never searched again, and a long macro is cut short.
   const std::u16string longMacro = u"%extrn(x, " + std::u16string(70, u'p') + u")";
   const Expansion again = Expand(longMacro, [](const MacroSite&) {
     return Answer{std::nullopt, u"none"};
   });
-  EXPECT_EQ(EncodeUtf8(DescribeLeft(u"<stdin>", longMacro, again.left[0])),
+  EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<stdin>", longMacro, again.unexpanded[0])),
             "<stdin>:1:1: %extrn(x, " + std::string(50, 'p') + "... stays as written: none");
   const Expansion answered = Expand(u"%extrn(x, y)", [](const MacroSite&) {
     return Answer{u"%extrn(x, y)", {}};
   });
   EXPECT_EQ(answered.text, u"%extrn(x, y)");
-  EXPECT_TRUE(answered.left.empty());
+  EXPECT_TRUE(answered.unexpanded.empty());
 }
 
 }  // namespace

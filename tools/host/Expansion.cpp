@@ -19,7 +19,7 @@ Expansion Expand(std::u16string_view text, const AskFn& ask) {
       answer = ask(site);
     }
     if (!answer.text) {
-      result.left.push_back({site, std::move(answer.why)});
+      result.unexpanded.push_back({site, std::move(answer.why)});
       continue;  // the text goes on being copied as it is
     }
     result.text.append(text.substr(copied, site.begin - copied));
@@ -32,15 +32,15 @@ Expansion Expand(std::u16string_view text, const AskFn& ask) {
   return result;
 }
 
-std::u16string DescribeLeft(std::u16string_view source, std::u16string_view text,
-                            const LeftMacro& left) {
+std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
+                                  const UnexpandedMacro& macro) {
   constexpr std::size_t kLongest = 60;
-  const MacroSite& site = left.site;
+  const MacroSite& site = macro.site;
   const std::u16string_view written = text.substr(site.begin, site.end - site.begin);
   std::u16string shown(written.substr(0, kLongest));
   if (written.size() > kLongest) shown += u"...";
   return PlaceIn(source, site.line, site.column) + u": " + shown + u" stays as written: " +
-         left.why;
+         macro.why;
 }
 
 }  // namespace vxq::host

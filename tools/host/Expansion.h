@@ -33,15 +33,15 @@ struct ExpandedMacro {
   std::size_t outEnd = 0;
 };
 
-struct LeftMacro {
+struct UnexpandedMacro {
   MacroSite site;
   std::u16string why;
 };
 
 struct Expansion {
   std::u16string text;
-  std::vector<ExpandedMacro> expanded;  // in the order of the template
-  std::vector<LeftMacro> left;          // in the order of the template
+  std::vector<ExpandedMacro> expanded;      // in the order of the template
+  std::vector<UnexpandedMacro> unexpanded;  // in the order of the template
 };
 
 Expansion Expand(std::u16string_view text, const AskFn& ask);
@@ -49,7 +49,7 @@ Expansion Expand(std::u16string_view text, const AskFn& ask);
 // How a macro that stays as written is reported:
 // "SOURCE:LINE:COLUMN: MACRO stays as written: WHY", the macro cut short
 // after 60 characters.
-std::u16string DescribeLeft(std::u16string_view source, std::u16string_view text,
-                            const LeftMacro& left);
+std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
+                                  const UnexpandedMacro& macro);
 
 }  // namespace vxq::host

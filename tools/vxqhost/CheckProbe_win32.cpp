@@ -11,6 +11,8 @@
 #include "CheckRules_win32.h"
 #include "ChildProcess_win32.h"
 #include "Commands.h"
+#include "Diagnostics_win32.h"
+#include "Invocation_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
 #include "ProbeRecords.h"
@@ -70,7 +72,7 @@ int RunCheckProbe(const CommandLine& line) {
     UnloadPlugin(plugin);
   }
   Report("end");
-  return probe.failed() ? kExitLeft : kExitDone;
+  return probe.failed() ? kExitFaults : kExitDone;
 }
 
 }  // namespace vxqhost

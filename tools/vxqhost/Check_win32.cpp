@@ -17,6 +17,7 @@
 #include "ChildProcess_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Diagnostics_win32.h"
 #include "Paths_win32.h"
 #include "Pe_win32.h"
 #include "PluginSet_win32.h"
@@ -75,7 +76,8 @@ Verdict Judge(const ChildRun& run, unsigned timeoutSeconds) {
   } else if (!ended) {
     verdict.reasons.push_back(
         ShownBytes(step + " ended the process (status " + Status(run.exitCode) + ")"));
-  } else if (run.exitCode != static_cast<DWORD>(verdict.reasons.empty() ? kExitDone : kExitLeft)) {
+  } else if (run.exitCode !=
+             static_cast<DWORD>(verdict.reasons.empty() ? kExitDone : kExitFaults)) {
     verdict.reasons.push_back(
         Ascii("the process ended with status " + Status(run.exitCode) + " after the rule's work"));
   }
@@ -139,7 +141,7 @@ int RunCheck(const CommandLine& line) {
          : failed == 0 ? Ascii("All " + count + " rules kept.\n")
                        : Ascii(std::to_string(failed) + " of " + count + " rules failed.\n");
   if (!WriteOut(out)) return OutputFailed();
-  return !loads ? kExitUsage : failed == 0 ? kExitDone : kExitLeft;
+  return !loads ? kExitUsage : failed == 0 ? kExitDone : kExitFaults;
 }
 
 }  // namespace vxqhost

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Diagnostics_win32.h"
 #include "Paths_win32.h"
-#include "PluginSet_win32.h"
 #include "Utf8.h"
 
 namespace vxqhost {

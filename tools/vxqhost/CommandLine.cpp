@@ -22,20 +22,21 @@ constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandRule {
   std::u16string_view name;
+  Command which;
   unsigned options;  // the Option bits it accepts
   std::size_t minOperands, maxOperands;
+  bool loadsPlugins;
 };
 
-// check-probe is the checker's own: `check` runs each rule as
-// "check-probe RULE PLUGIN" in a child process.
 constexpr CommandRule kCommands[] = {
-    {u"expand", kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1},
-    {u"plugins", kPlugins | kLocale | kTimeout, 0, 0},
-    {u"info", kLocale | kTimeout, 1, 1},
-    {u"menu", kLocale | kAt | kTimeout, 1, 1},
-    {u"check", kLocale | kTimeout, 1, 1},
-    {u"check-probe", kLocale, 2, 2},
-    {u"help", 0, 0, 0},
+    {u"expand", Command::kExpand, kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1,
+     true},
+    {u"plugins", Command::kPlugins, kPlugins | kLocale | kTimeout, 0, 0, true},
+    {u"info", Command::kInfo, kLocale | kTimeout, 1, 1, true},
+    {u"menu", Command::kMenu, kLocale | kAt | kTimeout, 1, 1, true},
+    {u"check", Command::kCheck, kLocale | kTimeout, 1, 1, false},
+    {u"check-probe", Command::kCheckProbe, kLocale, 2, 2, false},
+    {u"help", Command::kHelp, 0, 0, 0, false},
 };
 
 struct OptionRule {
@@ -83,6 +84,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
     return std::nullopt;
   }
   line.command = args[0];
+  line.which = command->which;
+  line.loadsPlugins = command->loadsPlugins;
   if (line.help || line.version) return line;
 
   bool optionsEnded = false;

@@ -19,10 +19,17 @@
 
 namespace vxqhost {
 
+// The commands. check-probe is the checker's own: `check` runs each rule
+// as "check-probe RULE PLUGIN" in a child process.
+enum class Command { kNone, kExpand, kPlugins, kInfo, kMenu, kCheck, kCheckProbe, kHelp };
+
 struct CommandLine {
-  // expand, plugins, info, menu, check, check-probe or help; empty with
-  // --help or --version alone.
+  // expand, plugins, info, menu, check, check-probe or help; empty (and
+  // kNone) with --help or --version alone.
   std::u16string command;
+  Command which = Command::kNone;
+  // The command loads plug-ins, which run in a worker process of their own.
+  bool loadsPlugins = false;
   bool help = false;                       // --help, -h: the usage, nothing done
   bool version = false;                    // --version: the version, nothing done
   std::optional<std::u16string> plugins;   // --plugins DIR

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Diagnostics_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
 #include "Utf8.h"

@@ -12,6 +12,7 @@
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Diagnostics_win32.h"
 #include "Expand_win32.h"
 #include "Paths_win32.h"
 #include "Pe_win32.h"
@@ -308,24 +309,24 @@ int RunMenu(const CommandLine& line) {
   }
   if (result != VXQ_OK) {
     Warn(given + u": VXQ_GetMenuInfo answered -1");
-    return kExitLeft;
+    return kExitFaults;
   }
   std::u16string caption, text, fault;
   if (!ReadWideText(menu.Caption, caption, fault)) caption = u"(" + fault + u")";
   if (!ReadWideText(menu.Text, text, fault)) {
     if (!WriteOut(Row(u"Caption", caption) + Row(u"Template", u"(" + fault + u")")))
       return OutputFailed();
-    return kExitLeft;
+    return kExitFaults;
   }
   // The menu texts stay the plug-in's until it is unloaded; none is freed.
   const std::u16string source = u"<menu>";
   const vxq::host::Expansion expansion = vxq::host::Expand(
       text, [&](const vxq::host::MacroSite& site) { return AskPlugin(plugins, source, site); });
-  ReportLeft(source, text, expansion);
+  ReportUnexpanded(source, text, expansion);
   if (!WriteOut(Row(u"Caption", caption) + Row(u"Template", text) +
                 Row(u"Expands to", expansion.text)))
     return OutputFailed();
-  return expansion.left.empty() ? kExitDone : kExitLeft;
+  return expansion.unexpanded.empty() ? kExitDone : kExitFaults;
 }
 
 }  // namespace vxqhost

@@ -7,7 +7,9 @@
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Diagnostics_win32.h"
 #include "Expansion.h"
+#include "Invocation_win32.h"
 #include "PartialOutput_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
@@ -39,14 +41,14 @@ bool LoadPlugins(const CommandLine& line, const LoadSettings& settings, PluginSe
 
 }  // namespace
 
-void ReportLeft(std::u16string_view source, std::u16string_view text,
-                const vxq::host::Expansion& expansion) {
+void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
+                      const vxq::host::Expansion& expansion) {
   // In pieces of some 64 K units: a template of many broken macros makes
   // many lines, and one write per line would cost more than the scan.
   constexpr std::size_t kPiece = 1 << 16;
   std::u16string lines;
-  for (const vxq::host::LeftMacro& left : expansion.left) {
-    lines += vxq::host::DescribeLeft(source, text, left) + u"\n";
+  for (const vxq::host::UnexpandedMacro& macro : expansion.unexpanded) {
+    lines += vxq::host::DescribeUnexpanded(source, text, macro) + u"\n";
     if (lines.size() >= kPiece) {
       WriteErr(lines);
       lines.clear();
@@ -117,12 +119,12 @@ int ExpandArgument(const std::u16string& text, const PluginSet& plugins) {
     return Refuse(Where(source, *bad));
   const vxq::host::Expansion expansion = vxq::host::Expand(
       text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
-  ReportLeft(source, text, expansion);
+  ReportUnexpanded(source, text, expansion);
   std::u16string out = expansion.text;
   // A template from the command line has no line end of its own.
   if (out.empty() || (out.back() != u'\n' && out.back() != u'\r')) out += u'\n';
   if (!WriteOut(out)) return OutputFailed();
-  return expansion.left.empty() ? kExitDone : kExitLeft;
+  return expansion.unexpanded.empty() ? kExitDone : kExitFaults;
 }
 
 // A template from a file or standard input, read, expanded and written
@@ -133,16 +135,17 @@ int ExpandStream(const std::u16string& source, TemplateInput& input,
   vxq::host::TemplateReader reader(
       input.console ? vxq::host::EncodingChoice{vxq::host::Encoding::kUtf16Le, 0} : encoding,
       CodePageDecoder(encoding.codePage));
-  bool left = false, outputFailed = false;
+  bool unexpanded = false, outputFailed = false;
   const vxq::host::LinesFn take = [&](const vxq::host::Lines& lines) {
     vxq::host::Expansion expansion = vxq::host::Expand(lines.text, [&](const MacroSite& site) {
       MacroSite numbered = site;
       numbered.line += lines.firstLine - 1;
       return AskPlugin(plugins, source, numbered);
     });
-    for (vxq::host::LeftMacro& macro : expansion.left) macro.site.line += lines.firstLine - 1;
-    ReportLeft(source, lines.text, expansion);
-    left = left || !expansion.left.empty();
+    for (vxq::host::UnexpandedMacro& macro : expansion.unexpanded)
+      macro.site.line += lines.firstLine - 1;
+    ReportUnexpanded(source, lines.text, expansion);
+    unexpanded = unexpanded || !expansion.unexpanded.empty();
     outputFailed = !WriteLines(expansion.text, lines.lastLine);
     return !outputFailed;
   };
@@ -157,7 +160,7 @@ int ExpandStream(const std::u16string& source, TemplateInput& input,
       return StopPartWay(Where(source, *reader.fault()), kExitUsage);
     }
   }
-  return left ? kExitLeft : kExitDone;
+  return unexpanded ? kExitFaults : kExitDone;
 }
 
 }  // namespace

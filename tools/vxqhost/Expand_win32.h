@@ -16,8 +16,8 @@ vxq::host::Answer AskPlugin(const PluginSet& plugins, std::u16string_view source
 
 // Reports on standard error every macro of the expansion of `text` that
 // stayed as written.
-void ReportLeft(std::u16string_view source, std::u16string_view text,
-                const vxq::host::Expansion& expansion);
+void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
+                      const vxq::host::Expansion& expansion);
 
 // The file version of the plug-in's version record, "1.2.2.0", or
 // "(no version record)".

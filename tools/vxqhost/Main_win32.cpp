@@ -24,6 +24,8 @@
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Diagnostics_win32.h"
+#include "Invocation_win32.h"
 #include "LoadSettings_win32.h"
 #include "PartialOutput_win32.h"
 #include "Paths_win32.h"
@@ -34,44 +36,6 @@
 #include "version.h"
 
 namespace vxqhost {
-
-int Refuse(const std::u16string& message) {
-  WriteErr(u"vxqhost: " + message + u"\n");
-  return kExitUsage;
-}
-
-void Warn(const std::u16string& message) { WriteErr(u"vxqhost: " + message + u"\n"); }
-
-namespace {
-
-std::optional<std::u16string> Environment(const wchar_t* name) {
-  wchar_t value[1024];
-  const DWORD length = GetEnvironmentVariableW(name, value, 1024);
-  if (length == 0 || length >= 1024) return std::nullopt;
-  return std::u16string(reinterpret_cast<const char16_t*>(value), length);
-}
-
-}  // namespace
-
-std::u16string ProgramName() { return Environment(L"VXQ_HOST_NAME").value_or(u"vxqhost"); }
-
-std::u16string DefaultPluginFolder() { return vxq::host::ProgramFolder(); }
-
-char16_t ShownSeparator() { return Environment(L"VXQ_HOST_FOLDER") ? u'/' : u'\\'; }
-
-bool UnderLinuxWrapper() { return Environment(L"VXQ_HOST_FOLDER").has_value(); }
-
-bool TypedOnLinuxTerminal() { return Environment(L"VXQ_HOST_INPUT") == u"terminal"; }
-
-std::u16string EndOfTypedInput(bool console) { return console ? u"Ctrl+Z and Enter" : u"Ctrl+D"; }
-
-std::u16string OutputFailure() { return u"cannot write the output " + SystemError(GetLastError()); }
-
-int OutputFailed() { return Refuse(OutputFailure()); }
-
-std::u16string ShownDefaultPluginFolder() {
-  return Environment(L"VXQ_HOST_FOLDER").value_or(DefaultPluginFolder());
-}
 
 namespace {
 
@@ -91,10 +55,6 @@ bool AnswersQuery(const std::optional<CommandLine>& line) {
       line && line->locale ? AnsiCodePageOf(*line->locale) : std::nullopt;
   if (codePage) WriteOut(std::to_string(*codePage != 0 ? *codePage : CP_UTF8) + "\n");
   return true;
-}
-
-bool LoadsPlugins(const std::u16string& command) {
-  return command == u"expand" || command == u"plugins" || command == u"info" || command == u"menu";
 }
 
 // Ctrl+C and Ctrl+Break: whatever runs, the process ends at once with the
@@ -126,7 +86,7 @@ int Run(std::vector<std::u16string> args) {
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
   if (AnswersQuery(line)) return kExitDone;
   if (!line) return Refuse(error + u" (" + ProgramName() + u" help lists the commands)");
-  if (line->help || line->command == u"help") {
+  if (line->help || line->which == Command::kHelp) {
     const std::u16string usage = Usage(ProgramName(), EndOfTypedInput(!UnderLinuxWrapper()));
     return WriteOut(usage) ? kExitDone : OutputFailed();
   }
@@ -134,13 +94,18 @@ int Run(std::vector<std::u16string> args) {
     return WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n") ? kExitDone
                                                                                 : OutputFailed();
   }
-  if (LoadsPlugins(line->command) && !IsWorker()) return Supervise(args, line->timeoutSeconds);
-  if (line->command == u"expand") return RunExpand(*line);
-  if (line->command == u"plugins") return RunPlugins(*line);
-  if (line->command == u"info") return RunInfo(*line);
-  if (line->command == u"menu") return RunMenu(*line);
-  if (line->command == u"check") return RunCheck(*line);
-  return RunCheckProbe(*line);
+  if (line->loadsPlugins && !IsWorker()) return Supervise(args, line->timeoutSeconds);
+  switch (line->which) {
+    case Command::kExpand: return RunExpand(*line);
+    case Command::kPlugins: return RunPlugins(*line);
+    case Command::kInfo: return RunInfo(*line);
+    case Command::kMenu: return RunMenu(*line);
+    case Command::kCheck: return RunCheck(*line);
+    case Command::kCheckProbe: return RunCheckProbe(*line);
+    case Command::kHelp:
+    case Command::kNone: break;  // answered above
+  }
+  return kExitUsage;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "AsciiCase.h"
 #include "CallGuard_win32.h"
 #include "Commands.h"
+#include "Diagnostics_win32.h"
 #include "FixedClock_win32.h"
+#include "Invocation_win32.h"
 #include "Paths_win32.h"
 #include "Pe_win32.h"
 #include "Utf8.h"
@@ -185,30 +187,6 @@ std::u16string ClockLateWarning(const LoadedPlugin& plugin) {
   return plugin.fileName +
          u" got the --at clock only after it loaded; a clock it read while loading showed the "
          u"real time";
-}
-
-std::u16string SystemError(DWORD code) {
-  // In English where the system has it, else in the user's language.
-  wchar_t* message = nullptr;
-  DWORD length = 0;
-  for (const DWORD language : {DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)}, DWORD{0}}) {
-    length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    if (length != 0) break;
-  }
-  std::u16string text = Ascii("(error " + std::to_string(code));
-  if (length != 0 && message != nullptr) {
-    std::u16string said(reinterpret_cast<const char16_t*>(message), length);
-    while (!said.empty() && (said.back() == u'\n' || said.back() == u'\r' || said.back() == u' '))
-      said.pop_back();
-    // Some messages keep a place for the file's name ("%1"), left unfilled.
-    for (std::size_t at; (at = said.find(u"%1")) != std::u16string::npos;)
-      said.replace(at, 2, u"the file");
-    text += u": " + said;
-  }
-  if (message != nullptr) LocalFree(message);
-  return text + u")";
 }
 
 }  // namespace vxqhost

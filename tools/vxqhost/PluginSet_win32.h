@@ -95,7 +95,4 @@ class PluginSet {
   std::unordered_map<std::u16string, std::size_t> byId_;
 };
 
-// "(error 193: %1 is not a valid Win32 application.)" for GetLastError().
-std::u16string SystemError(DWORD code);
-
 }  // namespace vxqhost

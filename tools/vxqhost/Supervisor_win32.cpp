@@ -14,6 +14,8 @@
 #include "ChildProcess_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Diagnostics_win32.h"
+#include "Invocation_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
 #include "Utf8.h"

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "Commands.h"
+#include "Diagnostics_win32.h"
 #include "Paths_win32.h"
-#include "PluginSet_win32.h"
 
 namespace vxqhost {
 
