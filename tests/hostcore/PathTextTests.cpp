@@ -36,5 +36,24 @@ TEST(LongForm, MarksLocalAndSharedPaths) {
   EXPECT_EQ(LongForm(u"\\\\?\\C:\\x"), u"\\\\?\\C:\\x");
 }
 
+TEST(DescriptorNamed, TellsStandardInputFromOtherDescriptorsAndPaths) {
+  const struct {
+    std::u16string_view path;
+    Descriptor named;
+  } cases[] = {
+      {u"/dev/stdin", Descriptor::kStandardInput},
+      {u"/dev/fd/0", Descriptor::kStandardInput},
+      {u"/proc/self/fd/0", Descriptor::kStandardInput},
+      {u"/dev/fd/3", Descriptor::kOther},
+      {u"/proc/self/fd/10", Descriptor::kOther},
+      {u"/dev/fd/00", Descriptor::kOther},  // not the name standard input has
+      {u"/dev/stdout", Descriptor::kNone},
+      {u"C:\\dev\\fd\\0", Descriptor::kNone},
+      {u"шаблон.txt", Descriptor::kNone},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DescriptorNamed(c.path), c.named) << EncodeUtf8(c.path);
+}
+
 }  // namespace
 }  // namespace vxq::host

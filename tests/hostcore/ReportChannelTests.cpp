@@ -8,6 +8,7 @@
 
 #include "ProbeRecords.h"
 #include "ReportChannel.h"
+#include "Utf8.h"
 
 namespace vxqhost {
 namespace {
@@ -45,7 +46,7 @@ TEST(ReportChannel, ReadsBackWhatItWritesAndNothingMalformed) {
            u"412 0123456789ABCDEF0123456789ABCDEF0",
            u"412 0123456789abcdef0123456789ABCDEF",  // the key is upper case
        })
-    EXPECT_FALSE(ParseReportChannel(bad).has_value()) << std::string(bad.begin(), bad.end());
+    EXPECT_FALSE(ParseReportChannel(bad).has_value()) << vxq::host::EncodeUtf8(bad);
 }
 
 TEST(RecordFilter, KeepsTheKeyedLinesWhicheverWayTheBytesArrive) {

@@ -87,4 +87,12 @@ std::u16string LongForm(std::u16string_view full) {
   return u"\\\\?\\" + std::u16string(full);
 }
 
+Descriptor DescriptorNamed(std::u16string_view path) {
+  for (const std::u16string_view prefix : {u"/dev/fd/", u"/proc/self/fd/"}) {
+    if (!path.starts_with(prefix)) continue;
+    return path.substr(prefix.size()) == u"0" ? Descriptor::kStandardInput : Descriptor::kOther;
+  }
+  return path == u"/dev/stdin" ? Descriptor::kStandardInput : Descriptor::kNone;
+}
+
 }  // namespace vxq::host

@@ -20,4 +20,10 @@ std::u16string JoinFullPath(std::u16string_view current, std::u16string_view pat
 // The "\\?\" form of a full path: "\\?\C:\dir\x", "\\?\UNC\server\share\x".
 std::u16string LongForm(std::u16string_view full);
 
+// What a Linux name of a file descriptor ("/dev/stdin", "/dev/fd/N",
+// "/proc/self/fd/N") names: standard input, another descriptor, or none
+// (an ordinary path).
+enum class Descriptor { kNone, kStandardInput, kOther };
+Descriptor DescriptorNamed(std::u16string_view path);
+
 }  // namespace vxq::host

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "DebugLoop_win32.h"
 #include "Diagnostics_win32.h"
 #include "Paths_win32.h"
 #include "Utf8.h"
@@ -104,6 +105,44 @@ bool ReadAvailable(HANDLE pipe, RecordFilter& filter, ULONGLONG& heard) {
   }
 }
 
+// A probe's loop: between events its records, read as they come, and the
+// time since the last one; a crash is said with the thread it was in.
+class ProbeLoop : public DebugLoop {
+ public:
+  ProbeLoop(HANDLE process, DWORD mainThread, DWORD quietMs, HANDLE pipe, RecordFilter& filter,
+            ChildRun& run)
+      : DebugLoop(process, mainThread, kPollMs),
+        quietMs_(quietMs),
+        pipe_(pipe),
+        filter_(filter),
+        run_(run),
+        heard_(GetTickCount64()) {}
+
+  bool pipeOpen() const { return pipeOpen_; }
+
+ private:
+  void Between() override {
+    if (pipeOpen_) pipeOpen_ = ReadAvailable(pipe_, filter_, heard_);
+    if (!ending() && GetTickCount64() - heard_ >= quietMs_) {
+      run_.timedOut = true;
+      End(1);
+    }
+  }
+
+  void OnUnhandled(const DEBUG_EVENT& event) override {
+    run_.crash = event.u.Exception.ExceptionRecord.ExceptionCode;
+    run_.crashedElsewhere = event.dwThreadId != mainThread();
+    End(3);
+  }
+
+  DWORD quietMs_;
+  HANDLE pipe_;
+  RecordFilter& filter_;
+  ChildRun& run_;
+  ULONGLONG heard_;
+  bool pipeOpen_ = true;
+};
+
 DWORD WINAPI RunChild(void* parameter) {
   const Child& child = *static_cast<const Child*>(parameter);
   ChildRun& run = *child.run;
@@ -148,58 +187,10 @@ DWORD WINAPI RunChild(void* parameter) {
   }
   CloseHandle(started.hThread);
 
-  // Every exception goes back to the child first, to be handled there as
-  // without a debugger (but the loader's breakpoint at the start, which is
-  // the debugger's); one that comes back a second time is one nobody
-  // handled, whatever the plug-in did to the child's exception filter.
-  ULONGLONG heard = GetTickCount64();
-  bool pipeOpen = true, sawLoaderBreak = false, ending = false;
-  for (;;) {
-    if (pipeOpen) pipeOpen = ReadAvailable(readEnd, filter, heard);
-    if (!ending && GetTickCount64() - heard >= child.quietMs) {
-      run.timedOut = true;
-      ending = true;
-      TerminateProcess(started.hProcess, 1);
-    }
-    DEBUG_EVENT event{};
-    if (!WaitForDebugEvent(&event, kPollMs)) {
-      if (WaitForSingleObject(started.hProcess, 0) == WAIT_OBJECT_0) break;
-      continue;
-    }
-    DWORD how = DBG_CONTINUE;
-    bool exited = false;
-    switch (event.dwDebugEventCode) {
-      case CREATE_PROCESS_DEBUG_EVENT:
-        if (event.u.CreateProcessInfo.hFile != nullptr)
-          CloseHandle(event.u.CreateProcessInfo.hFile);
-        break;
-      case LOAD_DLL_DEBUG_EVENT:
-        if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
-        break;
-      case EXCEPTION_DEBUG_EVENT: {
-        const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
-        if (event.u.Exception.dwFirstChance) {
-          const bool loaderBreak = record.ExceptionCode == EXCEPTION_BREAKPOINT &&
-                                   !sawLoaderBreak && event.dwThreadId == started.dwThreadId;
-          sawLoaderBreak = sawLoaderBreak || loaderBreak;
-          how = loaderBreak ? DBG_CONTINUE : DBG_EXCEPTION_NOT_HANDLED;
-        } else {
-          how = DBG_EXCEPTION_NOT_HANDLED;
-          if (!ending) {
-            run.crash = record.ExceptionCode;
-            run.crashedElsewhere = event.dwThreadId != started.dwThreadId;
-            ending = true;
-            TerminateProcess(started.hProcess, 3);
-          }
-        }
-        break;
-      }
-      case EXIT_PROCESS_DEBUG_EVENT: exited = true; break;
-      default: break;
-    }
-    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, how);
-    if (exited) break;
-  }
+  ProbeLoop loop(started.hProcess, started.dwThreadId, child.quietMs, readEnd, filter, run);
+  loop.Run();
+  const bool pipeOpen = loop.pipeOpen();
+  ULONGLONG heard = 0;
   // Read dry: what it wrote before it ended counts, and nothing that a
   // process it left behind writes later.
   WaitForSingleObject(started.hProcess, INFINITE);

@@ -1,5 +1,4 @@
-// vxqhost expand: a template in, the expanded text out; and vxqhost
-// plugins, the plug-ins a template would be expanded with.
+// vxqhost expand: a template in, the expanded text out.
 #include <windows.h>
 
 #include "Expand_win32.h"
@@ -13,6 +12,7 @@
 #include "PartialOutput_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
+#include "TemplateInput_win32.h"
 #include "TemplateReader.h"
 #include "TemplateText.h"
 #include "TextPosition.h"
@@ -194,43 +194,6 @@ int RunExpand(const CommandLine& line) {
   if (input.console || TypedOnLinuxTerminal())
     Warn(u"type the template; end it with " + EndOfTypedInput(input.console) + u" on a new line");
   return ExpandStream(source, input, encoding, plugins);
-}
-
-int RunPlugins(const CommandLine& line) {
-  LoadSettings settings;
-  std::u16string error;
-  if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
-  PluginSet plugins;
-  const std::u16string dir = line.plugins ? *line.plugins : ShownDefaultPluginFolder();
-  if (!plugins.LoadFolder(line.plugins ? *line.plugins : DefaultPluginFolder(), dir, settings,
-                          error))
-    return Refuse(error);
-
-  std::u16string out = u"Plug-ins in " + dir + u"\n";
-  for (const LoadedPlugin& loaded : plugins.All()) {
-    std::u16string name, fault;
-    {
-      CallGuard guard(loaded.fileName, u"in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
-      const vxq::host::VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
-      if (!texts.ok() || !vxq::host::ReadWideText(texts.info().Name, name, fault))
-        name = u"(no name)";
-    }
-    const std::u16string version = FileVersionOf(loaded.fullPath);
-    const LoadedPlugin* answering = plugins.Find(loaded.id);
-    const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
-    out +=
-        u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
-        (problem != vxq::host::IdentifierProblem::kNone
-             ? u"  (never called: " + NeverNamed(loaded.id, problem) + u")"
-         : answering != &loaded ? u"  (not used: " + answering->fileName + u" has its identifier)"
-                                : u"") +
-        u"\n";
-  }
-  for (const RefusedPlugin& refused : plugins.Refused())
-    out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
-  if (plugins.All().empty() && plugins.Refused().empty()) out += u"  (no *.vxq files)\n";
-  if (!WriteOut(out)) return OutputFailed();
-  return kExitDone;
 }
 
 }  // namespace vxqhost

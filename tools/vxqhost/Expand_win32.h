@@ -19,8 +19,4 @@ vxq::host::Answer AskPlugin(const PluginSet& plugins, std::u16string_view source
 void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
                       const vxq::host::Expansion& expansion);
 
-// The file version of the plug-in's version record, "1.2.2.0", or
-// "(no version record)".
-std::u16string FileVersionOf(const std::u16string& path);
-
 }  // namespace vxqhost

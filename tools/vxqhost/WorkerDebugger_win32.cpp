@@ -4,9 +4,8 @@
 // After windows.h, which it needs.
 #include <psapi.h>
 
-#include <map>
-
 #include "Commands.h"
+#include "DebugLoop_win32.h"
 #include "Diagnostics_win32.h"
 #include "Paths_win32.h"
 
@@ -55,87 +54,39 @@ std::u16string BlamedModule(HANDLE process, const void* fault, const void* threa
   return module.empty() ? module : vxq::host::BaseName(module);
 }
 
-class DebugLoop {
+// The worker's loop: a crash said with the call in progress or the module
+// of the thread, and between events the call's time and the output.
+class WorkerLoop : public DebugLoop {
  public:
-  DebugLoop(WorkerRun& run, HANDLE process, DWORD mainThread)
-      : run_(run), process_(process), mainThread_(mainThread) {}
-
-  void Run() {
-    for (;;) {
-      DEBUG_EVENT event{};
-      if (!WaitForDebugEvent(&event, kWatchMs)) {
-        // No event: the time is up for another look, or, should the
-        // system have lost the worker, it is gone without a word.
-        if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
-          GetExitCodeProcess(process_, &run_.exitCode);
-          return;
-        }
-        Watch();
-        continue;
-      }
-      DWORD how = DBG_CONTINUE;
-      switch (event.dwDebugEventCode) {
-        case CREATE_PROCESS_DEBUG_EVENT:
-          if (event.u.CreateProcessInfo.hFile != nullptr)
-            CloseHandle(event.u.CreateProcessInfo.hFile);
-          break;
-        case LOAD_DLL_DEBUG_EVENT:
-          if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
-          break;
-        case CREATE_THREAD_DEBUG_EVENT:
-          threadStarts_[event.dwThreadId] =
-              reinterpret_cast<const void*>(event.u.CreateThread.lpStartAddress);
-          break;
-        case EXCEPTION_DEBUG_EVENT: how = OnException(event); break;
-        case EXIT_PROCESS_DEBUG_EVENT:
-          run_.exitCode = event.u.ExitProcess.dwExitCode;
-          ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
-          return;
-        default: break;
-      }
-      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, how);
-      Watch();
-    }
-  }
+  WorkerLoop(WorkerRun& run, HANDLE process, DWORD mainThread)
+      : DebugLoop(process, mainThread, kWatchMs), run_(run) {}
 
  private:
-  // First-chance exceptions go back to the worker, to be handled there as
-  // without a debugger; but for the loader's breakpoint at the start, which
-  // is the debugger's. A second chance is an exception nobody handled.
-  DWORD OnException(const DEBUG_EVENT& event) {
+  // The loader's breakpoint comes before the worker's first call.
+  bool MayBeLoaderBreak(const DEBUG_EVENT&) const override { return run_.state->sequence == 0; }
+
+  void OnUnhandled(const DEBUG_EVENT& event) override {
     const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
-    if (event.u.Exception.dwFirstChance) {
-      if (record.ExceptionCode == EXCEPTION_BREAKPOINT && !sawLoaderBreak_ &&
-          run_.state->sequence == 0) {
-        sawLoaderBreak_ = true;
-        return DBG_CONTINUE;
-      }
-      return DBG_EXCEPTION_NOT_HANDLED;
-    }
-    if (stopping_) return DBG_EXCEPTION_NOT_HANDLED;
     run_.exception = record.ExceptionCode;
-    if (event.dwThreadId != mainThread_) {
+    if (event.dwThreadId != mainThread()) {
       run_.stop = WorkerStop::kThreadCrashed;
-      const auto start = threadStarts_.find(event.dwThreadId);
-      run_.module = BlamedModule(process_, record.ExceptionAddress,
-                                 start != threadStarts_.end() ? start->second : nullptr);
+      run_.module = BlamedModule(process(), record.ExceptionAddress, ThreadStart(event.dwThreadId));
     } else if (run_.state->inCall) {
       run_.stop = WorkerStop::kCrashed;
       run_.call = RecordedCall(*run_.state);
     } else {
       run_.stop = WorkerStop::kHostCrashed;
     }
-    End();
-    return DBG_EXCEPTION_NOT_HANDLED;
+    End(static_cast<UINT>(kExitUsage));
   }
 
-  // Between events: the output that can no longer be written, and the
-  // time the call in progress has taken.
-  void Watch() {
-    if (stopping_) return;
+  // The output that can no longer be written, and the time the call in
+  // progress has taken.
+  void Between() override {
+    if (ending()) return;
     if (run_.writeFailed) {
       run_.stop = WorkerStop::kWriteFailed;
-      End();
+      End(static_cast<UINT>(kExitUsage));
       return;
     }
     const ULONGLONG now = GetTickCount64();
@@ -148,21 +99,11 @@ class DebugLoop {
     if (run_.state->inCall && now - since_ >= run_.timeoutSeconds * 1000ull) {
       run_.stop = WorkerStop::kHung;
       run_.call = RecordedCall(*run_.state);
-      End();
+      End(static_cast<UINT>(kExitUsage));
     }
   }
 
-  void End() {
-    stopping_ = true;
-    TerminateProcess(process_, static_cast<UINT>(kExitUsage));
-  }
-
   WorkerRun& run_;
-  HANDLE process_;
-  DWORD mainThread_;
-  std::map<DWORD, const void*> threadStarts_;
-  bool sawLoaderBreak_ = false;
-  bool stopping_ = false;
   LONG lastSequence_ = -1;
   ULONGLONG since_ = 0;
 };
@@ -185,7 +126,7 @@ DWORD WINAPI StartAndDebug(void* parameter) {
     return 0;
   }
   CloseHandle(started.hThread);
-  DebugLoop(run, started.hProcess, started.dwThreadId).Run();
+  run.exitCode = WorkerLoop(run, started.hProcess, started.dwThreadId).Run();
   CloseHandle(started.hProcess);
   return 0;
 }
