@@ -161,8 +161,10 @@ vxq_wine_start() {
 # ends it) with the user's date settings back at the locale's defaults.
 vxq_wine_up() {
   vxq_wine_start "$1/wineprefix" ""
-  vxq_wine wine reg delete 'HKCU\Control Panel\International' /v sShortDate /f >/dev/null 2>&1 </dev/null
-  vxq_wine wine reg delete 'HKCU\Control Panel\International' /v sDate /f >/dev/null 2>&1 </dev/null
+  # The user's own date settings that a test left behind go; a prefix
+  # without them answers "reg delete" with a failure, which is no fault.
+  vxq_wine wine reg delete 'HKCU\Control Panel\International' /v sShortDate /f >/dev/null 2>&1 </dev/null || true
+  vxq_wine wine reg delete 'HKCU\Control Panel\International' /v sDate /f >/dev/null 2>&1 </dev/null || true
   return 0
 }
 

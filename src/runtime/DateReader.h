@@ -22,6 +22,7 @@
 // a wrong separator, text after the date, a fifth significant digit.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -56,5 +57,109 @@ inline constexpr DateSettings kFallbackDateSettings{'/', DateOrder::MonthDayYear
 // Returns nothing when the text is not a valid date in one of the forms above.
 std::optional<CivilDate> ReadDate(std::string_view text, const DateSettings& settings,
                                   int currentYear) noexcept;
+
+// The reader itself, for ReadDate and for a reader that wants to say why a
+// text was refused. It reads `text` in the forms above and hands the date,
+// before any check that it exists, to `accept` together with whether its
+// year was written with one or two digits and placed in the window; the
+// date is the result when `accept` says yes. ReadDate accepts the dates
+// that exist.
+namespace date_reader_detail {
+
+// One number as written: its value and how many digits stood for it.
+struct WrittenNumber {
+  int value;           // [0:9999]
+  std::size_t digits;  // leading zeros included
+};
+
+inline bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// Reads a number at `pos`, advancing it. Digits are taken while the value is
+// below 1000, so a fifth significant digit stays unread and the caller then
+// finds it where a separator or the end must be.
+inline std::optional<WrittenNumber> ReadNumber(std::string_view text, std::size_t& pos) noexcept {
+  WrittenNumber number{0, 0};
+  while (pos < text.size() && IsDigit(text[pos]) && number.value < 1000) {
+    number.value = number.value * 10 + (text[pos] - '0');
+    ++number.digits;
+    ++pos;
+  }
+  if (number.digits == 0) return std::nullopt;
+  return number;
+}
+
+inline bool ReadSeparator(std::string_view text, std::size_t& pos, char separator) noexcept {
+  if (pos < text.size() && text[pos] == separator) {
+    ++pos;
+    return true;
+  }
+  return false;
+}
+
+// Places a year written with one or two digits into the 100 years from
+// currentYear - 50 to currentYear + 49: the written year plus the whole
+// hundreds of currentYear - 50, and one hundred more when that falls before
+// the window. (For current years below 50 the hundreds are 0 and the year
+// stays as written; the system's clock never shows a year before 1601.)
+inline int WindowedYear(int written, int currentYear) noexcept {
+  const int windowStart = currentYear - 50;
+  int year = written + windowStart / 100 * 100;  // division truncates toward zero
+  if (year < windowStart) year += 100;
+  return year;
+}
+
+}  // namespace date_reader_detail
+
+template <class Accept>  // bool(const CivilDate&, bool windowed) noexcept
+std::optional<CivilDate> ReadDateThen(std::string_view text, const DateSettings& settings,
+                                      int currentYear, Accept accept) noexcept {
+  using namespace date_reader_detail;
+  const char sep = settings.separator;
+  std::size_t pos = 0;
+  WrittenNumber numbers[3];
+  std::size_t count = 0;
+
+  // number, separator, number; then the end, or separator, number and at
+  // most one more separator before the end.
+  auto first = ReadNumber(text, pos);
+  if (!first || !ReadSeparator(text, pos, sep)) return std::nullopt;
+  auto second = ReadNumber(text, pos);
+  if (!second) return std::nullopt;
+  numbers[count++] = *first;
+  numbers[count++] = *second;
+  if (ReadSeparator(text, pos, sep)) {
+    auto third = ReadNumber(text, pos);
+    if (!third) return std::nullopt;
+    numbers[count++] = *third;
+    ReadSeparator(text, pos, sep);
+  }
+  if (pos != text.size()) return std::nullopt;
+
+  CivilDate date{};
+  bool windowed = false;
+  if (count == 2) {
+    const bool dayFirst = settings.order == DateOrder::DayMonthYear;
+    date.year = currentYear;
+    date.day = numbers[dayFirst ? 0 : 1].value;
+    date.month = numbers[dayFirst ? 1 : 0].value;
+  } else {
+    WrittenNumber year{};
+    switch (settings.order) {
+      case DateOrder::DayMonthYear:
+        date.day = numbers[0].value, date.month = numbers[1].value, year = numbers[2];
+        break;
+      case DateOrder::MonthDayYear:
+        date.month = numbers[0].value, date.day = numbers[1].value, year = numbers[2];
+        break;
+      case DateOrder::YearMonthDay:
+        year = numbers[0], date.month = numbers[1].value, date.day = numbers[2].value;
+        break;
+    }
+    windowed = year.digits <= 2;
+    date.year = windowed ? WindowedYear(year.value, currentYear) : year.value;
+  }
+  if (!accept(date, windowed)) return std::nullopt;
+  return date;
+}
 
 }  // namespace vxq

@@ -10,16 +10,6 @@
 namespace vxq {
 namespace {
 
-enum class Command { Days, DaysLeft, Left, LeftEx };
-
-std::optional<Command> CommandOf(std::string_view word) noexcept {
-  if (word == "days") return Command::Days;
-  if (word == "daysleft") return Command::DaysLeft;
-  if (word == "left") return Command::Left;
-  if (word == "leftex") return Command::LeftEx;
-  return std::nullopt;
-}
-
 // The longest command word; lower-casing keeps a text's length, so a longer
 // one cannot match whatever its letters.
 constexpr std::size_t kLongestCommand = 8;
@@ -47,6 +37,7 @@ char* Within(char* buffer, std::string_view part) noexcept {
 bool EvaluateMacro(char* params, std::size_t length, const DateSettings& settings,
                    const LocalTime& now, LowerCaseFn lowerCase, MacroAnswer& answer) noexcept {
   constexpr std::string_view kSpace = " ";
+  static_assert(kSpace == kRemovedChars);
   std::string_view rest{params, length};
 
   // Both parts are stripped in place: each token is a stretch of `params`

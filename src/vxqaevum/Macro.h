@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 #include "../runtime/Calendar.h"
 #include "../runtime/DateReader.h"
@@ -32,6 +34,43 @@ struct MacroAnswer {
   char text[24];
   std::size_t length;
 };
+
+// The characters removed from the date and from the command before they are
+// read: the space (code 32) alone.
+inline constexpr std::string_view kRemovedChars = " ";
+
+enum class Command { Days, DaysLeft, Left, LeftEx };
+
+// The command a lower-cased, space-free word names, or nothing.
+constexpr std::optional<Command> CommandOf(std::string_view word) noexcept {
+  if (word == "days") return Command::Days;
+  if (word == "daysleft") return Command::DaysLeft;
+  if (word == "left") return Command::Left;
+  if (word == "leftex") return Command::LeftEx;
+  return std::nullopt;
+}
+
+// The four words CommandOf knows, for a reader that names the nearest one.
+struct CommandWord {
+  std::string_view word;
+  Command command;
+};
+inline constexpr CommandWord kCommandWords[] = {{"days", Command::Days},
+                                                {"daysleft", Command::DaysLeft},
+                                                {"left", Command::Left},
+                                                {"leftex", Command::LeftEx}};
+
+// The list and CommandOf name the same four words: each word gives its own
+// command, and each command has one word.
+constexpr bool CommandWordsAgree() noexcept {
+  int seen = 0;
+  for (const CommandWord& entry : kCommandWords) {
+    if (CommandOf(entry.word) != entry.command) return false;
+    seen |= 1 << static_cast<int>(entry.command);
+  }
+  return seen == 0b1111;
+}
+static_assert(CommandWordsAgree());
 
 // Evaluates the parameter text `params` of `length` characters, which it
 // cuts and strips in place (the buffer's contents are lost). `now` must be a

@@ -47,8 +47,6 @@ DESCRIPTION = ("\u0412\u043e\u0437\u0432\u0440\u0430\u0449\u0430\u0435\u0442 \u0
                "\u0435\u0433\u043e \u0434\u043d\u044f \u0440\u043e\u0436\u0434\u0435\u043d\u0438"
                "\u044f \u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c 42 " + DNYA + ".\"")
 AEVUM = "../../vxqaevum.vxq"
-# The hint of a macro without an answer: the short-date form it is read in.
-RU_DATES = "(dates are read as dd.MM.yyyy with '.' under ru-RU)"
 HINT = " (./vxq help lists the commands)"
 AT = ["--at", "2007-08-02 12:00"]
 
@@ -81,10 +79,12 @@ ECHO_EXPANDED = (
     "\u042f\U0001F600 %extrn(lacking, 1)\n")
 ECHO_LEFT = [
     "<stdin>:3:1: %extrn(echo, (open) %extrn(echo, k) stays as written: "
-    "it is not closed on its line",
-    "<stdin>:4:1: %extrn(echo, a stays as written: it is not closed on its line",
-    "<stdin>:5:4: %extrn(echo) stays as written: it has no comma after the identifier",
-    "<stdin>:5:17: %extrn(echo,fail) stays as written: faulty.vxq has no answer to it " + RU_DATES,
+    "its \")\" is missing on its line",
+    "<stdin>:4:1: %extrn(echo, a stays as written: its \")\" is missing on its line",
+    "<stdin>:5:4: %extrn(echo) stays as written: there is no comma after the identifier, "
+    "as in %extrn(aevum, 19.08.1983#days)",
+    # Another plug-in's refusal: no word of dates.
+    "<stdin>:5:17: %extrn(echo,fail) stays as written: faulty.vxq has no answer to it",
     "<stdin>:6:4: %extrn(lacking, 1) stays as written: no plug-in has the identifier \"lacking\"",
 ]
 
@@ -109,7 +109,7 @@ GROUPS = {
              ["expand", *AT],
              1, f"ok 8749 {DNEY}\n  %extrn(aevum, 31.02.2000#days) end\n",
              stderr=["<stdin>:2:3: %extrn(aevum, 31.02.2000#days) stays as written: "
-                     "vxqaevum.vxq has no answer to it " + RU_DATES],
+                     "31.02.2000 does not exist: February 2000 has 29 days"],
              stdin=b"ok %extrn(aevum, 19.08.1983#days)\n  %extrn(aevum, 31.02.2000#days) end\n"),
         case("an unknown identifier", ["expand", *AT, "x %extrn(nosuch, 1) y"], 1,
              "x %extrn(nosuch, 1) y\n",
@@ -121,8 +121,8 @@ GROUPS = {
                        "%extrn(aevum, 8/19/2007#leftex) %extrn(aevum, 19.08.2007#left)"],
              1, "16 \u0434\u043d\u0435\u0439 %extrn(aevum, 19.08.2007#left)\n",
              stderr=["<arg>:1:33: %extrn(aevum, 19.08.2007#left) stays as written: "
-                     "vxqaevum.vxq has no answer to it "
-                     "(dates are read as M/d/yyyy with '/' under en-US)"]),
+                     "\"19.08.2007\" is not a date in the short date form of en-US, M/d/yyyy "
+                     "with \"/\"; today is 08/02/2007"]),
         case("--at does not reach a plug-in that does not call GetLocalTime",
              ["expand", "--plugins=faulty", "--at=2007-08-02", "%extrn(echo, x)"], 0, "[ x]\n",
              stderr=["vxqhost: faulty.vxq does not call GetLocalTime of kernel32; "

@@ -51,8 +51,7 @@ TEST(DescriptorNamed, TellsStandardInputFromOtherDescriptorsAndPaths) {
       {u"C:\\dev\\fd\\0", Descriptor::kNone},
       {u"шаблон.txt", Descriptor::kNone},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(DescriptorNamed(c.path), c.named) << EncodeUtf8(c.path);
+  for (const auto& c : cases) EXPECT_EQ(DescriptorNamed(c.path), c.named) << EncodeUtf8(c.path);
 }
 
 }  // namespace

@@ -83,13 +83,14 @@ TEST(ProbeRecords, ARecordIsOneLineAndReadsBackAsItsParts) {
   EXPECT_EQ(ProbeRecord("K ", "fail", "two\nlines\r"), "K fail two lines \n");
 
   const ProbeReport report = ReadProbeRecords(
-      {"step loading the module", "fail a", "step VXQ_Process(\"x y\")", "fail b", "untried"});
+      {"step loading the module", "fail a", "step VXQ_Process(\"x y\")", "fail b", "untried"},
+      "starting the probe");
   EXPECT_EQ(report.lastStep, "VXQ_Process(\"x y\")");
   EXPECT_EQ(report.failures, (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(report.untried);
   EXPECT_FALSE(report.ended);
-  EXPECT_EQ(ReadProbeRecords({}).lastStep, "starting the probe");
-  EXPECT_TRUE(ReadProbeRecords({"end"}).ended);
+  EXPECT_EQ(ReadProbeRecords({}, "starting the probe").lastStep, "starting the probe");
+  EXPECT_TRUE(ReadProbeRecords({"end"}, {}).ended);
 }
 
 }  // namespace

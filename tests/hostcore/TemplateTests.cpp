@@ -188,9 +188,11 @@ TEST(Expand, AsksOnlyCompleteMacrosAndKeepsTheRestAsWritten) {
   EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, result.unexpanded[0])),
             "<arg>:1:16: %extrn(y, 2) stays as written: no plug-in has it");
   EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, result.unexpanded[1])),
-            "<arg>:1:29: %extrn(x, 3 %extrn(x) z stays as written: it is not closed on its line");
+            "<arg>:1:29: %extrn(x, 3 %extrn(x) z stays as written: its \")\" is missing on its "
+            "line");
   EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, result.unexpanded[2])),
-            "<arg>:1:41: %extrn(x) stays as written: it has no comma after the identifier");
+            "<arg>:1:41: %extrn(x) stays as written: there is no comma after the identifier, as in "
+            "%extrn(aevum, 19.08.1983#days)");
   // An answer is never searched again, and a long macro is cut short.
   const std::u16string longMacro = u"%extrn(x, " + std::u16string(70, u'p') + u")";
   const Expansion again = Expand(longMacro, [](const MacroSite&) {

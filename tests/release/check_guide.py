@@ -15,10 +15,17 @@ longer. A printed line too long for that is broken at a space in the guide,
 each further piece indented: the check joins an indented line to the line
 above it with one space.
 
+The guide runs the host in Russian (VXQ_LANG=ru). A message about a
+character the guide cannot hold (a tab, a no-break space) is quoted from
+its "…" on, on a line of its own starting "  …" (broken like the others,
+each further piece indented deeper); it must be the end of a line that one
+of the macros of HIDDEN makes vxqhost print.
+
 Readers copy macros out of the guide, so it must hold no character that looks
 like a space and is not one: the plug-in reads those as part of the date.
 """
 
+import os
 import pathlib
 import shlex
 import subprocess
@@ -30,6 +37,11 @@ PROMPT = "> vxqhost "
 # Lines are shorter than this, counted in characters, once the version is in.
 LONGEST = 100
 VERSION_IN_GUIDE = "1.2.2.0"
+FRAGMENT = "  \u2026"
+# The macros with characters that look like spaces, for the quoted ends of
+# their messages.
+HIDDEN = [["expand", "--at", "2007-08-02 12:00", "\u042f \u043f\u0440\u043e\u0436\u0438\u043b "
+           f"%extrn(aevum, 19.08.1983{char}#days)."] for char in ("\t", "\u00a0")]
 # A tab, the no-break spaces, the zero-width ones: what a web page or a word
 # processor leaves in copied text.
 NOT_SPACES = {"\t": "a tab", "\u00a0": "a no-break space", "\u2007": "a figure space",
@@ -84,6 +96,46 @@ def lookalike_spaces(lines):
                 yield f"{GUIDE.name}:{number + 1}: {name} (U+{ord(char):04X}) in: {line.strip()}"
 
 
+def run(args):
+    env = dict(os.environ, VXQ_LANG="ru")
+    return subprocess.run([str(ROOT / "vxq"), *args], capture_output=True, text=False, env=env,
+                          stdin=subprocess.DEVNULL, timeout=120)
+
+
+def fragments(lines):
+    """The quoted ends of messages the guide cannot show whole, each checked
+    against what the macros of HIDDEN make vxqhost say."""
+    said = []
+    for args in HIDDEN:
+        said += run(args).stderr.decode("utf-8", "replace").splitlines()
+    for number, line in enumerate(lines):
+        if line.startswith(FRAGMENT):
+            end = line[len(FRAGMENT):]
+            yield number + 1, end, any(message.endswith(end) for message in said)
+
+
+def vxq(args, **streams):
+    return subprocess.run([str(ROOT / "vxq"), *args], env=dict(os.environ, VXQ_LANG="ru"),
+                          stdin=subprocess.DEVNULL, timeout=120, **streams)
+
+
+def fragments(lines):
+    """The quoted ends of messages the guide cannot show whole, each checked
+    against what the macros of HIDDEN make vxqhost say."""
+    said = []
+    for args in HIDDEN:
+        said += vxq(args, capture_output=True).stderr.decode("utf-8", "replace").splitlines()
+    for number, line in enumerate(lines):
+        if not line.startswith(FRAGMENT):
+            continue
+        end = line[len(FRAGMENT):]
+        for more in lines[number + 1:]:
+            if not more.startswith("    ") or more.startswith(FRAGMENT):
+                break
+            end += " " + more.strip()
+        yield number + 1, end, any(message.endswith(end) for message in said)
+
+
 def main():
     lines = GUIDE.read_text(encoding="utf-8").splitlines()
     problems = list(lookalike_spaces(lines)) + list(long_lines(lines))
@@ -92,8 +144,7 @@ def main():
     passed = failed = 0
     for line, args, expected in examples(lines):
         # One pipe for both streams, as one window shows them.
-        run = subprocess.run([str(ROOT / "vxq"), *args], stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=120)
+        run = vxq(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         got = run.stdout.decode("utf-8", errors="replace").rstrip("\r\n").splitlines()
         if got == expected:
             passed += 1
@@ -102,6 +153,12 @@ def main():
             shown = "\n            ".join
             print(f"{GUIDE.name}:{line}: {' '.join(args)}\n  expected: {shown(expected)}\n"
                   f"  got:      {shown(got)}")
+    for line, end, found in fragments(lines):
+        if found:
+            passed += 1
+        else:
+            failed += 1
+            print(f"{GUIDE.name}:{line}: no message of vxqhost ends with: {end}")
     if passed + failed == 0:
         print(f"{GUIDE.name}: no examples found")
         return 1

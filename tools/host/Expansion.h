@@ -22,7 +22,8 @@ namespace vxq::host {
 // A plug-in's answer to one macro, or why there is none.
 struct Answer {
   std::optional<std::u16string> text;
-  std::u16string why;  // when there is no text: "vxqaevum.vxq has no answer to it"
+  std::u16string why;        // when there is no text: "vxqaevum.vxq has no answer to it"
+  std::u16string note = {};  // with a text, something the user should know of it, or empty
 };
 
 using AskFn = std::function<Answer(const MacroSite& site)>;
@@ -33,23 +34,38 @@ struct ExpandedMacro {
   std::size_t outEnd = 0;
 };
 
+// A macro that stayed as written, or a text that looks like one and is
+// none (see NearMiss.h): only begin, end, line and column of its site
+// are set then.
 struct UnexpandedMacro {
   MacroSite site;
   std::u16string why;
+  bool notAMacro = false;
+};
+
+// A note on an answered macro.
+struct MacroNote {
+  MacroSite site;
+  std::u16string note;
 };
 
 struct Expansion {
   std::u16string text;
   std::vector<ExpandedMacro> expanded;      // in the order of the template
   std::vector<UnexpandedMacro> unexpanded;  // in the order of the template
+  std::vector<MacroNote> notes;             // in the order of the template
 };
 
 Expansion Expand(std::u16string_view text, const AskFn& ask);
 
 // How a macro that stays as written is reported:
-// "SOURCE:LINE:COLUMN: MACRO stays as written: WHY", the macro cut short
-// after 60 characters.
+// "SOURCE:LINE:COLUMN: MACRO stays as written: WHY" (or "... is not a
+// macro: WHY"), in the user's language, the macro cut short after 60
+// characters.
 std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
                                   const UnexpandedMacro& macro);
+
+// "SOURCE:LINE:COLUMN: NOTE".
+std::u16string DescribeNote(std::u16string_view source, const MacroNote& note);
 
 }  // namespace vxq::host

@@ -1,5 +1,6 @@
 #include "Pe_win32.h"
 
+#include "Messages.h"
 #include "Paths_win32.h"
 
 namespace vxq::host {
@@ -36,16 +37,16 @@ std::optional<std::u16string> NotADll(const std::u16string& path) {
   std::optional<std::u16string> problem;
   if (!ReadFile(file, &dos, sizeof dos, &read, nullptr) || read != sizeof dos ||
       dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0) {
-    problem = u"is not a Windows DLL (no MZ header)";
+    problem = Say(Msg::kNoMzHeader);
   } else if (SetFilePointer(file, dos.e_lfanew, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
              !ReadFile(file, &pe, sizeof pe, &read, nullptr) || read != sizeof pe ||
              pe.signature != IMAGE_NT_SIGNATURE) {
-    problem = u"is not a Windows DLL (an MZ header, but no PE image)";
+    problem = Say(Msg::kNoPeImage);
   } else if ((pe.file.Characteristics & IMAGE_FILE_DLL) == 0) {
-    problem = u"is a Windows program, not a DLL";
+    problem = Say(Msg::kProgramNotDll);
   } else if (pe.file.Machine != IMAGE_FILE_MACHINE_I386 ||
              pe.magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
-    problem = u"is a DLL for another machine than 32-bit x86; vxqhost is 32-bit";
+    problem = Say(Msg::kOtherMachine);
   }
   CloseHandle(file);
   return problem;
@@ -53,8 +54,8 @@ std::optional<std::u16string> NotADll(const std::u16string& path) {
 
 std::optional<std::u16string> NotAModuleFile(const std::u16string& path) {
   switch (KindOf(path)) {
-    case PathKind::kMissing: return u"does not exist";
-    case PathKind::kFolder: return u"is a folder, not a plug-in";
+    case PathKind::kMissing: return Say(Msg::kDoesNotExist);
+    case PathKind::kFolder: return Say(Msg::kFolderNotPlugin);
     case PathKind::kFile: break;
   }
   return NotADll(path);

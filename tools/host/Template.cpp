@@ -1,6 +1,7 @@
 #include "Template.h"
 
 #include "TextPosition.h"
+#include "Utf8.h"
 
 namespace vxq::host {
 namespace {
@@ -113,6 +114,9 @@ std::vector<MacroSite> FindMacros(std::u16string_view text) {
     site.end = keyword.close + 1;
     site.id = Trim(text.substr(idStart, comma - idStart));
     site.params = text.substr(comma + 1, keyword.close - comma - 1);
+    site.paramsColumn = site.column;
+    for (std::size_t i = keyword.start; i <= comma; ++i)
+      if (!IsLowSurrogate(text[i])) ++site.paramsColumn;  // a pair is one
     sites.push_back(site);
     from = site.end;
   }

@@ -49,10 +49,11 @@ struct MacroSite {
   // the scanner gave up: after the ")" or before the "(" that ends a
   // comma-less identifier, or at the end of the line.
   std::size_t end = 0;
-  std::size_t line = 0;        // 1-based; "\n", "\r\n" and a lone "\r" end a line
-  std::size_t column = 0;      // 1-based, in characters (a surrogate pair is one)
-  std::u16string_view id;      // complete macros only: without spaces around it
-  std::u16string_view params;  // complete macros only: as written
+  std::size_t line = 0;          // 1-based; "\n", "\r\n" and a lone "\r" end a line
+  std::size_t column = 0;        // 1-based, in characters (a surrogate pair is one)
+  std::u16string_view id;        // complete macros only: without spaces around it
+  std::u16string_view params;    // complete macros only: as written
+  std::size_t paramsColumn = 0;  // complete macros only: the column of the parameters' start
 };
 
 // Every macro of `text`, broken ones included, in the order of the text.

@@ -1,6 +1,7 @@
 #include "TemplateReader.h"
 
 #include "AsciiCase.h"
+#include "Messages.h"
 #include "TextPosition.h"
 #include "Utf8.h"
 
@@ -123,19 +124,22 @@ bool TemplateReader::Decode(std::string_view bytes, std::u16string& out, std::si
 
 // Refuses the text at byte `at` of pending_: the whole lines before it are
 // handed out first by the caller; here only the place is found.
-bool TemplateReader::Refuse(std::size_t at, std::string why) {
+bool TemplateReader::Refuse(std::size_t at, std::optional<Msg> why) {
   text_.clear();
   std::size_t bad = 0;
-  if (!Decode(std::string_view(pending_).substr(0, at), text_, bad)) {
-    at = bad;
-    why.clear();
-  }
-  if (why.empty()) {
+  // Text the encoding cannot decode before `at` is the fault, whatever
+  // stands at `at`.
+  const bool undecodable = !Decode(std::string_view(pending_).substr(0, at), text_, bad);
+  if (undecodable) at = bad;
+  Msg said = Msg::kNotUtf8;
+  if (why && !undecodable) {
+    said = *why;
+  } else {
     switch (encoding_) {
       case Encoding::kUtf16Le:
-      case Encoding::kUtf16Be: why = "not UTF-16: a lone surrogate"; break;
-      case Encoding::kCodePage: why = "not in the code page"; break;
-      default: why = "not UTF-8"; break;
+      case Encoding::kUtf16Be: said = Msg::kNotUtf16; break;
+      case Encoding::kCodePage: said = Msg::kNotInCodePage; break;
+      default: said = Msg::kNotUtf8; break;
     }
     if (encoding_ == Encoding::kUtf8) {
       fault_.emplace();
@@ -146,7 +150,7 @@ bool TemplateReader::Refuse(std::size_t at, std::string why) {
   TextPosition position = TextLocator(text_).Locate(text_.size());
   position.line += line_ - 1;
   fault_->position = position;
-  fault_->why = Ascii(why + " (byte " + std::to_string(pendingFrom_ + at) + ")");
+  fault_->why = Say(said, {Ascii(std::to_string(pendingFrom_ + at))});
   return false;
 }
 
@@ -191,7 +195,7 @@ bool TemplateReader::Release(std::size_t end, const LinesFn& take) {
     if (lastEnd > 0 &&
         !take(Lines{std::u16string_view(before).substr(0, lastEnd), line_, line_ + ends - 1}))
       return false;
-    return Refuse(at, {});
+    return Refuse(at, std::nullopt);
   }
   std::size_t lastEnd = 0;
   std::size_t ends = CountLineEnds(text_, lastEnd);
@@ -213,14 +217,13 @@ bool TemplateReader::Add(std::string_view bytes, const LinesFn& take) {
     const std::size_t nul = scanned_;
     const std::size_t wholeLines = lastEnd_;
     if (!Release(wholeLines, take)) return false;
-    return Refuse(nul - wholeLines, "a NUL character");
+    return Refuse(nul - wholeLines, Msg::kNulCharacterAt);
   }
   if (!Release(lastEnd_, take)) return false;
   if (pending_.size() > kLongestLine) {
     fault_.emplace();
     fault_->position = TextPosition{line_, 1};
-    fault_->why = Ascii("the line is longer than " + std::to_string(kLongestLine >> 20) +
-                        " MiB, the longest the host reads");
+    fault_->why = Say(Msg::kLineTooLong, {Ascii(std::to_string(kLongestLine >> 20))});
     return false;
   }
   return true;
@@ -233,21 +236,19 @@ bool TemplateReader::Finish(const LinesFn& take) {
     const std::size_t nul = scanned_;
     const std::size_t wholeLines = lastEnd_;
     if (!Release(wholeLines, take)) return false;
-    return Refuse(nul - wholeLines, "a NUL character");
+    return Refuse(nul - wholeLines, Msg::kNulCharacterAt);
   }
   const std::size_t whole = pending_.size() - pending_.size() % UnitSize();
   if (whole < pending_.size()) {
     if (!Release(lastEnd_, take)) return false;
-    return Refuse(pending_.size() - 1, "the text ends in the middle of a UTF-16 unit");
+    return Refuse(pending_.size() - 1, Msg::kEndsMidUnit);
   }
   return Release(pending_.size(), take);
 }
 
 std::u16string WhereOutputEnds(std::u16string_view source, std::size_t linesWritten) {
-  if (linesWritten == 0)
-    return u"the output is empty: it ends before line 1 of " + std::u16string(source);
-  return Ascii("the output ends after line " + std::to_string(linesWritten) + " of ") +
-         std::u16string(source);
+  if (linesWritten == 0) return Say(Msg::kOutputEmpty, {source});
+  return Say(Msg::kOutputEndsAfter, {Ascii(std::to_string(linesWritten)), source});
 }
 
 }  // namespace vxq::host

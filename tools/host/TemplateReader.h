@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "Messages.h"
 #include "TemplateText.h"
 
 namespace vxq::host {
@@ -80,7 +81,7 @@ class TemplateReader {
   bool Scan(bool atEnd);
   bool Release(std::size_t end, const LinesFn& take);
   bool Decode(std::string_view bytes, std::u16string& out, std::size_t& bad) const;
-  bool Refuse(std::size_t at, std::string why);
+  bool Refuse(std::size_t at, std::optional<Msg> why);
   std::size_t UnitSize() const;
   char16_t UnitAt(std::size_t offset) const;
 

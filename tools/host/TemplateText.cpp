@@ -18,7 +18,7 @@ std::optional<Unreadable> DecodeTemplate(std::string_view bytes, std::u16string&
 std::optional<Unreadable> CheckTemplate(std::u16string_view text) {
   const std::size_t unit = text.find(u'\0');
   if (unit == std::u16string_view::npos) return std::nullopt;
-  return Unreadable{TextLocator(text).Locate(unit), u"a NUL character"};
+  return Unreadable{TextLocator(text).Locate(unit), Say(Msg::kNulCharacter)};
 }
 
 }  // namespace vxq::host

@@ -86,7 +86,7 @@ std::string EncodeUtf8(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
     if (IsHighSurrogate(cp) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+      cp = CombineSurrogates(cp, text[i + 1]);
       ++i;
     } else if (IsSurrogate(cp)) {
       cp = 0xFFFD;  // a lone surrogate

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "Messages.h"
 #include "Utf8.h"
 
 namespace vxq::host {
@@ -26,11 +27,11 @@ const BYTE* ReadableEnd(const BYTE* at) {
 bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string& fault) {
   out.clear();
   if (text == nullptr) {
-    fault = u"a null pointer";
+    fault = Say(Msg::kNullPointer);
     return false;
   }
   if (reinterpret_cast<UINT_PTR>(text) % 2 != 0) {
-    fault = u"an odd address, not a UTF-16 string";
+    fault = Say(Msg::kOddAddress);
     return false;
   }
   // Regions start and end at page boundaries, which are even, so a unit at
@@ -39,10 +40,8 @@ bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string&
   const BYTE* end = nullptr;
   for (std::size_t units = 0; units < kLongestWideText; ++units, at += 2) {
     if (at >= end && (end = ReadableEnd(at)) == nullptr) {
-      fault =
-          units == 0
-              ? u"not readable memory"
-              : Ascii("no NUL before unreadable memory after " + std::to_string(units) + " units");
+      fault = units == 0 ? Say(Msg::kUnreadableMemory)
+                         : Say(Msg::kNoNulBefore, {Ascii(std::to_string(units))});
       return false;
     }
     VXQ_WideChar unit;
@@ -50,7 +49,7 @@ bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string&
     if (unit == 0) return true;
     out.push_back(static_cast<char16_t>(unit));
   }
-  fault = Ascii("no NUL within " + std::to_string(kLongestWideText) + " units");
+  fault = Say(Msg::kNoNulWithin, {Ascii(std::to_string(kLongestWideText))});
   return false;
 }
 

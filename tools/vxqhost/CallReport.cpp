@@ -2,64 +2,63 @@
 
 #include <cstdio>
 
+#include "Messages.h"
 #include "Utf8.h"
 
 namespace vxqhost {
 
 using vxq::host::Ascii;
+using vxq::host::Msg;
+using vxq::host::Say;
 
 namespace {
 
-// "hostile.vxq ended the process in VXQ_Process for the macro at <arg>:1:3"
-std::u16string Named(const PluginCall& call, std::u16string_view what) {
-  std::u16string text = call.plugin + u" " + std::u16string(what) + u" " + call.call;
-  if (!call.place.empty()) text += u" for the macro at " + call.place;
-  return text;
+// "hostile.vxq ended the process in VXQ_Process for the macro at <arg>:1:3":
+// `plain` without a place, `placed` with one.
+std::u16string Named(const PluginCall& call, Msg plain, Msg placed, std::u16string_view more = {}) {
+  return call.place.empty() ? Say(plain, {call.plugin, call.call, more})
+                            : Say(placed, {call.plugin, call.call, call.place, more});
 }
 
-std::u16string Exception(std::uint32_t code) {
-  char text[32];
-  std::snprintf(text, sizeof text, " (exception 0x%08lX)", static_cast<unsigned long>(code));
+std::u16string Hex(std::uint32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(code));
   return Ascii(text);
 }
+
+std::u16string Exception(std::uint32_t code) { return Say(Msg::kExceptionCode, {Hex(code)}); }
 
 // Small statuses as numbers, NTSTATUS-like ones (0xC000013A) in hex.
 std::u16string Status(std::uint32_t status) {
-  char text[40];
-  if (status < 0x10000)
-    std::snprintf(text, sizeof text, " (exit status %lu)", static_cast<unsigned long>(status));
-  else
-    std::snprintf(text, sizeof text, " (exit status 0x%08lX)", static_cast<unsigned long>(status));
-  return Ascii(text);
+  return Say(Msg::kExitStatus,
+             {status < 0x10000 ? Ascii(std::to_string(status)) : u"0x" + Hex(status)});
 }
 
 }  // namespace
 
 std::u16string CrashedMessage(const PluginCall& call, std::uint32_t exception) {
-  return Named(call, u"crashed") + Exception(exception);
+  return Named(call, Msg::kPluginCrashed, Msg::kPluginCrashedAt) + Exception(exception);
 }
 
 std::u16string EndedMessage(const PluginCall& call, std::uint32_t exitStatus) {
-  return Named(call, u"ended the process") + Status(exitStatus);
+  return Named(call, Msg::kPluginEnded, Msg::kPluginEndedAt) + Status(exitStatus);
 }
 
 std::u16string HungMessage(const PluginCall& call, unsigned seconds) {
-  return Named(call, u"hung") +
-         Ascii(": no return within " + std::to_string(seconds) + " s (--timeout sets the limit)");
+  return Named(call, Msg::kPluginHung, Msg::kPluginHungAt, Ascii(std::to_string(seconds)));
 }
 
 std::u16string ThreadCrashedMessage(std::u16string_view module, std::uint32_t exception) {
-  if (module.empty()) return u"a thread a plug-in started crashed" + Exception(exception);
-  return std::u16string(module) + u" crashed in a thread of its own" + Exception(exception);
+  if (module.empty()) return Say(Msg::kThreadCrashed) + Exception(exception);
+  return Say(Msg::kModuleThreadCrashed, {module}) + Exception(exception);
 }
 
 std::u16string HostCrashedMessage(std::uint32_t exception) {
-  return u"the host crashed" + Exception(exception);
+  return Say(Msg::kHostCrashed) + Exception(exception);
 }
 
 std::u16string EndedOutsideCallsMessage(std::uint32_t exitStatus) {
-  return u"the work stopped: the process ended" + Status(exitStatus) +
-         u" while no plug-in call was in progress; a plug-in's own thread may have ended it";
+  return Say(Msg::kEndedOutsideCalls, {Status(exitStatus)});
 }
 
 void OutputTally::Add(std::u16string_view text) {
@@ -75,11 +74,10 @@ void OutputTally::Add(std::u16string_view text) {
 }
 
 std::u16string OutputTally::StopsMessage() const {
-  const std::string where = lastLineCharacters_ == 0
-                                ? "after line " + std::to_string(lineEnds_)
-                                : "in line " + std::to_string(lineEnds_ + 1) + " after " +
-                                      std::to_string(lastLineCharacters_) + " characters";
-  return Ascii("the output stops " + where + "; the run stopped there");
+  if (lastLineCharacters_ == 0)
+    return Say(Msg::kOutputStopsAfterLine, {Ascii(std::to_string(lineEnds_))});
+  return Say(Msg::kOutputStopsInLine,
+             {Ascii(std::to_string(lineEnds_ + 1)), Ascii(std::to_string(lastLineCharacters_))});
 }
 
 }  // namespace vxqhost

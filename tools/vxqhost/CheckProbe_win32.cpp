@@ -3,6 +3,7 @@
 // is seen by the parent, which runs the probe as its debugger, and blamed
 // on the last step reported.
 #include "CheckProbe_win32.h"
+#include "Messages.h"
 
 #include <windows.h>
 
@@ -19,6 +20,9 @@
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::EncodeUtf8;
 using vxq::host::W;
@@ -51,9 +55,9 @@ void Probe::Fail(const std::string& reason) {
 
 int RunCheckProbe(const CommandLine& line) {
   const CheckRule* rule = FindCheckRule(line.operands[0]);
-  if (rule == nullptr) return Refuse(u"no rule " + line.operands[0]);
+  if (rule == nullptr) return Refuse(Say(Msg::kNoRule, {line.operands[0]}));
   if (!TakeReportChannel(g_report, g_key))
-    return Refuse(u"check-probe runs only under " + ProgramName() + u" check");
+    return Refuse(Say(Msg::kProbeOnlyUnderCheck, {ProgramName()}));
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
@@ -61,14 +65,14 @@ int RunCheckProbe(const CommandLine& line) {
   if (settings.threadLocale) SetThreadLocale(*settings.threadLocale);
   Plugin plugin;
   Probe probe(plugin);
-  probe.Step("loading the module");
+  probe.Step(vxq::host::EncodeUtf8(Say(Msg::kStepLoading)));
   if (!LoadPlugin(W(line.operands[1]), plugin)) {
-    probe.Fail(u"LoadLibrary failed " + SystemError(GetLastError()));
+    probe.Fail(Say(Msg::kLoadLibraryFailed, {SystemError(GetLastError())}));
   } else {
     const std::size_t before = probe.steps();
     rule->run(probe);
     if (rule->callsOperations && probe.steps() == before) Report("untried");
-    probe.Step("unloading the module");
+    probe.Step(vxq::host::EncodeUtf8(Say(Msg::kStepUnloading)));
     UnloadPlugin(plugin);
   }
   Report("end");

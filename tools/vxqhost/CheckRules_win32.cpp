@@ -4,6 +4,7 @@
 // the plug-in it notes the call, so that a crash is reported as that call's
 // fault.
 #include "CheckRules_win32.h"
+#include "Messages.h"
 
 #include <windows.h>
 
@@ -20,6 +21,9 @@
 
 namespace vxqhost {
 
+using vxq::host::Msg;
+using vxq::host::Say;
+
 using vxq::host::Ascii;
 using vxq::host::DecodeUtf8;
 using vxq::host::EncodeUtf8;
@@ -32,6 +36,14 @@ using vxq::host::SameIgnoringAsciiCase;
 using vxq::host::W;
 
 namespace {
+
+// The probe's notes are UTF-8 (see CheckProbe_win32.h); the messages UTF-16.
+std::u16string Utf16(const std::string& utf8) {
+  std::u16string text;
+  std::size_t bad = 0;
+  if (!DecodeUtf8(utf8, text, bad)) text = Ascii(utf8);
+  return text;
+}
 
 // Loading is the probe's first step, before any rule runs: a probe that
 // gets here has kept it.
@@ -49,7 +61,7 @@ std::u16string SampleParams(Probe& probe) {
   VXQ_VendorInfo info{};
   info.Size = sizeof info;
   info.Mask = VXQ_MASK_ID;
-  probe.Step("VXQ_GetVendorInfo with Mask 1");
+  probe.Step(EncodeUtf8(Say(Msg::kCallWithMask, {u"1"})));
   std::u16string id, text, fault;
   if (plugin.GetVendorInfo(&info) == VXQ_OK) {
     ReadWideText(info.Id, id, fault);
@@ -76,7 +88,7 @@ std::string Quoted(const std::u16string& text) {
 
 void CheckExports(Probe& probe) {
   for (const char* name : probe.plugin().MissingExports())
-    probe.Fail(std::string(name) + " is not exported by name");
+    probe.Fail(Say(Msg::kNotExportedByName, {Ascii(name)}));
 }
 
 // Each filling operation, handed a record whose Size is wrong, must answer
@@ -122,13 +134,14 @@ void CheckSize(Probe& probe) {
       // write for a plug-in that ignores Size.
       std::memset(record + offsetof(VXQ_VendorInfo, Mask), 0, sizeof(uint32_t));
       std::memcpy(before, record, sizeof record);
-      const std::string call = std::string(operation.name) + " with Size " + std::to_string(size);
+      const std::string call =
+          EncodeUtf8(Say(Msg::kCallWithSize, {Ascii(operation.name), Ascii(std::to_string(size))}));
       probe.Step(call);
       const int32_t result = operation.call(p, params, record);
       const bool untouched = std::memcmp(record, before, sizeof record) == 0;
       if (result != VXQ_FAILED || !untouched) {
-        probe.Fail(call + " answered " + std::to_string(result) +
-                   (untouched ? "" : " and wrote into the record"));
+        probe.Fail(Say(untouched ? Msg::kCallAnswered : Msg::kCallAnsweredAndWrote,
+                       {Utf16(call), Ascii(std::to_string(result))}));
         break;  // one finding per operation
       }
     }
@@ -147,7 +160,7 @@ void CheckMask(Probe& probe) {
     info.Size = sizeof info;
     info.Mask = mask;
     info.Id = info.Name = info.Author = info.Description = kSentinel;
-    const std::string call = "VXQ_GetVendorInfo with Mask " + std::to_string(mask);
+    const std::string call = EncodeUtf8(Say(Msg::kCallWithMask, {Ascii(std::to_string(mask))}));
     probe.Step(call);
     const int32_t result = p.GetVendorInfo(&info);
     VXQ_WideChar** const slots[] = {&info.Id, &info.Name, &info.Author, &info.Description};
@@ -162,13 +175,15 @@ void CheckMask(Probe& probe) {
       if (value == kSentinel) *slots[i] = nullptr;  // not the plug-in's to free
     }
     if (result != VXQ_OK)
-      probe.Fail(call + " answered " + std::to_string(result));
-    else if (!unfilled.empty() || !unasked.empty())
-      probe.Fail(call + ":" + (unfilled.empty() ? "" : " left " + unfilled + " unfilled") +
-                 (unfilled.empty() || unasked.empty() ? "" : ";") +
-                 (unasked.empty() ? "" : " did not set " + unasked + " to null"));
+      probe.Fail(Say(Msg::kCallAnswered, {Utf16(call), Ascii(std::to_string(result))}));
+    else if (!unfilled.empty() && !unasked.empty())
+      probe.Fail(Say(Msg::kMaskUnfilledNotNull, {Utf16(call), Ascii(unfilled), Ascii(unasked)}));
+    else if (!unfilled.empty())
+      probe.Fail(Say(Msg::kMaskUnfilled, {Utf16(call), Ascii(unfilled)}));
+    else if (!unasked.empty())
+      probe.Fail(Say(Msg::kMaskNotNull, {Utf16(call), Ascii(unasked)}));
     if (result == VXQ_OK && p.FreeVendorInfo != nullptr) {
-      probe.Step("VXQ_FreeVendorInfo after " + call);
+      probe.Step(EncodeUtf8(Say(Msg::kCallFreeAfter, {Utf16(call)})));
       p.FreeVendorInfo(&info);
     }
   }
@@ -182,8 +197,9 @@ void CheckText(Probe& probe, const std::string& label, const VXQ_WideChar* text)
     return;
   }
   if (const std::size_t lone = FindLoneSurrogate(value); lone != std::u16string::npos)
-    probe.Fail(label + ": not UTF-16, a lone surrogate at unit " + std::to_string(lone));
-  if (vxq::host::InHeap(GetProcessHeap(), text)) probe.Fail(label + ": lies in the process heap");
+    probe.Fail(Say(Msg::kLoneSurrogate, {Utf16(label), Ascii(std::to_string(lone))}));
+  if (vxq::host::InHeap(GetProcessHeap(), text))
+    probe.Fail(Say(Msg::kInProcessHeap, {Utf16(label)}));
 }
 
 void CheckTexts(Probe& probe) {
@@ -192,9 +208,9 @@ void CheckTexts(Probe& probe) {
     VXQ_VendorInfo info{};
     info.Size = sizeof info;
     info.Mask = 0;
-    probe.Step("VXQ_GetVendorInfo with Mask 0");
+    probe.Step(EncodeUtf8(Say(Msg::kCallWithMask, {u"0"})));
     if (p.GetVendorInfo(&info) != VXQ_OK) {
-      probe.Fail("VXQ_GetVendorInfo with Mask 0 answered -1");
+      probe.Fail(Say(Msg::kCallAnswered, {Say(Msg::kCallWithMask, {u"0"}), u"-1"}));
     } else {
       CheckText(probe, "VXQ_GetVendorInfo Id", info.Id);
       CheckText(probe, "VXQ_GetVendorInfo Name", info.Name);
@@ -209,7 +225,7 @@ void CheckTexts(Probe& probe) {
     menu.Size = sizeof menu;
     probe.Step("VXQ_GetMenuInfo");
     if (p.GetMenuInfo(&menu) != VXQ_OK) {
-      probe.Fail("VXQ_GetMenuInfo answered -1");
+      probe.Fail(Say(Msg::kCallAnswered, {u"VXQ_GetMenuInfo", u"-1"}));
     } else {
       CheckText(probe, "VXQ_GetMenuInfo Caption", menu.Caption);
       CheckText(probe, "VXQ_GetMenuInfo Text", menu.Text);
@@ -223,7 +239,7 @@ void CheckTexts(Probe& probe) {
     probe.Step(call);
     if (p.Process(reinterpret_cast<const VXQ_WideChar*>(params.c_str()), nullptr, &data) ==
         VXQ_OK) {
-      CheckText(probe, "the answer of " + call, data.OutData);
+      CheckText(probe, EncodeUtf8(Say(Msg::kAnswerOf, {Utf16(call)})), data.OutData);
       probe.Step("VXQ_FreeProcess_OutData");
       if (p.FreeProcessOutData != nullptr) p.FreeProcessOutData(&data);
     }
@@ -233,16 +249,18 @@ void CheckTexts(Probe& probe) {
 void CheckFree(Probe& probe) {
   const Plugin& p = probe.plugin();
   auto expectZero = [&probe](const std::string& call, int32_t result) {
-    if (result != VXQ_OK) probe.Fail(call + " answered " + std::to_string(result));
+    if (result != VXQ_OK)
+      probe.Fail(Say(Msg::kCallAnswered, {Utf16(call), Ascii(std::to_string(result))}));
   };
   if (p.GetVendorInfo != nullptr && p.FreeVendorInfo != nullptr) {
     for (const uint32_t mask : {0u, 1u}) {
       VXQ_VendorInfo info{};
       info.Size = sizeof info;
       info.Mask = mask;
-      probe.Step("VXQ_GetVendorInfo with Mask " + std::to_string(mask));
+      probe.Step(EncodeUtf8(Say(Msg::kCallWithMask, {Ascii(std::to_string(mask))})));
       if (p.GetVendorInfo(&info) != VXQ_OK) continue;
-      const std::string call = "VXQ_FreeVendorInfo after Mask " + std::to_string(mask);
+      const std::string call =
+          EncodeUtf8(Say(Msg::kCallFreeAfterMask, {Ascii(std::to_string(mask))}));
       probe.Step(call);
       expectZero(call, p.FreeVendorInfo(&info));
     }
@@ -255,14 +273,16 @@ void CheckFree(Probe& probe) {
       probe.Step("VXQ_Process(" + Quoted(params) + ")");
       if (p.Process(reinterpret_cast<const VXQ_WideChar*>(params.c_str()), nullptr, &data) ==
           VXQ_OK) {
-        probe.Step("VXQ_FreeProcess_OutData after an answer");
-        expectZero("VXQ_FreeProcess_OutData after an answer", p.FreeProcessOutData(&data));
+        const std::string freeing = EncodeUtf8(Say(Msg::kCallFreeOutAfterAnswer));
+        probe.Step(freeing);
+        expectZero(freeing, p.FreeProcessOutData(&data));
       }
     }
     VXQ_ProcessData empty{};
     empty.Size = sizeof empty;
-    probe.Step("VXQ_FreeProcess_OutData with a null OutData");
-    expectZero("VXQ_FreeProcess_OutData with a null OutData", p.FreeProcessOutData(&empty));
+    const std::string freeing = EncodeUtf8(Say(Msg::kCallFreeOutNull));
+    probe.Step(freeing);
+    expectZero(freeing, p.FreeProcessOutData(&empty));
   }
 }
 
@@ -273,7 +293,8 @@ void CheckNull(Probe& probe) {
   const Plugin& p = probe.plugin();
   auto expect = [&probe](const std::string& call, int32_t result, int32_t wanted) {
     if (result != wanted)
-      probe.Fail(call + " answered " + std::to_string(result) + ", not " + std::to_string(wanted));
+      probe.Fail(Say(Msg::kCallAnsweredNot,
+                     {Utf16(call), Ascii(std::to_string(result)), Ascii(std::to_string(wanted))}));
   };
   if (p.GetVendorInfo != nullptr) {
     probe.Step("VXQ_GetVendorInfo(null)");
@@ -288,14 +309,15 @@ void CheckNull(Probe& probe) {
     expect("VXQ_GetMenuInfo(null)", p.GetMenuInfo(nullptr), VXQ_FAILED);
   }
   if (p.Process != nullptr) {
-    probe.Step("VXQ_Process with a null record");
-    expect("VXQ_Process with a null record",
-           p.Process(reinterpret_cast<const VXQ_WideChar*>(u"x"), nullptr, nullptr), VXQ_FAILED);
+    const std::string nullRecord = EncodeUtf8(Say(Msg::kCallProcessNullRecord));
+    probe.Step(nullRecord);
+    expect(nullRecord, p.Process(reinterpret_cast<const VXQ_WideChar*>(u"x"), nullptr, nullptr),
+           VXQ_FAILED);
     VXQ_ProcessData data{};
     data.Size = sizeof data;
-    probe.Step("VXQ_Process with null parameters");
+    probe.Step(EncodeUtf8(Say(Msg::kCallProcessNullParams)));
     if (p.Process(nullptr, nullptr, &data) == VXQ_OK && p.FreeProcessOutData != nullptr) {
-      probe.Step("VXQ_FreeProcess_OutData after VXQ_Process with null parameters");
+      probe.Step(EncodeUtf8(Say(Msg::kCallFreeOutAfterNullParams)));
       p.FreeProcessOutData(&data);
     }
   }
@@ -313,9 +335,9 @@ void CheckId(Probe& probe) {
   VXQ_VendorInfo info{};
   info.Size = sizeof info;
   info.Mask = VXQ_MASK_ID;
-  probe.Step("VXQ_GetVendorInfo with Mask 1");
+  probe.Step(EncodeUtf8(Say(Msg::kCallWithMask, {u"1"})));
   if (p.GetVendorInfo(&info) != VXQ_OK) {
-    probe.Fail("VXQ_GetVendorInfo with Mask 1 answered -1");
+    probe.Fail(Say(Msg::kCallAnswered, {Say(Msg::kCallWithMask, {u"1"}), u"-1"}));
     return;
   }
   std::u16string id, fault;
@@ -333,14 +355,14 @@ void CheckId(Probe& probe) {
 }
 
 constexpr CheckRule kRules[] = {
-    {"loads", "LoadLibrary loads the module", CheckLoads, false},
-    {"exports", "the five operations are exported by name", CheckExports, false},
-    {"id", "a macro can name the identifier", CheckId, true},
-    {"size", "a record with a wrong Size gets -1 and is left untouched", CheckSize, true},
-    {"mask", "VXQ_GetVendorInfo fills exactly the texts Mask asks for", CheckMask, true},
-    {"texts", "every text is NUL-terminated UTF-16 outside the process heap", CheckTexts, true},
-    {"free", "the free operations answer 0", CheckFree, true},
-    {"null", "null pointers crash no operation", CheckNull, true},
+    {"loads", Msg::kRuleLoads, CheckLoads, false},
+    {"exports", Msg::kRuleExports, CheckExports, false},
+    {"id", Msg::kRuleId, CheckId, true},
+    {"size", Msg::kRuleSize, CheckSize, true},
+    {"mask", Msg::kRuleMask, CheckMask, true},
+    {"texts", Msg::kRuleTexts, CheckTexts, true},
+    {"free", Msg::kRuleFree, CheckFree, true},
+    {"null", Msg::kRuleNull, CheckNull, true},
 };
 
 }  // namespace

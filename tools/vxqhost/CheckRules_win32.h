@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "CheckProbe_win32.h"
+#include "Messages.h"
 
 namespace vxqhost {
 
 struct CheckRule {
-  const char* name;     // short name, one word
-  const char* meaning;  // what a plug-in that keeps it does
-  void (*run)(Probe&);  // tries it on the probe's plug-in, reporting each fault
+  const char* name;        // short name, one word
+  vxq::host::Msg meaning;  // what a plug-in that keeps it does
+  void (*run)(Probe&);     // tries it on the probe's plug-in, reporting each fault
   // Whether it calls operations of the plug-in: one that found none of
   // them exported has tried nothing and says so.
   bool callsOperations;

@@ -18,6 +18,7 @@
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Diagnostics_win32.h"
+#include "Messages.h"
 #include "Paths_win32.h"
 #include "Pe_win32.h"
 #include "PluginSet_win32.h"
@@ -26,6 +27,9 @@
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::DecodeUtf8;
@@ -60,26 +64,26 @@ Verdict Judge(const ChildRun& run, unsigned timeoutSeconds) {
     verdict.reasons.push_back(run.startError);
     return verdict;
   }
-  const ProbeReport report = ReadProbeRecords(run.records);
+  const ProbeReport report = ReadProbeRecords(run.records, EncodeUtf8(Say(Msg::kStepStarting)));
   const std::string& step = report.lastStep;
   const bool ended = report.ended;
   for (const std::string& failure : report.failures) verdict.reasons.push_back(ShownBytes(failure));
   verdict.untried = report.untried;
   if (run.crash != 0) {
-    const std::string exception = "(exception " + Status(run.crash) + ")";
-    verdict.reasons.push_back(ShownBytes(
-        run.crashedElsewhere ? "a thread of the plug-in crashed during " + step + " " + exception
-                             : step + " crashed " + exception));
+    // Status gives "0x" and the digits; the message has its own "0x".
+    const std::u16string exception = Say(Msg::kExceptionCode, {Ascii(Status(run.crash).substr(2))});
+    verdict.reasons.push_back(
+        Say(run.crashedElsewhere ? Msg::kThreadCrashedDuring : Msg::kStepCrashed,
+            {ShownBytes(step), exception}));
   } else if (run.timedOut) {
     verdict.reasons.push_back(
-        ShownBytes(step + " did not return within " + std::to_string(timeoutSeconds) + " s"));
+        Say(Msg::kStepTimedOut, {ShownBytes(step), Ascii(std::to_string(timeoutSeconds))}));
   } else if (!ended) {
     verdict.reasons.push_back(
-        ShownBytes(step + " ended the process (status " + Status(run.exitCode) + ")"));
+        Say(Msg::kStepEnded, {ShownBytes(step), Ascii(Status(run.exitCode))}));
   } else if (run.exitCode !=
              static_cast<DWORD>(verdict.reasons.empty() ? kExitDone : kExitFaults)) {
-    verdict.reasons.push_back(
-        Ascii("the process ended with status " + Status(run.exitCode) + " after the rule's work"));
+    verdict.reasons.push_back(Say(Msg::kEndedAfterWork, {Ascii(Status(run.exitCode))}));
   }
   verdict.passed = verdict.reasons.empty();
   return verdict;
@@ -114,7 +118,7 @@ int RunCheck(const CommandLine& line) {
       RunReportingChildren(ProgramPath(), probes, line.timeoutSeconds * 1000);
 
   // The table: a row per rule, its reasons below it.
-  std::u16string out = u"Checking " + given + u"\n";
+  std::u16string out = Say(Msg::kChecking, {given}) + u"\n";
   std::size_t failed = 0;
   bool loads = true;
   for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -123,23 +127,23 @@ int RunCheck(const CommandLine& line) {
     const bool loadRule = i == 0;
     if (loadRule) loads = verdict.passed;
     if (!loadRule && !loads) {
-      out += u"  --    " + Padded(rule.name, 9) + u"not tried: the module does not load\n";
+      out += u"  --    " + Padded(rule.name, 9) + Say(Msg::kNotTried) + u"\n";
       continue;
     }
     if (verdict.passed && verdict.untried) {
-      out += u"  --    " + Padded(rule.name, 9) +
-             u"not tried: the module exports none of the operations it calls\n";
+      out += u"  --    " + Padded(rule.name, 9) + Say(Msg::kNotTriedNoOperations) + u"\n";
       continue;
     }
     if (!verdict.passed) ++failed;
-    out += (verdict.passed ? u"  ok    " : u"  FAIL  ") + Padded(rule.name, 9) +
-           Ascii(rule.meaning) + u"\n";
+    out += (verdict.passed ? u"  ok    " : u"  FAIL  ") + Padded(rule.name, 9) + Say(rule.meaning) +
+           u"\n";
     for (const std::u16string& reason : verdict.reasons) out += u"          - " + reason + u"\n";
   }
   const std::string count = std::to_string(rules.size());
-  out += !loads        ? Ascii("The module does not load; no other rule was tried.\n")
-         : failed == 0 ? Ascii("All " + count + " rules kept.\n")
-                       : Ascii(std::to_string(failed) + " of " + count + " rules failed.\n");
+  out += (!loads        ? Say(Msg::kModuleDoesNotLoad)
+          : failed == 0 ? Say(Msg::kAllRulesKept, {Ascii(count)})
+                        : Say(Msg::kRulesFailed, {Ascii(std::to_string(failed)), Ascii(count)})) +
+         u"\n";
   if (!WriteOut(out)) return OutputFailed();
   return !loads ? kExitUsage : failed == 0 ? kExitDone : kExitFaults;
 }

@@ -8,6 +8,7 @@
 // then left, even if a process it started still holds its pipe.
 #define _CRT_RAND_S  // rand_s, the system's random numbers
 #include "ChildProcess_win32.h"
+#include "Messages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,9 @@
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::W;
 
@@ -182,7 +186,7 @@ DWORD WINAPI RunChild(void* parameter) {
   LeaveCriticalSection(&g_starting);
   if (!ok) {
     if (readEnd != nullptr) CloseHandle(readEnd);
-    run.startError = u"cannot start the probe " + SystemError(error);
+    run.startError = Say(Msg::kCannotStartProbe, {SystemError(error)});
     return 0;
   }
   CloseHandle(started.hThread);
@@ -217,7 +221,7 @@ std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
     children[i] = Child{&program, &arguments[i], nul, quietMs, &runs[i]};
     const HANDLE thread = CreateThread(nullptr, 0, RunChild, &children[i], 0, nullptr);
     if (thread == nullptr)
-      runs[i].startError = u"cannot start the probe " + SystemError(GetLastError());
+      runs[i].startError = Say(Msg::kCannotStartProbe, {SystemError(GetLastError())});
     else
       threads.push_back(thread);
   }

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "Messages.h"
 #include "Moment.h"
 #include "Utf8.h"
 
@@ -7,6 +8,8 @@ namespace vxqhost {
 namespace {
 
 using vxq::host::Ascii;
+using vxq::host::Msg;
+using vxq::host::Say;
 
 enum Option : unsigned {
   kPlugins = 1,
@@ -16,9 +19,6 @@ enum Option : unsigned {
   kTimeout = 16,
   kEncoding = 32
 };
-
-// The longest --timeout: a day.
-constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandRule {
   std::u16string_view name;
@@ -44,18 +44,16 @@ struct OptionRule {
   std::u16string_view shortName;  // empty when it has none
   Option bit;
   std::optional<std::u16string> CommandLine::*field;
-  std::u16string_view value;  // what the value is, for "--name needs ..."
+  Msg value;  // what the value is, for "--name needs ..."
 };
 
 constexpr OptionRule kOptions[] = {
-    {u"--plugins", u"", kPlugins, &CommandLine::plugins, u"a folder"},
-    {u"--locale", u"", kLocale, &CommandLine::locale, u"a locale name such as ru-RU or en-US"},
-    {u"--at", u"", kAt, &CommandLine::at, u"a moment"},
-    {u"--file", u"-f", kFile, &CommandLine::file, u"a file"},
-    {u"--timeout", u"", kTimeout, &CommandLine::timeout,
-     u"a whole number of seconds from 1 to 86400"},
-    {u"--encoding", u"", kEncoding, &CommandLine::encoding,
-     u"an encoding: utf-8, utf-16le, utf-16be, ansi or a code page such as cp1251"},
+    {u"--plugins", u"", kPlugins, &CommandLine::plugins, Msg::kValueFolder},
+    {u"--locale", u"", kLocale, &CommandLine::locale, Msg::kValueLocale},
+    {u"--at", u"", kAt, &CommandLine::at, Msg::kValueMoment},
+    {u"--file", u"-f", kFile, &CommandLine::file, Msg::kValueFile},
+    {u"--timeout", u"", kTimeout, &CommandLine::timeout, Msg::kValueTimeout},
+    {u"--encoding", u"", kEncoding, &CommandLine::encoding, Msg::kValueEncoding},
 };
 
 bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
@@ -72,7 +70,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
     line.version = line.version || arg == u"--version";
   }
   if (args.empty()) {
-    error = u"no command given";
+    error = Say(Msg::kNoCommandGiven);
     return std::nullopt;
   }
   const CommandRule* command = nullptr;
@@ -80,7 +78,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
     if (args[0] == rule.name) command = &rule;
   if (command == nullptr && (line.help || line.version)) return line;
   if (command == nullptr) {
-    error = u"unknown command \"" + args[0] + u"\"";
+    error = Say(Msg::kUnknownCommand, {args[0]});
     return std::nullopt;
   }
   line.command = args[0];
@@ -106,17 +104,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
     for (const OptionRule& rule : kOptions)
       if (name == rule.name || (!rule.shortName.empty() && name == rule.shortName)) option = &rule;
     if (option == nullptr) {
-      error = u"unknown option " + name;
-      if (!isLong) error += u" (a template that starts with \"-\" goes after \"--\")";
+      error = Say(isLong ? Msg::kUnknownOption : Msg::kUnknownShortOption, {name});
       return std::nullopt;
     }
     if ((command->options & option->bit) == 0) {
-      error = u"option not used by " + line.command + u": " + name;
+      error = Say(Msg::kOptionNotUsed, {line.command, name});
       return std::nullopt;
     }
     std::optional<std::u16string>& field = line.*(option->field);
     if (field.has_value()) {
-      error = std::u16string(option->name) + u" given twice";
+      error = Say(Msg::kOptionTwice, {option->name});
       return std::nullopt;
     }
     if (equals != std::u16string::npos) {
@@ -125,15 +122,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
       field = args[++i];
     }
     if (!field || field->empty()) {
-      error = name + u" needs " + std::u16string(option->value);
+      // (Only the value of --timeout has a place to fill: its longest.)
+      error = Say(Msg::kOptionNeeds,
+                  {name, Say(option->value, {Ascii(std::to_string(kMaxTimeoutSeconds))})});
       return std::nullopt;
     }
   }
 
   if (line.operands.size() < command->minOperands || line.operands.size() > command->maxOperands) {
-    error = line.operands.size() < command->minOperands ? u"too few arguments for "
-                                                        : u"too many arguments for ";
-    error += line.command;
+    error = Say(line.operands.size() < command->minOperands ? Msg::kTooFewArguments
+                                                            : Msg::kTooManyArguments,
+                {line.command});
     return std::nullopt;
   }
   if (line.timeout) {
@@ -143,77 +142,26 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
       if (seconds > kMaxTimeoutSeconds) break;
     }
     if (seconds == 0 || seconds > kMaxTimeoutSeconds) {
-      error = u"--timeout needs a whole number of seconds from 1 to " +
-              Ascii(std::to_string(kMaxTimeoutSeconds));
+      error =
+          Say(Msg::kOptionNeeds,
+              {u"--timeout", Say(Msg::kValueTimeout, {Ascii(std::to_string(kMaxTimeoutSeconds))})});
       return std::nullopt;
     }
     line.timeoutSeconds = static_cast<unsigned>(seconds);
   }
   if (line.file && !line.operands.empty()) {
-    error = u"a template given twice: --file and " + line.operands[0];
+    error = Say(Msg::kTemplateTwice, {line.operands[0]});
     return std::nullopt;
   }
   return line;
 }
 
 std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput) {
-  // "@" stands for the program's name, "#" for the forms of a moment, "$"
-  // for the keys that end typed input.
-  std::u16string usage =
-      u"Usage:\n"
-      u"  @ expand [--plugins DIR] [--locale NAME] [--at MOMENT] [TEXT | -f FILE | -]\n"
-      u"           [--encoding NAME]\n"
-      u"      Expands every %extrn(ID, PARAMS) of TEXT, of FILE (--file FILE), or of\n"
-      u"      standard input (for - or no TEXT) with the plug-ins (*.vxq) of DIR, by\n"
-      u"      default the folder of vxqhost.exe, and prints the result as UTF-8 (on a\n"
-      u"      console, as its characters), line by line as the template is read.\n"
-      u"      Typed on a terminal, the template ends with $.\n"
-      u"  @ plugins [--plugins DIR] [--locale NAME]\n"
-      u"      The plug-ins of DIR: file, identifier, name, version, or why one does\n"
-      u"      not load.\n"
-      u"  @ info [--locale NAME] PLUGIN.vxq\n"
-      u"      The plug-in's texts, its version record and its export table.\n"
-      u"  @ menu [--locale NAME] [--at MOMENT] PLUGIN.vxq\n"
-      u"      The plug-in's menu item and what its template expands to.\n"
-      u"  @ check [--locale NAME] [--timeout SECONDS] PLUGIN.vxq\n"
-      u"      Tries the plug-in against the host's rules, one row per rule.\n"
-      u"  @ help, --help, -h     this text\n"
-      u"  @ --version            the host's version\n"
-      u"Options:\n"
-      u"  --plugins DIR      where the plug-ins are\n"
-      u"  --locale NAME      the thread locale the plug-ins load under, e.g. ru-RU,\n"
-      u"                     en-US; a name the system cannot set is refused\n"
-      u"  --at MOMENT        the local time the plug-ins see: #,\n"
-      u"                     e.g. \"2007-08-02 12:00\" (a date alone is 00:00); the\n"
-      u"                     moment must exist, in the years 1601 to 9999\n"
-      u"  -f, --file FILE    the template is the text of FILE\n"
-      u"  --encoding NAME    how the template is written: utf-8, utf-16le, utf-16be,\n"
-      u"                     ansi (the system's ANSI code page) or a code page such\n"
-      u"                     as cp1251; by default UTF-8, or UTF-16 with its mark\n"
-      u"  --timeout SECONDS  the longest one call into a plug-in may take: loading\n"
-      u"                     it, each operation, unloading it; 30 by default, 1 to\n"
-      u"                     86400\n"
-      u"Every option is also written --name=VALUE. \"--\" ends the options.\n"
-      u"Plug-ins run in a process of their own: what they write to standard output\n"
-      u"goes to standard error (under check it is dropped), which keeps standard\n"
-      u"output to the result.\n"
-      u"Exit status:\n"
-      u"  0    done\n"
-      u"  1    a macro stayed as written, or a rule of check failed\n"
-      u"  2    bad usage, an unreadable template, a plug-in that does not load,\n"
-      u"       crashes, ends the process or does not return in time, an output\n"
-      u"       that cannot be written; a run that stops part way says last where\n"
-      u"       its output ends\n"
-      u"  130  interrupted by Ctrl+C under ./vxq (0xC000013A under Windows)\n";
-  const std::u16string moment = Ascii(vxq::host::kMomentForms);
-  for (std::size_t at = 0; (at = usage.find_first_of(u"@#$", at)) != std::u16string::npos;) {
-    const std::u16string_view with = usage[at] == u'@'   ? program
-                                     : usage[at] == u'#' ? std::u16string_view(moment)
-                                                         : endOfInput;
-    usage.replace(at, 1, with);
-    at += with.size();
-  }
-  return usage;
+  return Say(Msg::kUsage, {program, Ascii(vxq::host::kMomentForms), endOfInput,
+                           Ascii(std::to_string(vxq::host::kFirstMomentYear)),
+                           Ascii(std::to_string(vxq::host::kLastMomentYear)),
+                           Ascii(std::to_string(kDefaultTimeoutSeconds)),
+                           Ascii(std::to_string(kMaxTimeoutSeconds))});
 }
 
 }  // namespace vxqhost

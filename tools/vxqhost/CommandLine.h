@@ -23,6 +23,11 @@ namespace vxqhost {
 // as "check-probe RULE PLUGIN" in a child process.
 enum class Command { kNone, kExpand, kPlugins, kInfo, kMenu, kCheck, kCheckProbe, kHelp };
 
+// The limit on one plug-in call without --timeout, and the longest
+// --timeout: a day.
+inline constexpr unsigned kDefaultTimeoutSeconds = 30;
+inline constexpr unsigned kMaxTimeoutSeconds = 86400;
+
 struct CommandLine {
   // expand, plugins, info, menu, check, check-probe or help; empty (and
   // kNone) with --help or --version alone.
@@ -30,15 +35,15 @@ struct CommandLine {
   Command which = Command::kNone;
   // The command loads plug-ins, which run in a worker process of their own.
   bool loadsPlugins = false;
-  bool help = false;                       // --help, -h: the usage, nothing done
-  bool version = false;                    // --version: the version, nothing done
-  std::optional<std::u16string> plugins;   // --plugins DIR
-  std::optional<std::u16string> locale;    // --locale NAME
-  std::optional<std::u16string> at;        // --at MOMENT
-  std::optional<std::u16string> file;      // --file FILE, -f FILE
-  std::optional<std::u16string> timeout;   // --timeout SECONDS, as written
-  std::optional<std::u16string> encoding;  // --encoding NAME
-  unsigned timeoutSeconds = 30;            // its value: the limit on one plug-in call
+  bool help = false;                                 // --help, -h: the usage, nothing done
+  bool version = false;                              // --version: the version, nothing done
+  std::optional<std::u16string> plugins;             // --plugins DIR
+  std::optional<std::u16string> locale;              // --locale NAME
+  std::optional<std::u16string> at;                  // --at MOMENT
+  std::optional<std::u16string> file;                // --file FILE, -f FILE
+  std::optional<std::u16string> timeout;             // --timeout SECONDS, as written
+  std::optional<std::u16string> encoding;            // --encoding NAME
+  unsigned timeoutSeconds = kDefaultTimeoutSeconds;  // its value: the limit on one plug-in call
   std::vector<std::u16string> operands;
 };
 

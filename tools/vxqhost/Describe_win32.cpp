@@ -9,12 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "Aevum_win32.h"
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Diagnostics_win32.h"
 #include "Expand_win32.h"
 #include "LabelledRow.h"
+#include "Messages.h"
 #include "Paths_win32.h"
 #include "Pe_win32.h"
 #include "PluginSet_win32.h"
@@ -23,6 +25,9 @@
 #include "WideTextReader_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::ReadWideText;
@@ -47,26 +52,27 @@ std::u16string ExportTable(HMODULE module) {
   const IMAGE_DATA_DIRECTORY* entry =
       vxq::host::DataDirectory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
   const IMAGE_NT_HEADERS* nt = vxq::host::NtHeaders(module);
-  if (entry == nullptr || nt == nullptr) return Row(u"Export table", u"(none)");
+  if (entry == nullptr || nt == nullptr) return Row(Say(Msg::kLabelExportTable), Say(Msg::kNone));
   const std::uint64_t imageSize = nt->OptionalHeader.SizeOfImage;
   auto inImage = [imageSize](DWORD rva, std::uint64_t bytes) {
     return rva < imageSize && bytes <= imageSize - rva;
   };
   // A NUL-terminated name inside the image.
+  const std::string outside = vxq::host::EncodeUtf8(Say(Msg::kOutsideImage));
   auto nameAt = [&](DWORD rva) -> std::string_view {
-    if (!inImage(rva, 1)) return "(outside the image)";
+    if (!inImage(rva, 1)) return outside;
     const auto* name = reinterpret_cast<const char*>(base + rva);
     return std::string_view(name, strnlen(name, static_cast<std::size_t>(imageSize - rva)));
   };
   if (!inImage(entry->VirtualAddress, sizeof(IMAGE_EXPORT_DIRECTORY)))
-    return Row(u"Export table", u"(outside the image)");
+    return Row(Say(Msg::kLabelExportTable), Say(Msg::kOutsideImage));
   const auto* dir = vxq::host::AtRva<const IMAGE_EXPORT_DIRECTORY>(module, entry->VirtualAddress);
   const DWORD count = dir->NumberOfFunctions;
   const DWORD named = dir->NumberOfNames;
   if (!inImage(dir->AddressOfFunctions, std::uint64_t{count} * 4) ||
       (named != 0 && (!inImage(dir->AddressOfNames, std::uint64_t{named} * 4) ||
                       !inImage(dir->AddressOfNameOrdinals, std::uint64_t{named} * 2))))
-    return Row(u"Export table", u"(its tables lie outside the image)");
+    return Row(Say(Msg::kLabelExportTable), Say(Msg::kTablesOutsideImage));
   const auto* functions = reinterpret_cast<const DWORD*>(base + dir->AddressOfFunctions);
   const auto* names = reinterpret_cast<const DWORD*>(base + dir->AddressOfNames);
   const auto* ordinals = reinterpret_cast<const WORD*>(base + dir->AddressOfNameOrdinals);
@@ -81,15 +87,16 @@ std::u16string ExportTable(HMODULE module) {
   for (DWORD n = 0; n < named; ++n)
     if (ordinals[n] < count) byIndex[next[ordinals[n]]++] = n;
 
-  std::u16string text = u"Export table       " + ShownBytes(nameAt(dir->Name)) +
-                        Ascii(", ordinals from " + std::to_string(dir->Base) + "\n");
+  std::u16string text = Row(Say(Msg::kLabelExportTable),
+                            Say(Msg::kExportTableValue,
+                                {ShownBytes(nameAt(dir->Name)), Ascii(std::to_string(dir->Base))}));
   for (DWORD index = 0; index < count; ++index) {
     if (functions[index] == 0) continue;
     std::u16string row = Ascii("  @" + std::to_string(dir->Base + index));
     row.resize(std::max<std::size_t>(8, row.size() + 1), u' ');
     for (DWORD k = start[index]; k < start[index + 1]; ++k)
       row += (k == start[index] ? u"" : u", ") + ShownBytes(nameAt(names[byIndex[k]]));
-    text += row + (start[index] == start[index + 1] ? u"(by ordinal only)\n" : u"\n");
+    text += row + (start[index] == start[index + 1] ? Say(Msg::kByOrdinalOnly) : u"") + u"\n";
   }
   return text;
 }
@@ -108,43 +115,44 @@ int RunInfo(const CommandLine& line) {
   // Loaded as it is, exports missing or not, to show whatever it has.
   vxq::host::Plugin plugin;
   {
-    CallGuard guard(given, u"while loading");
+    CallGuard guard(given, Say(Msg::kCallLoading));
     if (!vxq::host::LoadPlugin(W(path), plugin))
-      return Refuse(given + u" does not load " + SystemError(GetLastError()));
+      return Refuse(
+          Say(Msg::kPathAndWhy, {given, Say(Msg::kDoesNotLoad, {SystemError(GetLastError())})}));
   }
-  std::u16string out = Row(u"Plug-in", given);
+  std::u16string out = Row(Say(Msg::kLabelPlugin), given);
   {
-    CallGuard guard(given, u"while describing itself");
-    const std::u16string missing = u"(not exported)";
+    CallGuard guard(given, Say(Msg::kCallDescribing));
+    const std::u16string missing = Say(Msg::kNotExported);
     if (plugin.GetVendorInfo == nullptr) {
-      out += Row(u"Identifier", missing);
+      out += Row(Say(Msg::kLabelIdentifier), missing);
     } else {
       const vxq::host::VendorTexts texts(plugin, 0);
       if (!texts.ok()) {
-        out += Row(u"Identifier", u"(VXQ_GetVendorInfo answered -1)");
+        out += Row(Say(Msg::kLabelIdentifier), Say(Msg::kGetVendorInfoFailed));
       } else {
-        out += Row(u"Identifier", Shown(texts.info().Id));
-        out += Row(u"Name", Shown(texts.info().Name));
-        out += Row(u"Author", Shown(texts.info().Author));
-        out += Row(u"Description", Shown(texts.info().Description));
+        out += Row(Say(Msg::kLabelIdentifier), Shown(texts.info().Id));
+        out += Row(Say(Msg::kLabelName), Shown(texts.info().Name));
+        out += Row(Say(Msg::kLabelAuthor), Shown(texts.info().Author));
+        out += Row(Say(Msg::kLabelDescription), Shown(texts.info().Description));
       }
     }
     if (plugin.GetMenuInfo == nullptr) {
-      out += Row(u"Menu caption", missing);
+      out += Row(Say(Msg::kLabelMenuCaption), missing);
     } else {
       VXQ_MenuInfo menu{};
       menu.Size = sizeof menu;
       if (plugin.GetMenuInfo(&menu) != VXQ_OK) {
-        out += Row(u"Menu caption", u"(VXQ_GetMenuInfo answered -1)");
+        out += Row(Say(Msg::kLabelMenuCaption), Say(Msg::kGetMenuInfoFailed));
       } else {
-        out += Row(u"Menu caption", Shown(menu.Caption));
-        out += Row(u"Menu template", Shown(menu.Text));
+        out += Row(Say(Msg::kLabelMenuCaption), Shown(menu.Caption));
+        out += Row(Say(Msg::kLabelMenuTemplate), Shown(menu.Text));
       }
     }
     out += u"\n" + VersionRecord(path) + u"\n" + ExportTable(plugin.module);
   }
   {
-    CallGuard unloading(given, u"while unloading");
+    CallGuard unloading(given, Say(Msg::kCallUnloading));
     vxq::host::UnloadPlugin(plugin);
   }
   return WriteOut(out) ? kExitDone : OutputFailed();
@@ -154,18 +162,19 @@ int RunMenu(const CommandLine& line) {
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
+  SetAevumClock(settings);
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::SystemPath(given);
   if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
     return Refuse(given + u" " + *why);
   std::u16string why;
   std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
-  if (!loaded) return Refuse(given + u" " + why);
+  if (!loaded) return Refuse(Say(Msg::kPathAndWhy, {given, why}));
   if (loaded->clockMissed) Warn(ClockMissedWarning(*loaded));
   if (loaded->clockLate) Warn(ClockLateWarning(*loaded));
   if (const auto problem = vxq::host::WhyNeverNamed(loaded->id);
       problem != vxq::host::IdentifierProblem::kNone)
-    Warn(given + u": " + NeverNamed(loaded->id, problem) + u"; it is never called");
+    Warn(Say(Msg::kNeverCalled, {given, NeverNamed(loaded->id, problem)}));
   PluginSet plugins;
   plugins.Add(std::move(*loaded));
   const vxq::host::Plugin& plugin = plugins.All().front().plugin;
@@ -174,17 +183,18 @@ int RunMenu(const CommandLine& line) {
   menu.Size = sizeof menu;
   int32_t result = VXQ_FAILED;
   {
-    CallGuard guard(given, u"in VXQ_GetMenuInfo");
+    CallGuard guard(given, Say(Msg::kCallIn, {u"VXQ_GetMenuInfo"}));
     result = plugin.GetMenuInfo(&menu);
   }
   if (result != VXQ_OK) {
-    Warn(given + u": VXQ_GetMenuInfo answered -1");
+    Warn(Say(Msg::kMenuInfoFailed, {given}));
     return kExitFaults;
   }
   std::u16string caption, text, fault;
   if (!ReadWideText(menu.Caption, caption, fault)) caption = u"(" + fault + u")";
   if (!ReadWideText(menu.Text, text, fault)) {
-    if (!WriteOut(Row(u"Caption", caption) + Row(u"Template", u"(" + fault + u")")))
+    if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) +
+                  Row(Say(Msg::kLabelTemplate), u"(" + fault + u")")))
       return OutputFailed();
     return kExitFaults;
   }
@@ -193,8 +203,8 @@ int RunMenu(const CommandLine& line) {
   const vxq::host::Expansion expansion = vxq::host::Expand(
       text, [&](const vxq::host::MacroSite& site) { return AskPlugin(plugins, source, site); });
   ReportUnexpanded(source, text, expansion);
-  if (!WriteOut(Row(u"Caption", caption) + Row(u"Template", text) +
-                Row(u"Expands to", expansion.text)))
+  if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) + Row(Say(Msg::kLabelTemplate), text) +
+                Row(Say(Msg::kLabelExpandsTo), expansion.text)))
     return OutputFailed();
   return expansion.unexpanded.empty() ? kExitDone : kExitFaults;
 }

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "Console_win32.h"
+#include "Messages.h"
 #include "SystemMessage.h"
 
 namespace vxqhost {
@@ -14,9 +15,14 @@ int Refuse(const std::u16string& message) {
 void Warn(const std::u16string& message) { WriteErr(u"vxqhost: " + message + u"\n"); }
 
 std::u16string SystemError(DWORD code) {
+  // In the language of the host's messages where the system has it, else
+  // in the user's language.
+  const DWORD wanted = vxq::host::CurrentLanguage() == vxq::host::Language::kRussian
+                           ? DWORD{MAKELANGID(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA)}
+                           : DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)};
   wchar_t* message = nullptr;
   DWORD length = 0;
-  for (const DWORD language : {DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)}, DWORD{0}}) {
+  for (const DWORD language : {wanted, DWORD{0}}) {
     length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
@@ -31,7 +37,9 @@ std::u16string SystemError(DWORD code) {
   return text;
 }
 
-std::u16string OutputFailure() { return u"cannot write the output " + SystemError(GetLastError()); }
+std::u16string OutputFailure() {
+  return vxq::host::Say(vxq::host::Msg::kCannotWriteWhy, {SystemError(GetLastError())});
+}
 
 int OutputFailed() { return Refuse(OutputFailure()); }
 

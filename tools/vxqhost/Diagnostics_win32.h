@@ -15,8 +15,8 @@ int Refuse(const std::u16string& message);
 void Warn(const std::u16string& message);
 
 // "(error 193: the file is not a valid Win32 application.)" for a code of
-// GetLastError(), in English where the system has it, else in the user's
-// language.
+// GetLastError(), in the language of the messages where the system has
+// it, else in the user's language.
 std::u16string SystemError(DWORD code);
 
 // "cannot write the output (WHY)", WHY from the last error; and that

@@ -3,12 +3,16 @@
 
 #include "Expand_win32.h"
 
+#include "Aevum_win32.h"
+#include "AsciiCase.h"
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Diagnostics_win32.h"
 #include "Expansion.h"
 #include "Invocation_win32.h"
+#include "Messages.h"
+#include "Nearest.h"
 #include "PartialOutput_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
@@ -24,6 +28,8 @@ namespace vxqhost {
 using vxq::host::Answer;
 using vxq::host::Ascii;
 using vxq::host::MacroSite;
+using vxq::host::Msg;
+using vxq::host::Say;
 
 namespace {
 
@@ -47,41 +53,65 @@ void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
   // many lines, and one write per line would cost more than the scan.
   constexpr std::size_t kPiece = 1 << 16;
   std::u16string lines;
-  for (const vxq::host::UnexpandedMacro& macro : expansion.unexpanded) {
-    lines += vxq::host::DescribeUnexpanded(source, text, macro) + u"\n";
+  auto add = [&](std::u16string line) {
+    lines += line + u"\n";
     if (lines.size() >= kPiece) {
       WriteErr(lines);
       lines.clear();
     }
+  };
+  // Both lists are in the order of the template; so are their lines.
+  const std::vector<vxq::host::UnexpandedMacro>& unexpanded = expansion.unexpanded;
+  const std::vector<vxq::host::MacroNote>& notes = expansion.notes;
+  std::size_t l = 0, n = 0;
+  while (l < unexpanded.size() || n < notes.size()) {
+    if (n == notes.size() ||
+        (l < unexpanded.size() && unexpanded[l].site.begin < notes[n].site.begin))
+      add(vxq::host::DescribeUnexpanded(source, text, unexpanded[l++]));
+    else
+      add(vxq::host::DescribeNote(source, notes[n++]));
   }
   if (!lines.empty()) WriteErr(lines);
 }
 
 Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const MacroSite& site) {
   const LoadedPlugin* loaded = plugins.Find(site.id);
-  if (loaded == nullptr)
-    return {std::nullopt, u"no plug-in has the identifier \"" + std::u16string(site.id) + u"\""};
+  if (loaded == nullptr) {
+    std::vector<std::u16string_view> ids;
+    // Only identifiers a macro can name are worth naming.
+    for (const LoadedPlugin& plugin : plugins.All())
+      if (vxq::host::WhyNeverNamed(plugin.id) == vxq::host::IdentifierProblem::kNone)
+        ids.push_back(plugin.id);
+    if (const std::optional<std::size_t> nearest = vxq::host::Nearest(site.id, ids))
+      return {std::nullopt, Say(Msg::kUnknownIdNearest, {site.id, ids[*nearest]})};
+    return {std::nullopt, Say(Msg::kUnknownId, {site.id})};
+  }
+  const bool aevum = vxq::host::SameIgnoringAsciiCase(loaded->id, kAevumId);
   const std::u16string request(site.params);  // NUL-terminated
   const std::u16string place = vxq::host::PlaceIn(source, site.line, site.column);
-  CallGuard guard(loaded->fileName, u"in VXQ_Process", place);
+  CallGuard guard(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_Process"}), place);
   std::optional<vxq::host::ProcessAnswer> answer;
   answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
   const int32_t result = answer->result();
   if (result == VXQ_FAILED) {
-    CallGuard freeing(loaded->fileName, u"in VXQ_FreeProcess_OutData", place);
+    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
     answer.reset();
-    return {std::nullopt, loaded->fileName + u" has no answer to it (" + DateHint() + u")"};
+    if (aevum)
+      if (std::optional<std::u16string> why = WhyAevumRefused(site)) return {std::nullopt, *why};
+    return {std::nullopt, Say(Msg::kNoAnswer, {loaded->fileName})};
   }
   if (result != VXQ_OK)
     return {std::nullopt,
-            loaded->fileName + Ascii(" answered " + std::to_string(result) + ", no result code")};
+            Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))})};
   std::u16string text, fault;
   const bool readable = vxq::host::ReadWideText(answer->text(), text, fault);
   {
-    CallGuard freeing(loaded->fileName, u"in VXQ_FreeProcess_OutData", place);
+    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
     answer.reset();
   }
-  if (!readable) return {std::nullopt, loaded->fileName + u" answered with " + fault};
+  if (!readable) return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault})};
+  if (aevum)
+    if (std::optional<std::u16string> note = AevumNote(site)) return {std::move(text), {}, *note};
   return {std::move(text), {}};
 }
 
@@ -91,9 +121,7 @@ namespace {
 // that is not UTF-8, the option that reads it in the ANSI code page.
 std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& bad) {
   std::u16string where = vxq::host::PlaceIn(source, bad.position) + u": " + bad.why;
-  if (bad.notUtf8)
-    where += Ascii("; a text in the ANSI code page (" + std::to_string(GetACP()) +
-                   ") is read with --encoding ansi");
+  if (bad.notUtf8) where = Say(Msg::kAnsiHint, {where, Ascii(std::to_string(GetACP()))});
   return where;
 }
 
@@ -144,6 +172,7 @@ int ExpandStream(const std::u16string& source, TemplateInput& input,
     });
     for (vxq::host::UnexpandedMacro& macro : expansion.unexpanded)
       macro.site.line += lines.firstLine - 1;
+    for (vxq::host::MacroNote& note : expansion.notes) note.site.line += lines.firstLine - 1;
     ReportUnexpanded(source, lines.text, expansion);
     unexpanded = unexpanded || !expansion.unexpanded.empty();
     outputFailed = !WriteLines(expansion.text, lines.lastLine);
@@ -169,13 +198,13 @@ int RunExpand(const CommandLine& line) {
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
+  SetAevumClock(settings);
   vxq::host::EncodingChoice encoding;
   if (line.encoding) {
     const std::optional<vxq::host::EncodingChoice> named = vxq::host::ParseEncoding(*line.encoding);
     if (!named || (named->encoding == vxq::host::Encoding::kCodePage && named->codePage != 0 &&
                    !IsValidCodePage(named->codePage)))
-      return Refuse(u"unknown encoding \"" + *line.encoding +
-                    u"\" (utf-8, utf-16le, utf-16be, ansi or a code page such as cp1251)");
+      return Refuse(Say(Msg::kUnknownEncoding, {*line.encoding}));
     encoding = *named;
   }
 
@@ -192,7 +221,7 @@ int RunExpand(const CommandLine& line) {
   if (!LoadPlugins(line, settings, plugins, error)) return Refuse(error);
   if (fromArgument) return ExpandArgument(line.operands[0], plugins);
   if (input.console || TypedOnLinuxTerminal())
-    Warn(u"type the template; end it with " + EndOfTypedInput(input.console) + u" on a new line");
+    Warn(Say(Msg::kTypeTemplate, {EndOfTypedInput(input.console)}));
   return ExpandStream(source, input, encoding, plugins);
 }
 

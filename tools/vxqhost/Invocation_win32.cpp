@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "Messages.h"
 #include "Paths_win32.h"
 
 namespace vxqhost {
@@ -27,6 +28,9 @@ bool UnderLinuxWrapper() { return Environment(L"VXQ_HOST_FOLDER").has_value(); }
 
 bool TypedOnLinuxTerminal() { return Environment(L"VXQ_HOST_INPUT") == u"terminal"; }
 
-std::u16string EndOfTypedInput(bool console) { return console ? u"Ctrl+Z and Enter" : u"Ctrl+D"; }
+std::u16string EndOfTypedInput(bool console) {
+  // A terminal's key has the same name in every language.
+  return console ? vxq::host::Say(vxq::host::Msg::kEndConsole) : u"Ctrl+D";
+}
 
 }  // namespace vxqhost

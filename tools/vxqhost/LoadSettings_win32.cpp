@@ -1,4 +1,5 @@
 #include "LoadSettings_win32.h"
+#include "Messages.h"
 
 #include "FixedClock_win32.h"
 #include "Moment.h"
@@ -6,6 +7,9 @@
 #include "Utf8.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::W;
@@ -32,9 +36,7 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
     const bool taken = lcid != 0 && lcid != LOCALE_CUSTOM_UNSPECIFIED && SetThreadLocale(lcid) &&
                        GetThreadLocale() == lcid;
     if (!taken) {
-      error = (lcid == 0 ? u"unknown locale \"" : u"the locale \"") + *locale +
-              (lcid == 0 ? u"\" (a name such as ru-RU or en-US)"
-                         : u"\" cannot be set as a thread locale on this system");
+      error = Say(lcid == 0 ? Msg::kUnknownLocale : Msg::kLocaleNotSettable, {*locale});
       return false;
     }
     settings.threadLocale = lcid;
@@ -42,8 +44,9 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
   if (at) {
     const std::optional<vxq::host::Moment> moment = vxq::host::ParseMoment(*at);
     if (!moment) {
-      error = u"--at \"" + *at + u"\" is no moment: " + Ascii(vxq::host::kMomentForms) +
-              u", a day that exists, years 1601 to 9999";
+      error = Say(Msg::kNoMoment, {*at, Ascii(vxq::host::kMomentForms),
+                                   Ascii(std::to_string(vxq::host::kFirstMomentYear)),
+                                   Ascii(std::to_string(vxq::host::kLastMomentYear))});
       return false;
     }
     const SYSTEMTIME time = vxq::host::ToSystemTime(*moment);
@@ -52,17 +55,6 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
     settings.fixedWhileLoading = vxq::host::InstallFixedClockForLoading();
   }
   return true;
-}
-
-std::u16string DateHint() {
-  const LCID lcid = GetThreadLocale();
-  wchar_t form[80] = L"", separator[8] = L"", name[LOCALE_NAME_MAX_LENGTH] = L"";
-  GetLocaleInfoW(lcid, LOCALE_SSHORTDATE, form, 80);
-  GetLocaleInfoW(lcid, LOCALE_SDATE, separator, 8);
-  LCIDToLocaleName(lcid, name, LOCALE_NAME_MAX_LENGTH, 0);
-  auto text = [](const wchar_t* w) { return std::u16string(reinterpret_cast<const char16_t*>(w)); };
-  return u"dates are read as " + text(form) + u" with '" + text(separator) + u"' under " +
-         text(name);
 }
 
 }  // namespace vxqhost

@@ -31,8 +31,4 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
 // Unicode only, such as hi-IN), nothing for a name the system does not know.
 std::optional<UINT> AnsiCodePageOf(const std::u16string& locale);
 
-// How the plug-ins loaded under the thread's locale read a date: "dates are
-// read as dd.MM.yyyy with '.' under ru-RU".
-std::u16string DateHint();
-
 }  // namespace vxqhost

@@ -26,16 +26,22 @@
 #include "Console_win32.h"
 #include "Diagnostics_win32.h"
 #include "Invocation_win32.h"
+#include "Language_win32.h"
 #include "LoadSettings_win32.h"
+#include "Messages.h"
 #include "PartialOutput_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
+#include "StartedAlone_win32.h"
 #include "Supervisor_win32.h"
 #include "Utf8.h"
 #include "WorkerLink_win32.h"
 #include "version.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 namespace {
 
@@ -85,7 +91,7 @@ int Run(std::vector<std::u16string> args) {
   SetConsoleCtrlHandler(OnInterrupt, TRUE);
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
   if (AnswersQuery(line)) return kExitDone;
-  if (!line) return Refuse(error + u" (" + ProgramName() + u" help lists the commands)");
+  if (!line) return Refuse(Say(Msg::kHelpHint, {error, ProgramName()}));
   if (line->help || line->which == Command::kHelp) {
     const std::u16string usage = Usage(ProgramName(), EndOfTypedInput(!UnderLinuxWrapper()));
     return WriteOut(usage) ? kExitDone : OutputFailed();
@@ -116,17 +122,26 @@ int wmain(int argc, wchar_t** argv) {
   // folder takes no part in finding the DLLs a plug-in needs.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetDllDirectoryW(L"");
+  vxq::host::SetLanguage(vxqhost::ChooseLanguage());
   int status = vxqhost::kExitUsage;
+  // Started from Explorer, in a console of its own: the window would close
+  // before anyone read it.
+  const bool alone = vxqhost::ConsoleIsOwnAlone();
   try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-    status = vxqhost::Run(std::move(args));
+    if (alone && args.empty()) {
+      vxqhost::ExplainCommandLine();
+    } else {
+      status = vxqhost::Run(std::move(args));
+    }
   } catch (const std::bad_alloc&) {
-    status = vxqhost::Refuse(u"out of memory");
+    status = vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kOutOfMemory));
   } catch (const std::exception& e) {
-    status = vxqhost::Refuse(u"internal error: " + vxq::host::Ascii(e.what()));
+    status = vxqhost::Refuse(
+        vxq::host::Say(vxq::host::Msg::kInternalErrorWhat, {vxq::host::Ascii(e.what())}));
   } catch (...) {
-    status = vxqhost::Refuse(u"internal error");
+    status = vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kInternalError));
   }
   if (vxqhost::IsWorker()) {
     // The supervisor goes by this. What the plug-ins left in the C run
@@ -136,5 +151,6 @@ int wmain(int argc, wchar_t** argv) {
     std::fflush(nullptr);
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   }
+  if (alone) vxqhost::WaitForEnter();
   return status;
 }

@@ -1,4 +1,5 @@
 #include "PluginSet_win32.h"
+#include "Messages.h"
 
 #include <algorithm>
 
@@ -14,6 +15,9 @@
 #include "WideTextReader_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::Ascii;
 using vxq::host::SameIgnoringAsciiCase;
@@ -31,7 +35,7 @@ bool EndsWithVxq(std::u16string_view name) {
 
 PluginSet::~PluginSet() {
   while (!plugins_.empty()) {
-    CallGuard guard(plugins_.back().fileName, u"while unloading");
+    CallGuard guard(plugins_.back().fileName, Say(Msg::kCallUnloading));
     plugins_.pop_back();
   }
 }
@@ -40,8 +44,8 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
                                                const std::u16string& shownPath,
                                                const LoadSettings& settings, std::u16string& why) {
   switch (vxq::host::KindOf(path)) {
-    case vxq::host::PathKind::kMissing: why = u"does not exist"; return std::nullopt;
-    case vxq::host::PathKind::kFolder: why = u"is a folder, not a plug-in"; return std::nullopt;
+    case vxq::host::PathKind::kMissing: why = Say(Msg::kDoesNotExist); return std::nullopt;
+    case vxq::host::PathKind::kFolder: why = Say(Msg::kFolderNotPlugin); return std::nullopt;
     case vxq::host::PathKind::kFile: break;
   }
   if (std::optional<std::u16string> problem = vxq::host::NotADll(path)) {
@@ -54,32 +58,32 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   loaded.fullPath = path;
   loaded.fileName = vxq::host::BaseName(path);
   {
-    CallGuard guard(loaded.fileName, u"while loading");
+    CallGuard guard(loaded.fileName, Say(Msg::kCallLoading));
     if (!vxq::host::LoadPlugin(W(path), loaded.plugin)) {
-      why = u"does not load " + SystemError(GetLastError());
+      why = Say(Msg::kDoesNotLoad, {SystemError(GetLastError())});
       return std::nullopt;
     }
   }
   // A module that is no plug-in is let go at once, the call guarded too.
   auto refuse = [&](std::u16string reason) {
     why = std::move(reason);
-    CallGuard guard(loaded.fileName, u"while unloading");
+    CallGuard guard(loaded.fileName, Say(Msg::kCallUnloading));
     vxq::host::UnloadPlugin(loaded.plugin);
     return std::optional<LoadedPlugin>();
   };
   const vxq::host::Plugin& p = loaded.plugin;
   if (const char* missing = p.FirstMissingExport())
-    return refuse(u"is not a plug-in: it does not export " + Ascii(missing) + u" (see " +
-                  ProgramName() + u" check)");
+    return refuse(Say(Msg::kMissingExport, {Ascii(missing), ProgramName()}));
   std::u16string fault;
   bool named = false;
   {
-    CallGuard guard(loaded.fileName, u"in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
+    CallGuard guard(loaded.fileName,
+                    Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
     const vxq::host::VendorTexts texts(p, VXQ_MASK_ID);
     named = texts.ok() && vxq::host::ReadWideText(texts.info().Id, loaded.id, fault) &&
             !loaded.id.empty();
   }
-  if (!named) return refuse(u"is not a plug-in: it gives no identifier");
+  if (!named) return refuse(Say(Msg::kNoIdentifier));
   loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
   loaded.clockLate = settings.fixedTime && !loaded.clockMissed && !settings.fixedWhileLoading;
   return loaded;
@@ -89,7 +93,7 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
                            const LoadSettings& settings, std::u16string& error) {
   const std::u16string folder = vxq::host::SystemPath(dir);
   if (vxq::host::KindOf(folder) != vxq::host::PathKind::kFolder) {
-    error = u"no folder " + shownDir;
+    error = Say(Msg::kNoFolder, {shownDir});
     return false;
   }
   std::vector<std::u16string> names;
@@ -145,21 +149,20 @@ const LoadedPlugin* PluginSet::Find(std::u16string_view id) const {
 std::vector<std::u16string> PluginSet::Warnings() const {
   std::vector<std::u16string> warnings;
   for (const RefusedPlugin& refused : refused_)
-    warnings.push_back(refused.shownPath + u" " + refused.why + u"; the other plug-ins carry on");
+    warnings.push_back(Say(Msg::kOthersCarryOn, {refused.shownPath, refused.why}));
   for (const LoadedPlugin& loaded : plugins_) {
     if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
     if (loaded.clockLate) warnings.push_back(ClockLateWarning(loaded));
     const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
     if (problem != vxq::host::IdentifierProblem::kNone)
-      warnings.push_back(loaded.shownPath + u": " + NeverNamed(loaded.id, problem) +
-                         u"; it is never called");
+      warnings.push_back(
+          Say(Msg::kNeverCalled, {loaded.shownPath, NeverNamed(loaded.id, problem)}));
   }
   for (std::size_t i = 0; i < plugins_.size(); ++i) {
     const LoadedPlugin* first = Find(plugins_[i].id);
     if (first != &plugins_[i])
-      warnings.push_back(first->shownPath + u" and " + plugins_[i].shownPath +
-                         u" both have the identifier \"" + plugins_[i].id + u"\"; " +
-                         first->fileName + u" answers");
+      warnings.push_back(Say(Msg::kSharedIdentifier, {first->shownPath, plugins_[i].shownPath,
+                                                      plugins_[i].id, first->fileName}));
   }
   return warnings;
 }
@@ -169,24 +172,20 @@ std::u16string NeverNamed(const std::u16string& id, vxq::host::IdentifierProblem
   std::u16string shown;
   for (const char16_t c : id)
     shown += c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r" : c == u'\t' ? u"\\t" : std::u16string(1, c);
-  const char16_t* why = problem == IdentifierProblem::kEmpty         ? u"it is empty"
-                        : problem == IdentifierProblem::kLineEnd     ? u"it holds a line end"
-                        : problem == IdentifierProblem::kParenthesis ? u"it holds a parenthesis"
-                        : problem == IdentifierProblem::kComma
-                            ? u"it holds a comma"
-                            : u"it begins or ends with a space or a tab";
-  return u"the identifier \"" + shown + u"\" can never be named by a macro: " + why;
+  const Msg why = problem == IdentifierProblem::kEmpty         ? Msg::kIdEmpty
+                  : problem == IdentifierProblem::kLineEnd     ? Msg::kIdLineEnd
+                  : problem == IdentifierProblem::kParenthesis ? Msg::kIdParenthesis
+                  : problem == IdentifierProblem::kComma       ? Msg::kIdComma
+                                                               : Msg::kIdBlankEdge;
+  return Say(Msg::kNeverNamed, {shown, Say(why)});
 }
 
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
-  return plugin.fileName +
-         u" does not call GetLocalTime of kernel32; --at does not reach its clock";
+  return Say(Msg::kClockMissed, {plugin.fileName});
 }
 
 std::u16string ClockLateWarning(const LoadedPlugin& plugin) {
-  return plugin.fileName +
-         u" got the --at clock only after it loaded; a clock it read while loading showed the "
-         u"real time";
+  return Say(Msg::kClockLate, {plugin.fileName});
 }
 
 }  // namespace vxqhost

@@ -7,12 +7,16 @@
 #include "Console_win32.h"
 #include "Diagnostics_win32.h"
 #include "Invocation_win32.h"
+#include "Messages.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
 #include "VersionRecord_win32.h"
 #include "WideTextReader_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 int RunPlugins(const CommandLine& line) {
   LoadSettings settings;
@@ -24,29 +28,30 @@ int RunPlugins(const CommandLine& line) {
                           error))
     return Refuse(error);
 
-  std::u16string out = u"Plug-ins in " + dir + u"\n";
+  std::u16string out = Say(Msg::kPluginsIn, {dir}) + u"\n";
   for (const LoadedPlugin& loaded : plugins.All()) {
     std::u16string name, fault;
     {
-      CallGuard guard(loaded.fileName, u"in VXQ_GetVendorInfo or VXQ_FreeVendorInfo");
+      CallGuard guard(loaded.fileName,
+                      Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
       const vxq::host::VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
       if (!texts.ok() || !vxq::host::ReadWideText(texts.info().Name, name, fault))
-        name = u"(no name)";
+        name = Say(Msg::kNoName);
     }
     const std::u16string version = FileVersionOf(loaded.fullPath);
     const LoadedPlugin* answering = plugins.Find(loaded.id);
     const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
-    out +=
-        u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
-        (problem != vxq::host::IdentifierProblem::kNone
-             ? u"  (never called: " + NeverNamed(loaded.id, problem) + u")"
-         : answering != &loaded ? u"  (not used: " + answering->fileName + u" has its identifier)"
-                                : u"") +
-        u"\n";
+    out += u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
+           (problem != vxq::host::IdentifierProblem::kNone
+                ? u"  " + Say(Msg::kNeverCalledRow, {NeverNamed(loaded.id, problem)})
+            : answering != &loaded ? u"  " + Say(Msg::kNotUsed, {answering->fileName})
+                                   : u"") +
+           u"\n";
   }
   for (const RefusedPlugin& refused : plugins.Refused())
     out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
-  if (plugins.All().empty() && plugins.Refused().empty()) out += u"  (no *.vxq files)\n";
+  if (plugins.All().empty() && plugins.Refused().empty())
+    out += u"  " + Say(Msg::kNoVxqFiles) + u"\n";
   if (!WriteOut(out)) return OutputFailed();
   return kExitDone;
 }

@@ -1,5 +1,7 @@
 #include "ProbeRecords.h"
 
+#include <utility>
+
 namespace vxqhost {
 
 std::string ProbeRecord(std::string_view key, std::string_view kind, std::string_view text) {
@@ -10,8 +12,9 @@ std::string ProbeRecord(std::string_view key, std::string_view kind, std::string
   return record + '\n';
 }
 
-ProbeReport ReadProbeRecords(const std::vector<std::string>& records) {
+ProbeReport ReadProbeRecords(const std::vector<std::string>& records, std::string before) {
   ProbeReport report;
+  report.lastStep = std::move(before);
   for (const std::string& record : records) {
     const std::size_t space = record.find(' ');
     const std::string kind = record.substr(0, space);

@@ -20,11 +20,12 @@ std::string ProbeRecord(std::string_view key, std::string_view kind, std::string
 
 // What the records of one probe, each without its key and line end, say.
 struct ProbeReport {
-  std::string lastStep = "starting the probe";  // the last step named
-  std::vector<std::string> failures;            // the REASONs, in order (UTF-8)
+  std::string lastStep;               // the last step named
+  std::vector<std::string> failures;  // the REASONs, in order (UTF-8)
   bool untried = false;
   bool ended = false;  // it wrote "end"
 };
-ProbeReport ReadProbeRecords(const std::vector<std::string>& records);
+// `before` is the step blamed when none is named (the probe's start).
+ProbeReport ReadProbeRecords(const std::vector<std::string>& records, std::string before);
 
 }  // namespace vxqhost

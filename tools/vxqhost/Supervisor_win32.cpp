@@ -5,6 +5,7 @@
 // output pipe and writes it out, so that neither side ever waits on a full
 // pipe for the other. The pipe ends when the worker does.
 #include "Supervisor_win32.h"
+#include "Messages.h"
 
 #include <windows.h>
 
@@ -23,6 +24,9 @@
 #include "WorkerLink_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 using vxq::host::W;
 
@@ -120,12 +124,11 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
                                          sizeof(WorkerState), nullptr));
   if (!CreatePipe(readEnd.put(), writeEnd.put(), &inherited, kPipeBytes) ||
       mapping.get() == nullptr)
-    return Refuse(u"cannot start the worker process " + SystemError(GetLastError()));
+    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
   SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
   auto* state = static_cast<WorkerState*>(
       MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
-  if (state == nullptr)
-    return Refuse(u"cannot start the worker process " + SystemError(GetLastError()));
+  if (state == nullptr) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
 
   // The worker reads this process's standard input and writes both its
   // standard streams to this process's standard error.
@@ -156,7 +159,7 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
     const DWORD error = GetLastError();
     CloseHandle(run.outputWriteEnd);
     UnmapViewOfFile(state);
-    return Refuse(u"cannot start the worker process " + SystemError(error));
+    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(error)}));
   }
   OutputTally tally;
   DWORD writeError = ERROR_SUCCESS;
@@ -190,7 +193,7 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
     case WorkerStop::kNone:
       if (finished) return static_cast<int>(run.exitCode);
       if (g_interrupted || run.exitCode == STATUS_CONTROL_C_EXIT) {
-        message = u"interrupted";
+        message = Say(Msg::kInterrupted);
         status = UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
       } else if (inCall)
         message = EndedMessage(lastCall, run.exitCode);

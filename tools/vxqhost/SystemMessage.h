@@ -9,8 +9,8 @@
 
 namespace vxqhost {
 
-// "(error CODE: SAID)", SAID without the line ends and spaces the system
-// ends it with, its unfilled place for a file's name ("%1") as "the file";
+// "(error CODE: SAID)" in the language of the messages, SAID without the line ends and spaces the
+// system ends it with, its unfilled place for a file's name ("%1") as "the file";
 // "(error CODE)" when the system has no text for the code (`said` empty).
 std::u16string SystemErrorText(std::uint32_t code, std::u16string_view said);
 

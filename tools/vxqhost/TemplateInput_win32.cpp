@@ -6,10 +6,14 @@
 
 #include "Console_win32.h"
 #include "Diagnostics_win32.h"
+#include "Messages.h"
 #include "PathText.h"
 #include "Paths_win32.h"
 
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
 
 namespace {
 
@@ -29,15 +33,13 @@ bool OpenTemplate(const std::u16string& path, TemplateInput& input, std::u16stri
     const vxq::host::Descriptor named = vxq::host::DescriptorNamed(path);
     if (named == vxq::host::Descriptor::kStandardInput) return OpenStandardInput(input, error);
     if (named == vxq::host::Descriptor::kOther) {
-      error = path +
-              u": cannot be opened: under Wine a file descriptor cannot be opened by its name; "
-              u"give it on standard input instead (expand - < FILE, or through a pipe)";
+      error = Say(Msg::kDescriptorByName, {path});
       return false;
     }
   }
   const std::u16string system = vxq::host::SystemPath(path);
   if (vxq::host::KindOf(system) == vxq::host::PathKind::kFolder) {
-    error = path + u": is a folder, not a template";
+    error = Say(Msg::kTemplateIsFolder, {path});
     return false;
   }
   // Shared for reading, writing and deleting: a file another program has
@@ -46,7 +48,7 @@ bool OpenTemplate(const std::u16string& path, TemplateInput& input, std::u16stri
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (input.handle == INVALID_HANDLE_VALUE) {
-    error = path + u": cannot be opened " + SystemError(GetLastError());
+    error = Say(Msg::kCannotOpenWhy, {path, SystemError(GetLastError())});
     return false;
   }
   input.owned = true;
@@ -57,7 +59,7 @@ bool OpenTemplate(const std::u16string& path, TemplateInput& input, std::u16stri
 bool OpenStandardInput(TemplateInput& input, std::u16string& error) {
   input.handle = GetStdHandle(STD_INPUT_HANDLE);
   if (input.handle == nullptr || input.handle == INVALID_HANDLE_VALUE) {
-    error = u"<stdin>: there is no standard input";
+    error = Say(Msg::kNoStandardInput);
     return false;
   }
   input.owned = false;
@@ -82,7 +84,7 @@ bool ReadPiece(TemplateInput& input, std::string& bytes, bool& end, std::u16stri
     char16_t buffer[4096];
     DWORD read = 0;
     if (!ReadConsoleW(input.handle, buffer, 4096, &read, nullptr)) {
-      error = u"cannot be read " + SystemError(GetLastError());
+      error = Say(Msg::kCannotBeRead, {SystemError(GetLastError())});
       return false;
     }
     std::u16string_view piece(buffer, read);
@@ -101,7 +103,7 @@ bool ReadPiece(TemplateInput& input, std::string& bytes, bool& end, std::u16stri
       input.ended = end = true;
       return true;
     }
-    error = u"cannot be read " + SystemError(code);
+    error = Say(Msg::kCannotBeRead, {SystemError(code)});
     return false;
   }
   bytes.resize(read);

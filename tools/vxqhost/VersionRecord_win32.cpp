@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "LabelledRow.h"
+#include "Messages.h"
 #include "Paths_win32.h"
 #include "Utf8.h"
 
 namespace vxqhost {
 
 using vxq::host::Ascii;
+using vxq::host::Msg;
+using vxq::host::Say;
 using vxq::host::W;
 
 namespace {
@@ -70,29 +73,30 @@ bool ReadVersionNode(const BYTE* start, const BYTE* at, const BYTE* limit, Versi
 std::u16string VersionRecord(const std::u16string& path) {
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(W(path), &ignored);
-  if (size == 0) return Row(u"Version record", u"(none)");
+  if (size == 0) return Row(Say(Msg::kLabelVersionRecord), Say(Msg::kNone));
   std::vector<BYTE> data(size);
   if (!GetFileVersionInfoW(W(path), 0, size, data.data()))
-    return Row(u"Version record", u"(unreadable)");
+    return Row(Say(Msg::kLabelVersionRecord), Say(Msg::kUnreadable));
 
-  std::u16string out = u"Version record\n";
+  std::u16string out = Say(Msg::kLabelVersionRecord) + u"\n";
   const BYTE* start = data.data();
   VersionNode root;
-  if (!ReadVersionNode(start, start, start + size, root)) return out + u"  (malformed)\n";
+  if (!ReadVersionNode(start, start, start + size, root)) return out + Say(Msg::kMalformed) + u"\n";
   VS_FIXEDFILEINFO fixed{};
   if (root.valueLength >= sizeof fixed) CopyMemory(&fixed, root.value, sizeof fixed);
   if (fixed.dwSignature == 0xFEEF04BD) {
     const char* os = fixed.dwFileOS == VOS__WINDOWS32     ? " (Win32)"
                      : fixed.dwFileOS == VOS_NT_WINDOWS32 ? " (Windows NT, Win32)"
                                                           : "";
-    const char* type = fixed.dwFileType == VFT_DLL   ? " (DLL)"
-                       : fixed.dwFileType == VFT_APP ? " (application)"
-                                                     : "";
-    out += Row(u"  File version", Ascii(Quad(fixed.dwFileVersionMS, fixed.dwFileVersionLS)));
+    const std::u16string type = fixed.dwFileType == VFT_DLL   ? u" (DLL)"
+                                : fixed.dwFileType == VFT_APP ? Say(Msg::kApplication)
+                                                              : u"";
     out +=
-        Row(u"  Product version", Ascii(Quad(fixed.dwProductVersionMS, fixed.dwProductVersionLS)));
-    out += Row(u"  File OS", Ascii("0x" + Hex(fixed.dwFileOS, 8) + os));
-    out += Row(u"  File type", Ascii("0x" + Hex(fixed.dwFileType, 8) + type));
+        Row(Say(Msg::kLabelFileVersion), Ascii(Quad(fixed.dwFileVersionMS, fixed.dwFileVersionLS)));
+    out += Row(Say(Msg::kLabelProductVersion),
+               Ascii(Quad(fixed.dwProductVersionMS, fixed.dwProductVersionLS)));
+    out += Row(Say(Msg::kLabelFileOs), Ascii("0x" + Hex(fixed.dwFileOS, 8) + os));
+    out += Row(Say(Msg::kLabelFileType), Ascii("0x" + Hex(fixed.dwFileType, 8)) + type);
   }
   for (const BYTE* at = root.children; at < root.end;) {
     VersionNode block;
@@ -104,11 +108,12 @@ std::u16string VersionRecord(const std::u16string& path) {
         for (std::size_t i = 0; i + 4 <= table.valueLength; i += 4) {
           WORD pair[2];
           CopyMemory(pair, table.value + i, sizeof pair);
-          out += Row(u"  Translation", Ascii("language 0x" + Hex(pair[0], 4) + ", code page " +
-                                             std::to_string(pair[1])));
+          out += Row(Say(Msg::kLabelTranslation),
+                     Say(Msg::kTranslationValue,
+                         {Ascii(Hex(pair[0], 4)), Ascii(std::to_string(pair[1]))}));
         }
       } else if (block.key == u"StringFileInfo") {
-        out += u"  Strings " + std::u16string(table.key) + u"\n";
+        out += Say(Msg::kLabelStrings, {table.key}) + u"\n";
         for (const BYTE* entry = table.children; entry < table.end;) {
           VersionNode string;
           if (!ReadVersionNode(start, entry, table.end, string)) break;
@@ -136,7 +141,7 @@ std::u16string FileVersionOf(const std::u16string& path) {
   UINT length = 0;
   if (size == 0 || !GetFileVersionInfoW(W(path), 0, size, data.data()) ||
       !VerQueryValueW(data.data(), L"\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
-    return u"(no version record)";
+    return Say(Msg::kNoVersionRecord);
   VS_FIXEDFILEINFO fixed;
   CopyMemory(&fixed, value, sizeof fixed);
   return Ascii(Quad(fixed.dwFileVersionMS, fixed.dwFileVersionLS));

@@ -7,10 +7,13 @@
 #include "Commands.h"
 #include "DebugLoop_win32.h"
 #include "Diagnostics_win32.h"
+#include "Messages.h"
 #include "Paths_win32.h"
 
 namespace vxqhost {
 
+using vxq::host::Msg;
+using vxq::host::Say;
 using vxq::host::W;
 
 namespace {
@@ -122,7 +125,7 @@ DWORD WINAPI StartAndDebug(void* parameter) {
   CloseHandle(run.outputWriteEnd);
   run.outputWriteEnd = nullptr;
   if (!ok) {
-    run.startError = u"cannot start the worker process " + SystemError(error);
+    run.startError = Say(Msg::kCannotStartWorker, {SystemError(error)});
     return 0;
   }
   CloseHandle(started.hThread);

@@ -1,6 +1,12 @@
 #include "WorkerLink_win32.h"
 
+#include "Messages.h"
+
 namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
 namespace {
 
 HANDLE g_output = nullptr;
@@ -50,7 +56,7 @@ PluginCall RecordedCall(const WorkerState& state) {
 }
 
 bool AttachWorker(std::vector<std::u16string>& args, std::u16string& error) {
-  error = u"worker is the host's own command, for the process it starts itself";
+  error = Say(Msg::kWorkerIsInternal);
   if (args.size() < 4) return false;
   const HANDLE output = HandleFrom(args[1]);
   const HANDLE state = HandleFrom(args[2]);

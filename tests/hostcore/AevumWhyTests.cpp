@@ -1,0 +1,122 @@
+// Why vxqaevum.vxq has no answer, by its own core's rules: every cause, the
+// first that applies, under a locale of day, month and year with ".".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AevumWhy.h"
+#include "AsciiCase.h"
+#include "Messages.h"
+#include "Utf8.h"
+
+namespace vxq::host {
+namespace {
+
+// Code page 1252 as far as these cases need it: ASCII, the no-break space
+// as its own byte, and U+2002 (en space) best-fitted to a space.
+std::string To1252(std::u16string_view character) {
+  const char16_t c = character[0];
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c == 0xA0) return "\xA0";
+  if (c == 0x2002) return " ";
+  return "?";
+}
+
+AevumSituation Russian(vxq::LocalTime now) {
+  return {
+      {'.', vxq::DateOrder::DayMonthYear}, now, u"dd.MM.yyyy", u"ru-RU", AsciiLowerCase, To1252};
+}
+
+constexpr vxq::LocalTime kChristmasEve2026{{2026, 12, 24}, 12, 0, 0, 0};
+
+TEST(AevumWhy, TheFirstCauseThatApplies) {
+  SetLanguage(Language::kEnglish);
+  struct Row {
+    const char16_t* params;
+    const char* why;  // "" when the core answers
+  } rows[] = {
+      {u" 19.08.1983#days", ""},
+      {u" 19 . 08 . 1983 # Days", ""},
+      {u" 19.08.1983\u2002#days", ""},  // becomes a space, which is removed
+      {u" 19.08.1983",
+       "there is no \"#\" between the date and the command; write DATE#COMMAND, e.g. "
+       "24.12.2026#days"},
+      // A tab before a wrong command: the tab is named first.
+      {u"\t19.08.1983#dayz",
+       "a tab at column 14: only ordinary spaces are ignored; delete it or "
+       "type a space"},
+      {u" 19.08.1983#days\u00A0",
+       "a no-break space (U+00A0) at column 30: only ordinary spaces are ignored; delete it or "
+       "type a space"},
+      {u" 19.08.1983#\u200Bdays",
+       "an invisible character (U+200B) at column 26: only ordinary "
+       "spaces are ignored; delete it or type a space"},
+      // What follows a second "#" is not read at all.
+      {u" 19.08.1983#days#\tanything", ""},
+      {u" #days", "there is no date before \"#\"; write DATE#COMMAND, e.g. 24.12.2026#days"},
+      {u" 19.08.1983##days", "there is no command after \"#\": days, daysleft, left or leftex"},
+      {u" 19.08.1983#DayLeft", "\"DayLeft\" is not a command; did you mean \"daysleft\"?"},
+      {u" 19.08.1983#weeks", "\"weeks\" is not a command: days, daysleft, left or leftex"},
+      // A wrong command before a wrong date: the command is named first.
+      {u" 8/19/1983#dayz", "\"dayz\" is not a command; did you mean \"days\"?"},
+      {u" 8/19/1983#days",
+       "\"8/19/1983\" is not a date in the short date form of ru-RU, "
+       "dd.MM.yyyy with \".\"; today is 24.12.2026"},
+      {u" 19.08.19831#days",
+       "\"19.08.19831\" is not a date in the short date form of ru-RU, "
+       "dd.MM.yyyy with \".\"; today is 24.12.2026"},
+      {u" 31.02.2000#days", "31.02.2000 does not exist: February 2000 has 29 days"},
+      {u" 32.08.2000#days", "32.08.2000 does not exist: August 2000 has 31 days"},
+      {u" 08.19.1983#days",
+       "08.19.1983 is read as day 8, month 19, year 1983, and there is no month 19"},
+      {u" 0.8.1983#days", "0.8.1983 is read as day 0, month 8, year 1983, and there is no day 0"},
+      {u" 1.1.000#days", "there is no year 0: years go from 1 to 9999"},
+      {u" 29.02.1984#days", ""},
+      {u" 29.02.1984#daysleft",
+       "29 February has no anniversary in a common year; daysleft answers again from 01.03.2027, "
+       "or write 28.02.1984 or 01.03.1984"},
+  };
+  for (const Row& row : rows) {
+    const std::optional<std::u16string> why =
+        WhyAevumRefused(row.params, 14, Russian(kChristmasEve2026));
+    EXPECT_EQ(why ? EncodeUtf8(*why) : "", row.why) << EncodeUtf8(row.params);
+  }
+  // 29 February of 9996 seen on 1 March 9999: no leap year is left.
+  EXPECT_EQ(EncodeUtf8(
+                *WhyAevumRefused(u"29.02.9996#daysleft", 14, Russian({{9999, 3, 1}, 12, 0, 0, 0}))),
+            "its next anniversary would fall in the year 10000");
+}
+
+TEST(AevumWhy, RussianReasonsAndAMonthFirstLocale) {
+  SetLanguage(Language::kRussian);
+  // "даты 31.02.2000 нет: в феврале 2000 года 29 дней"
+  EXPECT_EQ(*WhyAevumRefused(u"31.02.2000#days", 14, Russian(kChristmasEve2026)),
+            u"\u0434\u0430\u0442\u044b 31.02.2000 \u043d\u0435\u0442: \u0432 \u0444\u0435\u0432"
+            u"\u0440\u0430\u043b\u0435 2000 \u0433\u043e\u0434\u0430 29 \u0434\u043d\u0435\u0439");
+  SetLanguage(Language::kEnglish);
+  AevumSituation american = Russian(kChristmasEve2026);
+  american.settings = {'/', vxq::DateOrder::MonthDayYear};
+  american.shortDateForm = u"M/d/yyyy";
+  american.localeName = u"en-US";
+  EXPECT_EQ(EncodeUtf8(*WhyAevumRefused(u"19.08.1983#days", 14, american)),
+            "\"19.08.1983\" is not a date in the short date form of en-US, M/d/yyyy with \"/\"; "
+            "today is 12/24/2026");
+  EXPECT_FALSE(WhyAevumRefused(u"8/19/1983#days", 14, american));
+}
+
+TEST(AevumWhy, ANoteOnATwoDigitYearThatMakesTheAnswerZero) {
+  SetLanguage(Language::kEnglish);
+  const AevumSituation situation = Russian(kChristmasEve2026);
+  EXPECT_EQ(EncodeUtf8(*AevumNote(u"19.08.75#days", situation)),
+            "note: 19.08.75 is read as 19.08.2075, a date to come, so days answers 0; for 1975 "
+            "write the year in full, 19.08.1975");
+  EXPECT_EQ(EncodeUtf8(*AevumNote(u"19.08.77#left", situation)),
+            "note: 19.08.77 is read as 19.08.1977, a date gone by, so left answers 0; for 2077 "
+            "write the year in full, 19.08.2077");
+  for (const char16_t* quiet : {u"19.08.1975#days", u"19.08.75#leftex", u"19.08.77#days",
+                                u"19.08.75#daysleft", u"19.08#days", u"19.08.75"})
+    EXPECT_FALSE(AevumNote(quiet, situation)) << EncodeUtf8(quiet);
+}
+
+}  // namespace
+}  // namespace vxq::host

@@ -1,0 +1,42 @@
+#include "StartedAlone_win32.h"
+
+#include <windows.h>
+
+#include "Console_win32.h"
+#include "Messages.h"
+#include "Paths_win32.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+bool ConsoleIsOwnAlone() {
+  // Under the Linux wrapper Wine makes a console of the terminal, for the
+  // host alone too; but there the user typed a command, and the wrapper
+  // says so by naming itself.
+  if (GetEnvironmentVariableW(L"VXQ_HOST_NAME", nullptr, 0) != 0) return false;
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void ExplainCommandLine() { WriteOut(Say(Msg::kStartedAlone, {vxq::host::ProgramFolder()})); }
+
+void WaitForEnter() {
+  WriteOut(u"\n" + Say(Msg::kPressEnter) + u"\n");
+  const HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (input == INVALID_HANDLE_VALUE) return;
+  FlushConsoleInputBuffer(input);
+  wchar_t typed[64];
+  DWORD read = 0;
+  // The line-input mode gives the line once Enter ends it.
+  while (ReadConsoleW(input, typed, 64, &read, nullptr) && read != 0) {
+    const std::wstring_view line(typed, read);
+    if (line.find_first_of(L"\r\n") != std::wstring_view::npos) break;
+  }
+  CloseHandle(input);
+}
+
+}  // namespace vxqhost
