@@ -58,7 +58,7 @@ GROUPS = {
                                          "%extrn(hostile, hang-at-unload)"], 2,
              "[ hang-at-unload]\n",
              stderr=[f"vxqhost: hostile.vxq hung while unloading: {LIMIT}",
-                     "vxqhost: the output stops after line 1; the run stopped there"]),
+                     "vxqhost: the output ends after its line 1; the run stopped there"]),
         case("--timeout needs a number of seconds", ["expand", "--timeout", "0", "x"], 2, "",
              stderr=["vxqhost: --timeout needs a whole number of seconds from 1 to 86400 "
                      "(./vxq help lists the commands)"]),
@@ -91,7 +91,7 @@ GROUPS = {
     ],
 }
 
-STOPS = re.compile(r"vxqhost: the output stops (after line (\d+)|in line (\d+) after (\d+) characters)"
+STOPS = re.compile(r"vxqhost: the output ends (after its line (\d+)|in its line (\d+) after (\d+) characters)"
                    r"; the run stopped there")
 
 
@@ -101,7 +101,7 @@ def thread_harm_while_writing(wrapper, folder, what, wanted):
     exists; the file is made after the first 64 KiB of the expansion arrived,
     while the host waits for this reader to take more, so that it comes in
     the middle of the writing. Standard error says `wanted`, the status is 2,
-    and the last message says where the output stops, which matches what
+    and the last message says where the output ends, which matches what
     arrived."""
     signal_file = folder / f"hostile-{what}-signal"
     signal_file.unlink(missing_ok=True)
@@ -129,9 +129,9 @@ def thread_harm_while_writing(wrapper, folder, what, wanted):
     if len(out) >= len(whole) or not whole.startswith(out):
         faults.append(f"stdout of {len(out)} characters is not a cut-off expansion")
     if len(err) != 2 or err[0] != wanted:
-        faults.append(f"stderr {err!r}\n    wanted {wanted!r} and where the output stops")
+        faults.append(f"stderr {err!r}\n    wanted {wanted!r} and where the output ends")
     elif not (stops := STOPS.fullmatch(err[1])):
-        faults.append(f"the last message {err[1]!r} does not say where the output stops")
+        faults.append(f"the last message {err[1]!r} does not say where the output ends")
     elif stops.group(2) is not None and (int(stops.group(2)) != out.count("\n") or not out.endswith("\n")):
         faults.append(f"{err[1]!r}, but the output has {out.count(chr(10))} lines")
     elif stops.group(3) is not None and (int(stops.group(3)) != out.count("\n") + 1 or

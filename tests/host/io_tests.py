@@ -160,7 +160,7 @@ def size(wrapper, folder):
     done = run(wrapper, folder, ["expand", "--plugins", "faulty", "-f", "crash.txt"])
     err = done.stderr.decode().splitlines()
     written = done.stdout.decode()
-    ends = f"vxqhost: the output stops after line {written.count(chr(10))}; the run stopped there"
+    ends = f"vxqhost: the output ends after its line {written.count(chr(10))}; the run stopped there"
     if (done.returncode != 2 or not 0 < len(written) < len(expected)
             or not expected.startswith(written) or not written.endswith("\n")
             or err[-2:] != ["vxqhost: faulty.vxq crashed in VXQ_Process for the macro at "

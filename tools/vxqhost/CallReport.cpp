@@ -75,8 +75,8 @@ void OutputTally::Add(std::u16string_view text) {
 
 std::u16string OutputTally::StopsMessage() const {
   if (lastLineCharacters_ == 0)
-    return Say(Msg::kOutputStopsAfterLine, {Ascii(std::to_string(lineEnds_))});
-  return Say(Msg::kOutputStopsInLine,
+    return Say(Msg::kOutputEndsAfterOwnLine, {Ascii(std::to_string(lineEnds_))});
+  return Say(Msg::kOutputEndsInOwnLine,
              {Ascii(std::to_string(lineEnds_ + 1)), Ascii(std::to_string(lastLineCharacters_))});
 }
 

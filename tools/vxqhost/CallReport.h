@@ -1,6 +1,6 @@
 // What the host says when a run stops in a plug-in's hands: a call that
 // crashed, ended the process or did not return in time, a plug-in's own
-// thread that crashed, and where the output stops. Each message is whole,
+// thread that crashed, and where the output ends. Each message is whole,
 // built here and nowhere else, for the line after "vxqhost: ". Portable: no
 // <windows.h>.
 //
@@ -8,7 +8,7 @@
 //     hostile.vxq ended the process while loading (exit status 0)
 //     hostile.vxq hung in VXQ_Process for the macro at <arg>:1:1: no return within 30 s
 //         (--timeout sets the limit)
-//     the output stops in line 3 after 17 characters; the run stopped there
+//     the output ends in its line 3 after 17 characters; the run stopped there
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,7 @@ class OutputTally {
  public:
   void Add(std::u16string_view text);
   bool empty() const { return units_ == 0; }
-  // "the output stops after line 12; ...", or "in line 13 after 40
+  // "the output ends after its line 12; ...", or "in its line 13 after 40
   // characters; ..." when the last line has no line end.
   std::u16string StopsMessage() const;
 
