@@ -177,7 +177,7 @@ def check_cyrillic_clone(wrapper, folder):
             faults.append("the prefix build/vxq-wine runs no program")
 
         # A build that fails shows the end of its log, which holds it all.
-        source = clone / "tools" / "vxqhost" / "Main_win32.cpp"
+        source = clone / "tools" / "vxqhost" / "win32" / "Main_win32.cpp"
         source.write_text(source.read_text() + "\n#error a fault of the setup tests\n")
         status, lines = expand_in(clone)
         log = clone / "build" / "vxq-build.log"

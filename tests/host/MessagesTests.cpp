@@ -25,8 +25,9 @@ std::set<char16_t> Places(std::u16string_view text) {
 std::string Sources() {
   std::string all;
   for (const char* dir : {"tools/host", "tools/vxqhost"}) {
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(VXQ_SOURCE_DIR) / dir)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::filesystem::path(VXQ_SOURCE_DIR) / dir)) {
+      if (!entry.is_regular_file()) continue;
       const std::string name = entry.path().filename().string();
       if (name == "MessageTable.inc" || name == "Messages.cpp" || name == "Messages.h") continue;
       std::ifstream file(entry.path());
