@@ -1,9 +1,11 @@
-// A check probe's command line, its channel and its records, as they pass
-// between the checker and the probe: arguments come back as they were
-// given, only records with the key count, and a record stays one line.
+// A check probe's command line, its channel, its records and the verdict
+// on its rule, as they pass between the checker and the probe: arguments
+// come back as they were given, only records with the key count, a record
+// stays one line, and a probe's end is blamed on the last step it named.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProbeRecords.h"
@@ -91,6 +93,55 @@ TEST(ProbeRecords, ARecordIsOneLineAndReadsBackAsItsParts) {
   EXPECT_FALSE(report.ended);
   EXPECT_EQ(ReadProbeRecords({}, "starting the probe").lastStep, "starting the probe");
   EXPECT_TRUE(ReadProbeRecords({"end"}, {}).ended);
+}
+
+// How a probe ran: its records, its exit status, the exception that ended
+// it, where, whether it was ended for hanging.
+ChildRun Ran(std::vector<std::string> records, std::uint32_t exitCode, std::uint32_t crash = 0,
+             bool elsewhere = false, bool timedOut = false) {
+  ChildRun run;
+  run.records = std::move(records);
+  run.exitCode = exitCode;
+  run.crash = crash;
+  run.crashedElsewhere = elsewhere;
+  run.timedOut = timedOut;
+  return run;
+}
+
+TEST(JudgeProbe, BlamesTheLastStepForHowTheProbeEnded) {
+  const std::vector<std::string> working = {"step loading the module", "step VXQ_Process(\"x\")"};
+  ChildRun unstarted;
+  unstarted.startError = u"cannot start the probe";
+  const struct {
+    ChildRun run;
+    bool passed;
+    std::string reasons;  // joined by "|"
+  } cases[] = {
+      {Ran({"step loading the module", "end"}, 0), true, ""},
+      {Ran({"step a", "fail it answered 0", "end"}, 1), false, "it answered 0"},
+      {Ran(working, 0xC0000005, 0xC0000005), false,
+       "VXQ_Process(\"x\") crashed (exception 0xC0000005)"},
+      {Ran(working, 0xC0000005, 0xC0000005, true), false,
+       "a thread of the plug-in crashed during VXQ_Process(\"x\") (exception 0xC0000005)"},
+      {Ran(working, 1, 0, false, true), false, "VXQ_Process(\"x\") did not return within 7 s"},
+      // Without its "end" record a probe was ended by the plug-in, status 0 or not.
+      {Ran(working, 0), false, "VXQ_Process(\"x\") ended the process (status 0x00000000)"},
+      {Ran({}, 0xC0000135), false, "starting the probe ended the process (status 0xC0000135)"},
+      {Ran({"step a", "end"}, 1), false,
+       "the process ended with status 0x00000001 after the rule's work"},
+      {Ran({"step a", "fail f\xFF", "end"}, 0), false,
+       "f\\xFF|the process ended with status 0x00000000 after the rule's work"},
+      {unstarted, false, "cannot start the probe"},
+  };
+  for (const auto& c : cases) {
+    const Verdict verdict = JudgeProbe(c.run, 7);
+    std::string reasons;
+    for (const std::u16string& reason : verdict.reasons)
+      reasons += (reasons.empty() ? "" : "|") + vxq::host::EncodeUtf8(reason);
+    EXPECT_EQ(verdict.passed, c.passed) << reasons;
+    EXPECT_EQ(reasons, c.reasons);
+  }
+  EXPECT_TRUE(JudgeProbe(Ran({"untried", "end"}, 0), 7).untried);
 }
 
 }  // namespace

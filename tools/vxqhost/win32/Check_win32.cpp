@@ -8,7 +8,6 @@
 // heap, a half-made record) cannot touch another's.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,62 +31,9 @@ using vxq::host::Msg;
 using vxq::host::Say;
 
 using vxq::host::Ascii;
-using vxq::host::DecodeUtf8;
-using vxq::host::EncodeUtf8;
-using vxq::host::Plugin;
 using vxq::host::ProgramPath;
-using vxq::host::ShownBytes;
-using vxq::host::W;
 
 namespace {
-
-struct Verdict {
-  bool passed = false;
-  bool untried = false;  // it found none of the operations it calls
-  std::vector<std::u16string> reasons;
-};
-
-std::string Status(DWORD code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
-  return text;
-}
-
-// A rule's verdict from its probe's records (CheckProbe_win32.h) and how
-// the probe ended: kept when the probe wrote its "end" record after the
-// rule's work, reported no fault, and exited with 0. A probe that ended
-// (or crashed, or hung) before its end is blamed on the last call it
-// named, whatever the plug-in printed.
-Verdict Judge(const ChildRun& run, unsigned timeoutSeconds) {
-  Verdict verdict;
-  if (!run.startError.empty()) {
-    verdict.reasons.push_back(run.startError);
-    return verdict;
-  }
-  const ProbeReport report = ReadProbeRecords(run.records, EncodeUtf8(Say(Msg::kStepStarting)));
-  const std::string& step = report.lastStep;
-  const bool ended = report.ended;
-  for (const std::string& failure : report.failures) verdict.reasons.push_back(ShownBytes(failure));
-  verdict.untried = report.untried;
-  if (run.crash != 0) {
-    // Status gives "0x" and the digits; the message has its own "0x".
-    const std::u16string exception = Say(Msg::kExceptionCode, {Ascii(Status(run.crash).substr(2))});
-    verdict.reasons.push_back(
-        Say(run.crashedElsewhere ? Msg::kThreadCrashedDuring : Msg::kStepCrashed,
-            {ShownBytes(step), exception}));
-  } else if (run.timedOut) {
-    verdict.reasons.push_back(
-        Say(Msg::kStepTimedOut, {ShownBytes(step), Ascii(std::to_string(timeoutSeconds))}));
-  } else if (!ended) {
-    verdict.reasons.push_back(
-        Say(Msg::kStepEnded, {ShownBytes(step), Ascii(Status(run.exitCode))}));
-  } else if (run.exitCode !=
-             static_cast<DWORD>(verdict.reasons.empty() ? kExitDone : kExitFaults)) {
-    verdict.reasons.push_back(Say(Msg::kEndedAfterWork, {Ascii(Status(run.exitCode))}));
-  }
-  verdict.passed = verdict.reasons.empty();
-  return verdict;
-}
 
 std::u16string Padded(const char* text, std::size_t width) {
   std::u16string padded = Ascii(text);
@@ -123,7 +69,7 @@ int RunCheck(const CommandLine& line) {
   bool loads = true;
   for (std::size_t i = 0; i < rules.size(); ++i) {
     const CheckRule& rule = rules[i];
-    const Verdict verdict = Judge(runs[i], line.timeoutSeconds);
+    const Verdict verdict = JudgeProbe(runs[i], line.timeoutSeconds);
     const bool loadRule = i == 0;
     if (loadRule) loads = verdict.passed;
     if (!loadRule && !loads) {

@@ -198,7 +198,9 @@ DWORD WINAPI RunChild(void* parameter) {
   // Read dry: what it wrote before it ended counts, and nothing that a
   // process it left behind writes later.
   WaitForSingleObject(started.hProcess, INFINITE);
-  GetExitCodeProcess(started.hProcess, &run.exitCode);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(started.hProcess, &exitCode);
+  run.exitCode = exitCode;
   if (pipeOpen) ReadAvailable(readEnd, filter, heard);
   filter.Finish();
   CloseHandle(readEnd);

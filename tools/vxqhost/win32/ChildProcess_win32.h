@@ -19,18 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ProbeRecords.h"
 #include "ReportChannel.h"
 
 namespace vxqhost {
-
-struct ChildRun {
-  std::vector<std::string> records;  // what it reported, each without its key and line end
-  DWORD exitCode = 0;                // valid when it started
-  DWORD crash = 0;                   // an exception nobody in it handled; it was ended then
-  bool crashedElsewhere = false;     // ... in another thread than its first
-  bool timedOut = false;             // reported nothing for too long, and was ended then
-  std::u16string startError;         // why it did not start; empty when it did
-};
 
 // The environment variable that holds "HANDLE KEY" for a child: the
 // handle value of its report pipe's write end, in decimal, and the key
