@@ -23,16 +23,16 @@
 #include <string_view>
 
 #include "CommProc/CommProc.h"
+#include "CoreTestSupport.h"
 #include "runtime/DateReader.h"
 #include "vxqaevum/Macro.h"
-#include "AsciiCase.h"
 
 namespace {
 
 constexpr vxq::DateSettings kRussian{'.', vxq::DateOrder::DayMonthYear};
 constexpr vxq::LocalTime kNow{{2007, 8, 2}, 12, 0, 0, 0};
 
-using vxq::host::AsciiLowerCase;
+using vxqtest::AsciiLowerCase;
 
 std::optional<std::string> Plugin(std::string_view params) {
   char buffer[64];

@@ -7,11 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
 vxq_require "${VXQ_BUILD_PACKAGES[@]}" "${VXQ_WINE_PACKAGES[@]}"
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw --target vxqaevum wine_bench
+# Under the lock ./vxq and ./run-tests build the same tree with.
+bench_build() {
+  cmake --preset mingw >/dev/null && cmake --build --preset mingw --target vxqaevum wine_bench
+}
+vxq_build_locked bench_build
 build="$PWD/build/mingw"
-# (called as a condition: "wineserver -p" fails when a server already runs
-# for the prefix, and that must not end the script)
-vxq_wine_up "$build" || true
+vxq_wine_up "$build"
 trap vxq_wine_down EXIT
 vxq_wine wine "$build/wine_bench.exe" "$@"

@@ -12,13 +12,15 @@ add_library(vxqaevum SHARED
   res/vxqaevum.rc)
 set_target_properties(vxqaevum PROPERTIES PREFIX "" OUTPUT_NAME vxqaevum SUFFIX ".vxq")
 target_include_directories(vxqaevum PRIVATE src/host_interface res)
-target_link_libraries(vxqaevum PRIVATE vxq_core user32)
+target_link_libraries(vxqaevum PRIVATE vxq_core user32 vxq_warnings)
 target_compile_definitions(vxqaevum PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 # The plug-in's own texts are Windows-1251 bytes (see Texts.h).
-# Optimised for speed whatever the build type: a host may call the module
-# millions of times, and it stays far below 64 KiB either way.
+# Optimised for speed (-O2, the mingw preset's Release flags) whatever the
+# build type, so that a tree configured otherwise builds the same module: a
+# host may call it millions of times, and it stays far below 64 KiB either
+# way.
 target_compile_options(vxqaevum PRIVATE
-  $<$<COMPILE_LANGUAGE:CXX>:${VXQ_WARNINGS} -O2 -fno-exceptions -fno-rtti -fexec-charset=CP1251>)
+  $<$<COMPILE_LANGUAGE:CXX>:-O2 -fno-exceptions -fno-rtti -fexec-charset=CP1251>)
 target_compile_options(vxq_core PRIVATE -O2)
 target_link_options(vxqaevum PRIVATE
   -static-libgcc -static-libstdc++

@@ -1,7 +1,7 @@
 /* Version numbers of the vxqaevum plug-in: the one place they are set.
  * Plain #defines only, so that the C++ sources and windres can include
- * this file; CMake reads the four numbers from it for project(VERSION), and
- * scripts/package.py for the archive's name. */
+ * this file; CMake reads the four numbers from it for project(VERSION) and
+ * hands them on to the scripts and tests (see CMakeLists.txt). */
 #ifndef VXQ_VERSION_H
 #define VXQ_VERSION_H
 

@@ -35,7 +35,6 @@ import argparse
 import hashlib
 import os
 import pathlib
-import re
 import shutil
 import subprocess
 import sys
@@ -54,16 +53,12 @@ FOLDER_MODE = 0o040755  # directory, rwxr-xr-x
 MSDOS_DIRECTORY = 0x10
 
 
-def version():
-    """The version from res/version.h, where its four numbers are set."""
-    header = (ROOT / "res" / "version.h").read_text(encoding="ascii")
-    parts = []
-    for part in ("MAJOR", "MINOR", "PATCH", "BUILD"):
-        match = re.search(rf"#define\s+VXQ_VERSION_{part}\s+([0-9]+)\s", header)
-        if not match:
-            sys.exit(f"package.py: no VXQ_VERSION_{part} in res/version.h")
-        parts.append(match.group(1))
-    return ".".join(parts)
+def version(build_dir):
+    """The version, as the build read it from res/version.h."""
+    try:
+        return (build_dir / "vxq-version.txt").read_text(encoding="ascii").strip()
+    except OSError:
+        sys.exit(f"package.py: {build_dir} has no vxq-version.txt; configure the mingw preset first")
 
 
 def source_date():
@@ -161,7 +156,7 @@ def main():
             sys.exit("package.py: signing needs the PKCS#12 file's password "
                      "(--password or VXQ_SIGN_PASSWORD)")
 
-    ver = version()
+    ver = version(args.build_dir)
     date_time = source_date()
     args.out.mkdir(parents=True, exist_ok=True)
     target = args.out / f"vxqaevum-{ver}.zip"

@@ -70,6 +70,22 @@ vxq_step() {
   return "$status"
 }
 
+# vxq_locked LOCK COMMAND...: COMMAND in a subshell once it holds the lock
+# file LOCK, waiting for whoever holds it. COMMAND runs without the lock's
+# descriptor, so that nothing it leaves running (a Wine server and its
+# services) holds the lock after it.
+vxq_locked() {
+  local lock=$1
+  shift
+  mkdir -p "$(dirname "$lock")"
+  (flock 9 && "$@" 9>&-) 9>"$lock"
+}
+
+# vxq_build_locked COMMAND...: COMMAND under the lock of every build in this
+# clone's build/ (./vxq, ./run-tests, ./package, bench/run_bench.sh), so
+# that no two build into one tree at once.
+vxq_build_locked() { vxq_locked "$VXQ_ROOT/build/.vxq-build.lock" "$@"; }
+
 VXQ_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 python3)
 VXQ_WINE_PACKAGES=(wine wine32:i386)
 VXQ_TEST_PACKAGES=(g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3 unzip
@@ -82,24 +98,51 @@ VXQ_TEST_PACKAGES=(g++ googletest libgtest-dev libbenchmark-dev clang libclang-r
 # idle for VXQ_WINE_IDLE seconds. Neither run touches the other's prefix.
 VXQ_WINE_IDLE=120
 
-# The Unix locale of every Wine process the set-up starts. Wine converts
-# every Unix path, the prefix's own included, in the character set of the
-# locale it starts under: under C (as ./vxq runs) a path with letters
-# outside ASCII cannot be converted, and wineboot makes a prefix that never
-# loads kernel32. So each Wine tool runs under ru_RU.UTF-8, given to glibc
-# as the data of C.UTF-8 (LOCPATH, as ./vxq gives its names): UTF-8 for the
-# paths, and the user locale ru-RU that every later run of the prefix has,
-# so that none of them rewrites the prefix's locale settings.
-vxq_locale_links() {
-  local dir=$1 name
-  shift
-  [ -d /usr/lib/locale/C.utf8 ] || return 0
-  mkdir -p "$dir"
-  for name in "$@"; do
-    [ -e "$dir/$name" ] || ln -s /usr/lib/locale/C.utf8 "$dir/$name" 2>/dev/null || true
+# The Unix locale names Wine is run under. Wine takes the Windows locale,
+# and with it the ANSI code page, from the name, but the character set in
+# which it reads the arguments and every Unix path from glibc's data for
+# that name; under a name without data (or under C) letters outside ASCII
+# cannot be converted, and wineboot then makes a prefix that never loads
+# kernel32. So each name is given to glibc as the data of C.UTF-8 (see
+# vxq_locale_farm): UTF-8 for the paths and arguments, and the Windows
+# locale of the name. Nothing else of a locale comes from glibc; Wine has
+# its own.
+VXQ_UTF8_DATA=/usr/lib/locale/C.utf8
+# The user locale of every Wine process, ours and the tests': ru-RU, code
+# page 1251. A process started under another user locale than the last one
+# rewrites the prefix's locale settings under the feet of those running.
+VXQ_USER_LOCALE=ru_RU.UTF-8
+# For each ANSI code page, a name Wine gives it for.
+VXQ_CODE_PAGE_LOCALES=(874:th_TH.UTF-8 932:ja_JP.UTF-8 936:zh_CN.UTF-8 949:ko_KR.UTF-8
+  950:zh_TW.UTF-8 1250:pl_PL.UTF-8 1251:ru_RU.UTF-8 1252:en_US.UTF-8 1253:el_GR.UTF-8
+  1254:tr_TR.UTF-8 1255:he_IL.UTF-8 1256:ar_SA.UTF-8 1257:lt_LT.UTF-8 1258:vi_VN.UTF-8
+  65001:hi_IN.UTF-8)
+
+# vxq_code_page_locale CODE_PAGE: the name for the code page, or the user
+# locale's for one the table does not have.
+vxq_code_page_locale() {
+  local entry
+  for entry in "${VXQ_CODE_PAGE_LOCALES[@]}"; do
+    [ "${entry%%:*}" = "$1" ] && echo "${entry#*:}" && return 0
+  done
+  echo "$VXQ_USER_LOCALE"
+}
+
+# vxq_locale_farm DIR: DIR, for LOCPATH, with every name above as a link to
+# C.UTF-8's data (nothing where glibc has no C.UTF-8: Wine then falls back
+# to LC_ALL).
+vxq_locale_farm() {
+  local entry
+  [ -d "$VXQ_UTF8_DATA" ] || return 0
+  mkdir -p "$1"
+  for entry in "${VXQ_CODE_PAGE_LOCALES[@]}"; do
+    [ -e "$1/${entry#*:}" ] || ln -s "$VXQ_UTF8_DATA" "$1/${entry#*:}" 2>/dev/null || true
   done
 }
 
+# vxq_wine_env PREFIX: the environment of every Wine process for PREFIX,
+# exported (the locale apart: see vxq_wine), and the locale names beside
+# it, in VXQ_WINE_LOCPATH.
 vxq_wine_env() {
   # Wine takes only an absolute prefix.
   case $1 in
@@ -107,15 +150,33 @@ vxq_wine_env() {
     *) export WINEPREFIX="$PWD/$1" ;;
   esac
   export WINEARCH=win32 WINEDEBUG=-all
+  # Else the first start may wait on an installer of Mono or Gecko.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   unset DISPLAY
   VXQ_WINE_LOCPATH=$(dirname "$WINEPREFIX")/locale
-  vxq_locale_links "$VXQ_WINE_LOCPATH" ru_RU.UTF-8
+  vxq_locale_farm "$VXQ_WINE_LOCPATH"
 }
 
 # vxq_wine TOOL ARGUMENT...: wine, wineboot or wineserver for the prefix of
-# vxq_wine_env, under the locale above.
-vxq_wine() { env LOCPATH="$VXQ_WINE_LOCPATH" LC_ALL=ru_RU.UTF-8 "$@"; }
+# vxq_wine_env, under the user locale.
+vxq_wine() { env LOCPATH="$VXQ_WINE_LOCPATH" LC_ALL="$VXQ_USER_LOCALE" "$@"; }
+
+# vxq_cmake_wine PREFIX: what the build (cmake/WineEnvironment.cmake) takes
+# from here, one NAME=VALUE a line: the environment of vxq_wine for PREFIX,
+# the user locale and the code page table.
+vxq_cmake_wine() {
+  (
+    vxq_wine_env "$1"
+    local name
+    for name in WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES; do
+      echo "$name=${!name}"
+    done
+    echo "LC_ALL=$VXQ_USER_LOCALE"
+    echo "LOCPATH=$VXQ_WINE_LOCPATH"
+    echo "VXQ_USER_LOCALE=$VXQ_USER_LOCALE"
+    echo "VXQ_CODE_PAGE_LOCALES=${VXQ_CODE_PAGE_LOCALES[*]}"
+  )
+}
 
 # A prefix is whole once this file is in it: written only after wineboot
 # made it and a program ran in it. A prefix without it (wineboot failed or
@@ -176,21 +237,20 @@ vxq_wine_down() {
 # vxq_wrapper_wine REPO: the prefix of ./vxq, build/vxq-wine, made and
 # warmed once, serially, and its server started again whenever it has gone
 # away idle. A server already running was warmed by whoever started it:
-# `wineserver -p` then exits with 2 and nothing more is done. The Wine
-# server and its services outlive the caller, so they must not inherit the
-# lock (9>&-), or they would hold it for as long as they run.
+# `wineserver -p` then exits with 2 and nothing more is done. One caller at
+# a time; the server and its services, which outlive it, never hold the
+# lock (vxq_locked).
 vxq_wrapper_wine() {
-  local prefix="$1/build/vxq-wine"
-  mkdir -p "$1/build"
-  vxq_wine_env "$prefix"
-  (
-    flock 9
-    local status=0
-    if [ -f "$WINEPREFIX/$VXQ_WINE_MADE" ]; then
-      vxq_wine wineserver "-p$VXQ_WINE_IDLE" >/dev/null 2>&1 </dev/null 9>&- || status=$?
-    fi
-    [ "$status" -eq 2 ] || vxq_wine_start "$prefix" "$VXQ_WINE_IDLE" 9>&-
-  ) 9>"$1/build/.vxq-wine.lock" || exit 2
+  vxq_wine_env "$1/build/vxq-wine"
+  vxq_locked "$1/build/.vxq-wine.lock" vxq_wrapper_wine_start || exit 2
+}
+
+vxq_wrapper_wine_start() {
+  local status=0
+  if [ -f "$WINEPREFIX/$VXQ_WINE_MADE" ]; then
+    vxq_wine wineserver "-p$VXQ_WINE_IDLE" >/dev/null 2>&1 </dev/null || status=$?
+  fi
+  [ "$status" -eq 2 ] || vxq_wine_start "$WINEPREFIX" "$VXQ_WINE_IDLE"
 }
 
 # vxq_wine_tests BUILD [CTEST-ARGUMENT...]: the Wine tests of build tree

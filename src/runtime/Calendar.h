@@ -3,12 +3,10 @@
 //
 // The epoch is 30 December 1899 00:00, local wall-clock time: that day is
 // day number 0, 1 January 1900 is 2, 1 January 0001 is -693593 and
-// 31 December 9999 is 2958465. A point in time is its day number plus the
-// time of day as a fraction (the `DateValue`), or, where exactness matters,
-// the same point counted in milliseconds since the epoch. The calendar is
-// the Gregorian one carried back before 1582 (proleptic), with no time
-// zones and no daylight-saving arithmetic: the clock reading is taken as it
-// is shown.
+// 31 December 9999 is 2958465. A point in time is counted exactly, in
+// milliseconds since the epoch. The calendar is the Gregorian one carried
+// back before 1582 (proleptic), with no time zones and no daylight-saving
+// arithmetic: the clock reading is taken as it is shown.
 //
 // Every function here is constexpr and noexcept and works on plain
 // integers; none allocates, none fails. Functions that need a valid date say
@@ -87,14 +85,6 @@ constexpr std::int64_t MillisecondsOf(const LocalTime& now) noexcept {
   return std::int64_t{DayNumber(now.date)} * kMillisecondsPerDay + TimeOfDay(now);
 }
 
-// The `DateValue` of a clock reading: the day number, the time of day as the
-// fraction. The day counts work on `MillisecondsOf`, which is exact; this is
-// the form a host's own date arithmetic knows.
-constexpr double DateValue(const LocalTime& now) noexcept {
-  return DayNumber(now.date) +
-         static_cast<double>(TimeOfDay(now)) / static_cast<double>(kMillisecondsPerDay);
-}
-
 constexpr bool IsValidLocalTime(const LocalTime& now) noexcept {
   return IsValidDate(now.date) && now.hour >= 0 && now.hour <= 23 && now.minute >= 0 &&
          now.minute <= 59 && now.second >= 0 && now.second <= 59 && now.millisecond >= 0 &&
@@ -106,7 +96,6 @@ static_assert(DayNumber({1900, 1, 1}) == 2);
 static_assert(DayNumber({1983, 8, 19}) == 30547);
 static_assert(DayNumber({1, 1, 1}) == -693593);
 static_assert(DayNumber({9999, 12, 31}) == 2958465);
-static_assert(DateValue({{1899, 12, 31}, 12, 0, 0, 0}) == 1.5);
 static_assert(!IsValidDate({2000, 2, 30}) && IsValidDate({2000, 2, 29}) &&
               !IsValidDate({1900, 2, 29}) && !IsValidDate({0, 1, 1}) &&
               !IsValidDate({10000, 1, 1}));

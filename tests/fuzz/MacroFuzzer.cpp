@@ -35,10 +35,10 @@
 #include <vector>
 
 #include "CommProc/CommProc.h"
+#include "CoreTestSupport.h"
 #include "runtime/Calendar.h"
 #include "runtime/DateReader.h"
 #include "vxqaevum/Macro.h"
-#include "AsciiCase.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void Require(bool holds, const char* what, std::string_view detail = {}) {
   std::abort();
 }
 
-using vxq::host::AsciiLowerCase;
+using vxqtest::AsciiLowerCase;
 
 // Splits off the part of `input` before the next line break.
 std::string_view NextLine(std::string_view& input) {

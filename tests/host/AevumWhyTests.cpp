@@ -5,12 +5,14 @@
 #include <string>
 
 #include "AevumWhy.h"
-#include "AsciiCase.h"
+#include "CoreTestSupport.h"
 #include "Messages.h"
 #include "Utf8.h"
 
 namespace vxq::host {
 namespace {
+
+using vxqtest::AsciiLowerCase;
 
 // Code page 1252 as far as these cases need it: ASCII, the no-break space
 // as its own byte, and U+2002 (en space) best-fitted to a space.

@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CoreTestSupport.h"
 #include "YearsInParallel.h"
 #include "runtime/Calendar.h"
 
@@ -17,6 +17,7 @@ namespace {
 using namespace std::chrono;
 using vxq::CivilDate;
 using vxq::LocalTime;
+using vxqtest::Show;
 
 // std::chrono counts from 1 January 1970, which is day number 25569.
 constexpr std::int32_t kUnixEpochDayNumber = 25569;
@@ -38,22 +39,15 @@ TEST(DayNumber, FixedPoints) {
       {{1, 12, 31}, -693229}, {{9999, 12, 31}, 2958465},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vxq::DayNumber(c.date), c.number)
-        << c.date.year << "-" << c.date.month << "-" << c.date.day;
+    EXPECT_EQ(vxq::DayNumber(c.date), c.number) << Show(c.date);
   }
-}
-
-std::string Show(const CivilDate& date) {
-  std::ostringstream out;
-  out << date.year << "-" << date.month << "-" << date.day;
-  return out.str();
 }
 
 // Every day from 1 January 0001 to 31 December 9999, both ways: the day
 // number of each date std::chrono names, and the date std::chrono names for
 // the day number of each date.
 TEST(DayNumber, EveryDayAgreesWithChrono) {
-  vxq_test::ForEachYearInParallel(1, 9999, [](int y, std::vector<std::string>& failures) {
+  vxqtest::ForEachYearInParallel(1, 9999, [](int y, std::vector<std::string>& failures) {
     const sys_days first{year{y} / January / 1};
     const sys_days last{year{y} / December / 31};
     for (sys_days d = first; d <= last; d += days{1}) {
@@ -74,7 +68,7 @@ TEST(DayNumber, EveryDayAgreesWithChrono) {
 // Which dates exist: every year 0 to 10000, every month 0 to 13, every day 0
 // to 32, against std::chrono (whose day holds at most 255, so 32 is safe).
 TEST(IsValidDate, AgreesWithChronoOnEveryField) {
-  vxq_test::ForEachYearInParallel(0, 10000, [](int y, std::vector<std::string>& failures) {
+  vxqtest::ForEachYearInParallel(0, 10000, [](int y, std::vector<std::string>& failures) {
     for (int m = 0; m <= 13; ++m) {
       for (int dd = 0; dd <= 32; ++dd) {
         const bool expected =
@@ -82,33 +76,30 @@ TEST(IsValidDate, AgreesWithChronoOnEveryField) {
             year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(dd)}}
                 .ok();
         if (vxq::IsValidDate({y, m, dd}) != expected) {
-          failures.push_back(Show({y, m, dd}) + (expected ? " should be valid" : " should not"));
+          failures.push_back(Show(CivilDate{y, m, dd}) +
+                             (expected ? " should be valid" : " should not"));
         }
       }
     }
   });
 }
 
-TEST(ClockReading, DateValueAndMilliseconds) {
+TEST(ClockReading, Milliseconds) {
   struct Case {
     LocalTime now;
-    double dateValue;
     std::int64_t milliseconds;
   };
   const Case cases[] = {
-      {{{1899, 12, 30}, 0, 0, 0, 0}, 0.0, 0},
-      {{{1899, 12, 30}, 0, 0, 0, 1}, 1.0 / 86'400'000, 1},
-      {{{1899, 12, 31}, 12, 0, 0, 0}, 1.5, 129'600'000},
-      {{{1899, 12, 29}, 18, 0, 0, 0}, -0.25, -21'600'000},  // day -1 and three quarters
-      {{{1900, 1, 1}, 23, 59, 59, 999}, 2.0 + 86'399'999.0 / 86'400'000, 259'199'999},
-      {{{1, 1, 1}, 0, 0, 0, 0}, -693593.0, -693593LL * 86'400'000},
-      {{{9999, 12, 31}, 23, 59, 59, 999},
-       2958465.0 + 86'399'999.0 / 86'400'000,
-       2958466LL * 86'400'000 - 1},
+      {{{1899, 12, 30}, 0, 0, 0, 0}, 0},
+      {{{1899, 12, 30}, 0, 0, 0, 1}, 1},
+      {{{1899, 12, 31}, 12, 0, 0, 0}, 129'600'000},
+      {{{1899, 12, 29}, 18, 0, 0, 0}, -21'600'000},  // a quarter of a day before the epoch
+      {{{1900, 1, 1}, 23, 59, 59, 999}, 259'199'999},
+      {{{1, 1, 1}, 0, 0, 0, 0}, -693593LL * 86'400'000},
+      {{{9999, 12, 31}, 23, 59, 59, 999}, 2958466LL * 86'400'000 - 1},
   };
   for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(vxq::DateValue(c.now), c.dateValue) << c.milliseconds;
-    EXPECT_EQ(vxq::MillisecondsOf(c.now), c.milliseconds);
+    EXPECT_EQ(vxq::MillisecondsOf(c.now), c.milliseconds) << Show(c.now);
   }
 }
 
@@ -127,9 +118,7 @@ TEST(ClockReading, ValidReadings) {
       {{{0, 12, 31}, 0, 0, 0, 0}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vxq::IsValidLocalTime(c.now), c.valid)
-        << c.now.date.year << "-" << c.now.date.month << "-" << c.now.date.day << " " << c.now.hour
-        << ":" << c.now.minute << ":" << c.now.second << "." << c.now.millisecond;
+    EXPECT_EQ(vxq::IsValidLocalTime(c.now), c.valid) << Show(c.now);
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,11 +13,14 @@
 #include <vector>
 
 #include "CommProc/CommProc.h"
+#include "CoreTestSupport.h"
 
 namespace {
 
 using vxq::CivilDate;
 using vxq::LocalTime;
+using vxqtest::At;
+using vxqtest::Show;
 
 // ---- CutToken and StripChars ----
 
@@ -88,20 +90,6 @@ TEST(StripChars, RemovesEveryCharacterOfTheSet) {
 }
 
 // ---- The day counts ----
-
-constexpr LocalTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                       int millisecond = 0) {
-  return {{year, month, day}, hour, minute, second, millisecond};
-}
-
-std::string Show(const LocalTime& t) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.date.year, t.date.month,
-                t.date.day, t.hour, t.minute, t.second, t.millisecond);
-  return text;
-}
-
-std::string Show(const CivilDate& d) { return Show(LocalTime{d, 0, 0, 0, 0}).substr(0, 10); }
 
 struct CountCase {
   CivilDate date;

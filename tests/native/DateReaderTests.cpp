@@ -227,7 +227,7 @@ std::string Show(std::string_view text, const std::optional<CivilDate>& read) {
 // current year + 49 that ends in those digits, or the date is refused when
 // that year lies past 9999 or is 0.
 TEST(ReadDate, TwoDigitYearsLandInTheHundredAroundTheCurrentYear) {
-  vxq_test::ForEachYearInParallel(50, 9999, [](int current, std::vector<std::string>& failures) {
+  vxqtest::ForEachYearInParallel(50, 9999, [](int current, std::vector<std::string>& failures) {
     for (int written = 0; written <= 99; ++written) {
       int expected = current - 50;
       while (expected % 100 != written) ++expected;
@@ -291,7 +291,7 @@ int MonthLength(int year, int month) {
 }
 
 TEST(ReadDate, EveryDateOfTheCalendarReadsBackInEachOrder) {
-  vxq_test::ForEachYearInParallel(1, 9999, [](int y, std::vector<std::string>& failures) {
+  vxqtest::ForEachYearInParallel(1, 9999, [](int y, std::vector<std::string>& failures) {
     for (int m = 1; m <= 12; ++m) {
       for (int d = 1; d <= MonthLength(y, m); ++d) {
         const CivilDate date{y, m, d};
@@ -309,7 +309,7 @@ TEST(ReadDate, EveryDateOfTheCalendarReadsBackInEachOrder) {
 // Day 0 and every day past the month's length up to 32, and the months 0
 // and 13, in every year and each order.
 TEST(ReadDate, EveryMissingDayOfTheCalendarIsRefused) {
-  vxq_test::ForEachYearInParallel(1, 9999, [](int y, std::vector<std::string>& failures) {
+  vxqtest::ForEachYearInParallel(1, 9999, [](int y, std::vector<std::string>& failures) {
     auto expectRefused = [&](const CivilDate& date) {
       const WrittenDates written = Write(date);
       for (int order = 0; order < 3; ++order) {

@@ -4,21 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "CoreTestSupport.h"
 #include "runtime/DateReader.h"
 #include "vxqaevum/Macro.h"
-#include "AsciiCase.h"
 
 namespace {
 
 using namespace std::string_view_literals;
 using vxq::LocalTime;
+using vxqtest::AsciiLowerCase;
+using vxqtest::At;
+using vxqtest::Show;
+
+// The day words as the core writes them, Windows-1251 bytes with the space
+// before them, for answers such as "8749" MANY.
+#define ONE " \xE4\xE5\xED\xFC"   // " день"
+#define FEW " \xE4\xED\xFF"       // " дня"
+#define MANY " \xE4\xED\xE5\xE9"  // " дней"
 
 // The locale's settings as the system gives them: the short date format
 // and the date separator.
@@ -34,15 +42,8 @@ constexpr Locale kMonthFirstDot{"MM.dd.yyyy", "."};
 constexpr Locale kNone{"m/d/yy", "/"};                // what stands when the locale gives none
 constexpr Locale kLongSeparator{"dd.MM.yyyy", ". "};  // two characters: the slash instead
 
-constexpr LocalTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                       int millisecond = 0) {
-  return {{year, month, day}, hour, minute, second, millisecond};
-}
-
 // 2 August 2007 at noon, the day of the system's sample answers.
 constexpr LocalTime kAugust2 = At(2007, 8, 2, 12);
-
-using vxq::host::AsciiLowerCase;
 
 // Evaluates `params` from a buffer of exactly its size, without a NUL
 // behind it, so that AddressSanitizer sees any read past the text.
@@ -63,13 +64,6 @@ std::optional<std::string> Evaluate(std::string_view params, const Locale& local
   return std::string(answer.text, answer.length);
 }
 
-std::string Show(const LocalTime& t) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.date.year, t.date.month,
-                t.date.day, t.hour, t.minute, t.second, t.millisecond);
-  return text;
-}
-
 struct Case {
   std::string_view params;
   Locale locale;
@@ -85,57 +79,55 @@ void Check(const Case& c) {
 }
 
 TEST(EvaluateMacro, Answers) {
-  // Day words as Windows-1251 bytes: "\xE4\xE5\xED\xFC" "день",
-  // "\xE4\xED\xFF" "дня", "\xE4\xED\xE5\xE9" "дней".
   const Case cases[] = {
-      {"19.08.1983#days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},  // "8749 дней"
-      {" 19.08.1983#days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19.08.1983#DAYS", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19 . 08 . 1983 # Days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19.08.1983#d a y s", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19.08.1983#days#anything", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19.08.1983#days#", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19.08.1983#days#\t#", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19.08.1983.#days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19.08.83#days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19.08.01983#days", kRussian, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19.08.083#days", kRussian, kAugust2, "702709 \xE4\xED\xE5\xE9"},  // the year 83
-      {"29.02.2000#days", kRussian, kAugust2, "2711 \xE4\xED\xE5\xE9"},
-      {"19.08#days", kRussian, kAugust2, "0 \xE4\xED\xE5\xE9"},  // this year's, still ahead
-      {"8/19/1983#days", kUnitedStates, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"1983-08-19#days", kIso, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"08.19.1983#days", kMonthFirstDot, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"8/19/83#days", kNone, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"19/08/1983#days", kLongSeparator, kAugust2, "8749 \xE4\xED\xE5\xE9"},
-      {"01.01.0001#days", kRussian, At(9999, 12, 31, 23, 59, 59, 999), "3652058 \xE4\xED\xE5\xE9"},
-      // daysleft: "42 дня", "41 день", "0 дней", "364 дня", "365 дней", "58 дней"
-      {"19.08.1983#daysleft", kRussian, At(2007, 7, 8), "42 \xE4\xED\xFF"},
-      {"19.08.1983#daysleft", kRussian, At(2007, 7, 8, 14), "41 \xE4\xE5\xED\xFC"},
-      {"19.08.1983#DaysLeft", kRussian, At(2007, 8, 18, 23, 59), "0 \xE4\xED\xE5\xE9"},
-      {"19.08.1983#daysleft", kRussian, At(2007, 8, 19, 10), "0 \xE4\xED\xE5\xE9"},
-      {"19.08.1983#daysleft", kRussian, At(2007, 8, 20, 10), "364 \xE4\xED\xFF"},
-      {"29.02.1984#daysleft", kRussian, At(2007, 3, 1), "365 \xE4\xED\xE5\xE9"},
-      {"29.02.1984#daysleft", kRussian, At(2008, 1, 1, 12), "58 \xE4\xED\xE5\xE9"},
+      {"19.08.1983#days", kRussian, kAugust2, "8749" MANY},
+      {" 19.08.1983#days", kRussian, kAugust2, "8749" MANY},
+      {"19.08.1983#DAYS", kRussian, kAugust2, "8749" MANY},
+      {"19 . 08 . 1983 # Days", kRussian, kAugust2, "8749" MANY},
+      {"19.08.1983#d a y s", kRussian, kAugust2, "8749" MANY},
+      {"19.08.1983#days#anything", kRussian, kAugust2, "8749" MANY},
+      {"19.08.1983#days#", kRussian, kAugust2, "8749" MANY},
+      {"19.08.1983#days#\t#", kRussian, kAugust2, "8749" MANY},
+      {"19.08.1983.#days", kRussian, kAugust2, "8749" MANY},
+      {"19.08.83#days", kRussian, kAugust2, "8749" MANY},
+      {"19.08.01983#days", kRussian, kAugust2, "8749" MANY},
+      {"19.08.083#days", kRussian, kAugust2, "702709" MANY},  // the year 83
+      {"29.02.2000#days", kRussian, kAugust2, "2711" MANY},
+      {"19.08#days", kRussian, kAugust2, "0" MANY},  // this year's, still ahead
+      {"8/19/1983#days", kUnitedStates, kAugust2, "8749" MANY},
+      {"1983-08-19#days", kIso, kAugust2, "8749" MANY},
+      {"08.19.1983#days", kMonthFirstDot, kAugust2, "8749" MANY},
+      {"8/19/83#days", kNone, kAugust2, "8749" MANY},
+      {"19/08/1983#days", kLongSeparator, kAugust2, "8749" MANY},
+      {"01.01.0001#days", kRussian, At(9999, 12, 31, 23, 59, 59, 999), "3652058" MANY},
+      // daysleft
+      {"19.08.1983#daysleft", kRussian, At(2007, 7, 8), "42" FEW},
+      {"19.08.1983#daysleft", kRussian, At(2007, 7, 8, 14), "41" ONE},
+      {"19.08.1983#DaysLeft", kRussian, At(2007, 8, 18, 23, 59), "0" MANY},
+      {"19.08.1983#daysleft", kRussian, At(2007, 8, 19, 10), "0" MANY},
+      {"19.08.1983#daysleft", kRussian, At(2007, 8, 20, 10), "364" FEW},
+      {"29.02.1984#daysleft", kRussian, At(2007, 3, 1), "365" MANY},
+      {"29.02.1984#daysleft", kRussian, At(2008, 1, 1, 12), "58" MANY},
       // left gives the bare number, leftex the number and the word.
       {"12.08.2007#left", kRussian, kAugust2, "9"},
-      {"12.08.2007#leftex", kRussian, kAugust2, "9 \xE4\xED\xE5\xE9"},  // "9 дней"
-      {"12.08.2007#left", kRussian, At(2007, 8, 2), "10"},              // exactly midnight
-      {"12.08.2007#leftex", kRussian, At(2007, 8, 2, 0, 0, 0, 1), "9 \xE4\xED\xE5\xE9"},
-      {"03.08.2007#leftex", kRussian, At(2007, 8, 2), "1 \xE4\xE5\xED\xFC"},  // "1 день"
-      {"03.08.2007#leftex", kRussian, At(2007, 8, 2, 0, 0, 0, 1), "0 \xE4\xED\xE5\xE9"},
+      {"12.08.2007#leftex", kRussian, kAugust2, "9" MANY},
+      {"12.08.2007#left", kRussian, At(2007, 8, 2), "10"},  // exactly midnight
+      {"12.08.2007#leftex", kRussian, At(2007, 8, 2, 0, 0, 0, 1), "9" MANY},
+      {"03.08.2007#leftex", kRussian, At(2007, 8, 2), "1" ONE},
+      {"03.08.2007#leftex", kRussian, At(2007, 8, 2, 0, 0, 0, 1), "0" MANY},
       {"19.08.1983#left", kRussian, kAugust2, "0"},
-      {"19.08.1983#leftex", kRussian, kAugust2, "0 \xE4\xED\xE5\xE9"},
-      {"19.08.1983#LEFTEX", kRussian, kAugust2, "0 \xE4\xED\xE5\xE9"},
+      {"19.08.1983#leftex", kRussian, kAugust2, "0" MANY},
+      {"19.08.1983#LEFTEX", kRussian, kAugust2, "0" MANY},
       {"31.12.9999#left", kRussian, At(1, 1, 1), "3652058"},
       // The day word agrees with the count (from midnight of 1 January 2007).
-      {"22.01.2007#leftex", kRussian, At(2007, 1, 1), "21 \xE4\xE5\xED\xFC"},    // "21 день"
-      {"23.01.2007#leftex", kRussian, At(2007, 1, 1), "22 \xE4\xED\xFF"},        // "22 дня"
-      {"12.04.2007#leftex", kRussian, At(2007, 1, 1), "101 \xE4\xE5\xED\xFC"},   // "101 день"
-      {"22.04.2007#leftex", kRussian, At(2007, 1, 1), "111 \xE4\xED\xE5\xE9"},   // "111 дней"
-      {"23.04.2007#leftex", kRussian, At(2007, 1, 1), "112 \xE4\xED\xE5\xE9"},   // "112 дней"
-      {"28.09.2009#leftex", kRussian, At(2007, 1, 1), "1001 \xE4\xE5\xED\xFC"},  // "1001 день"
-      {"08.10.2009#leftex", kRussian, At(2007, 1, 1), "1011 \xE4\xED\xE5\xE9"},  // "1011 дней"
-      {"06.07.2012#leftex", kRussian, At(2007, 1, 1), "2013 \xE4\xED\xE5\xE9"},  // "2013 дней"
+      {"22.01.2007#leftex", kRussian, At(2007, 1, 1), "21" ONE},
+      {"23.01.2007#leftex", kRussian, At(2007, 1, 1), "22" FEW},
+      {"12.04.2007#leftex", kRussian, At(2007, 1, 1), "101" ONE},
+      {"22.04.2007#leftex", kRussian, At(2007, 1, 1), "111" MANY},
+      {"23.04.2007#leftex", kRussian, At(2007, 1, 1), "112" MANY},
+      {"28.09.2009#leftex", kRussian, At(2007, 1, 1), "1001" ONE},
+      {"08.10.2009#leftex", kRussian, At(2007, 1, 1), "1011" MANY},
+      {"06.07.2012#leftex", kRussian, At(2007, 1, 1), "2013" MANY},
   };
   for (const Case& c : cases) Check(c);
 }
@@ -188,13 +180,13 @@ TEST(EvaluateMacro, LowerCasesTheStrippedCommandOnly) {
     AsciiLowerCase(text, length);
   };
   EXPECT_EQ(Evaluate(" 19.08.1983 # D a Y s # TAIL", kRussian, kAugust2, recordAndLower),
-            "8749 \xE4\xED\xE5\xE9");
+            "8749" MANY);
   EXPECT_EQ(seen, "DaYs");
 
   // A lower-casing that leaves the text alone: upper case no longer matches.
   auto identity = [](char*, std::size_t) noexcept {};
   EXPECT_EQ(Evaluate("19.08.1983#DAYS", kRussian, kAugust2, identity), std::nullopt);
-  EXPECT_EQ(Evaluate("19.08.1983#days", kRussian, kAugust2, identity), "8749 \xE4\xED\xE5\xE9");
+  EXPECT_EQ(Evaluate("19.08.1983#days", kRussian, kAugust2, identity), "8749" MANY);
 }
 
 }  // namespace

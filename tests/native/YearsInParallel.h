@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace vxq_test {
+namespace vxqtest {
 
 // Calls check(year, failures) for every year from `first` to `last`, the
 // years split into contiguous runs, one thread each; `check` appends a
@@ -36,4 +36,4 @@ void ForEachYearInParallel(int first, int last, Check check) {
   }
 }
 
-}  // namespace vxq_test
+}  // namespace vxqtest

@@ -36,7 +36,8 @@ GUIDE = ROOT / "docs" / "README.ru.txt.in"
 PROMPT = "> vxqhost "
 # Lines are shorter than this, counted in characters, once the version is in.
 LONGEST = 100
-VERSION_IN_GUIDE = "1.2.2.0"
+# The version the build read from res/version.h (CMakeLists.txt hands it on).
+VERSION = os.environ.get("VXQ_VERSION") or sys.exit("check_guide.py: VXQ_VERSION is not set (ctest sets it)")
 FRAGMENT = "  \u2026"
 # The macros with characters that look like spaces, for the quoted ends of
 # their messages.
@@ -84,7 +85,7 @@ def examples(lines):
 
 def long_lines(lines):
     for number, line in enumerate(lines):
-        shown = line.replace("@VERSION@", VERSION_IN_GUIDE)
+        shown = line.replace("@VERSION@", VERSION)
         if len(shown) >= LONGEST:
             yield f"{GUIDE.name}:{number + 1}: {len(shown)} characters, Notepad wraps it: {line}"
 

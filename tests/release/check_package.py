@@ -22,7 +22,9 @@ import time
 import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-FOLDER = "vxqaevum-1.2.2.0/"
+# The version the build read from res/version.h (CMakeLists.txt hands it on).
+VERSION = os.environ.get("VXQ_VERSION") or sys.exit("check_package.py: VXQ_VERSION is not set (ctest sets it)")
+FOLDER = f"vxqaevum-{VERSION}/"
 EXPECTED = ["vxqaevum.vxq", "vxqhost.exe", "README.ru.txt", "LICENSE.txt", "SHA256SUMS.txt"]
 UNIX = 3
 # 2001-09-09 01:46:40 UTC: a date that no commit of this project has.
@@ -97,14 +99,13 @@ def main():
         if not ok:
             failures.append(what)
 
-    check(changelog_version() == FOLDER[len("vxqaevum-"):-1],
-          f"CHANGELOG.md's newest section is {changelog_version()!r}, the archive's version is "
-          f"{FOLDER[len('vxqaevum-'):-1]}")
+    check(changelog_version() == VERSION,
+          f"CHANGELOG.md's newest section is {changelog_version()!r}, the version {VERSION}")
     committed = commit_time()
     with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second, \
             tempfile.TemporaryDirectory() as third:
         a, b = pack(build_dir, first), pack(build_dir, second)
-        check(a.name == "vxqaevum-1.2.2.0.zip", f"archive name {a.name}")
+        check(a.name == f"vxqaevum-{VERSION}.zip", f"archive name {a.name}")
         check(a.read_bytes() == b.read_bytes(), "two packings differ")
         with zipfile.ZipFile(pack(build_dir, third, EPOCH)) as dated:
             times = {info.date_time for info in dated.infolist()}
@@ -133,7 +134,7 @@ def main():
         check(data["vxqaevum.vxq"] == (build_dir / "vxqaevum.vxq").read_bytes(), "plug-in differs")
         guide = data.get("README.ru.txt", b"")
         check(guide.startswith(b"\xef\xbb\xbf"), "guide has no UTF-8 byte-order mark")
-        check("версия 1.2.2.0".encode() in guide, "guide does not name the version")
+        check(f"версия {VERSION}".encode() in guide, "guide does not name the version")
         # Every text opens in Notepad by a double click and shows its lines
         # there on every Windows: a .txt name and CRLF ends only.
         for name in EXPECTED:

@@ -16,7 +16,9 @@ import tempfile
 import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-FOLDER = "vxqaevum-1.2.2.0/"
+# The version the build read from res/version.h (CMakeLists.txt hands it on).
+VERSION = os.environ.get("VXQ_VERSION") or sys.exit("check_signing.py: VXQ_VERSION is not set (ctest sets it)")
+FOLDER = f"vxqaevum-{VERSION}/"
 BINARIES = ("vxqaevum.vxq", "vxqhost.exe")
 # A password outside ASCII, with a space, as a user may choose one.
 PASSWORD = "пароль подписи 1"

@@ -25,8 +25,6 @@
 namespace vxqtest {
 namespace {
 
-using vxqstress::Outcome;
-
 // The calls of one kind (allocations, or conversions), counted from the
 // start of a run; the failAt-th fails with `error` as its last error.
 struct Countdown {
@@ -149,9 +147,8 @@ std::wstring Long(const std::wstring& head, wchar_t fill, const std::wstring& ta
 }
 
 const Path kPaths[] = {
-    {"ProcessShort", Export::Process, vxqstress::kSampleParams, vxqstress::kSampleAnswer},
-    {"ProcessLong", Export::Process, Long(L"19.08.1983#days#", L'x', L""),
-     vxqstress::kSampleAnswer},
+    {"ProcessShort", Export::Process, kSampleParams, kSampleAnswer},
+    {"ProcessLong", Export::Process, Long(L"19.08.1983#days#", L'x', L""), kSampleAnswer},
     {"ProcessShortRefused", Export::Process, L"19.08.1983#nope", nullptr},
     {"ProcessLongRefused", Export::Process, Long(L"", L'1', L"#days"), nullptr},
     {"GetVendorInfoAll", Export::GetVendorInfo, L"", nullptr},
@@ -167,12 +164,12 @@ struct Texts {
 class FaultInjection : public testing::TestWithParam<Path> {
  protected:
   void SetUp() override {
-    plugin_ = LoadPlugin();
+    plugin_ = LoadTestedPlugin();
     ASSERT_NE(plugin_.plugin.module, nullptr);
-    vxq::host::SetFixedTime(At(2007, 8, 2, 12));
+    vxq::host::SetFixedTime(kSampleDay);
     for (const Fake& fake : kFakes) {
       const bool patched = vxq::host::PatchImport(plugin_.plugin.module, fake.dll, fake.function,
-                                                fake.replacement, fake.original);
+                                                  fake.replacement, fake.original);
       if (fake.required) {
         ASSERT_TRUE(patched) << fake.function << " is not imported";
       }
@@ -183,7 +180,7 @@ class FaultInjection : public testing::TestWithParam<Path> {
   void TearDown() override {
     g_allocations = Countdown{};
     g_conversions = Countdown{};
-    Unload(plugin_);
+    UnloadTestedPlugin(plugin_);
   }
 
   // Runs the path once, the `failAt`-th call of `kind` failing (0: none),
@@ -198,7 +195,7 @@ class FaultInjection : public testing::TestWithParam<Path> {
     Outcome outcome;
     Texts texts;
     switch (path.which) {
-      case Export::Process: outcome = vxqstress::Call(plugin_.plugin, path.params.c_str()); break;
+      case Export::Process: outcome = Call(plugin_, path.params.c_str()); break;
       case Export::GetVendorInfo: texts = VendorInfo(); break;
       case Export::GetMenuInfo: texts = MenuInfo(); break;
     }
@@ -234,8 +231,8 @@ class FaultInjection : public testing::TestWithParam<Path> {
     SIZE_T made = 0;
     for (std::size_t i = 0; i < texts.fields.size(); ++i) {
       const VXQ_WideChar* field = texts.fields[i];
-      EXPECT_NE(field, vxqstress::kUntouched) << "field " << i << " was not written";
-      if (field == nullptr || field == vxqstress::kUntouched) continue;
+      EXPECT_NE(field, kUntouched) << "field " << i << " was not written";
+      if (field == nullptr || field == kUntouched) continue;
       ++made;
       EXPECT_TRUE(HeapValidate(plugin_.heap, 0, field));
       EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(field)), reference_[i]);
@@ -256,12 +253,7 @@ class FaultInjection : public testing::TestWithParam<Path> {
   }
 
   Texts VendorInfo() {
-    VXQ_VendorInfo info{24,
-                        vxqstress::kUntouched,
-                        vxqstress::kUntouched,
-                        vxqstress::kUntouched,
-                        vxqstress::kUntouched,
-                        0};
+    VXQ_VendorInfo info{24, kUntouched, kUntouched, kUntouched, kUntouched, 0};
     Texts texts;
     texts.result = plugin_.plugin.GetVendorInfo(&info);
     texts.fields = {info.Id, info.Name, info.Author, info.Description};
@@ -269,7 +261,7 @@ class FaultInjection : public testing::TestWithParam<Path> {
   }
 
   Texts MenuInfo() {
-    VXQ_MenuInfo menu{12, vxqstress::kUntouched, vxqstress::kUntouched};
+    VXQ_MenuInfo menu{12, kUntouched, kUntouched};
     Texts texts;
     texts.result = plugin_.plugin.GetMenuInfo(&menu);
     texts.fields = {menu.Caption, menu.Text};
@@ -279,9 +271,8 @@ class FaultInjection : public testing::TestWithParam<Path> {
   static std::vector<std::wstring> Copies(const Texts& texts) {
     std::vector<std::wstring> copies;
     for (const VXQ_WideChar* field : texts.fields)
-      copies.emplace_back(field != nullptr && field != vxqstress::kUntouched
-                              ? reinterpret_cast<const wchar_t*>(field)
-                              : L"");
+      copies.emplace_back(
+          field != nullptr && field != kUntouched ? reinterpret_cast<const wchar_t*>(field) : L"");
     return copies;
   }
 

@@ -23,16 +23,14 @@
 namespace vxqtest {
 namespace {
 
-using vxqstress::kSampleAnswer;
-
 class HostileInput : public testing::Test {
  protected:
-  static void SetUpTestSuite() { plugin_ = LoadPlugin(); }
-  static void TearDownTestSuite() { Unload(plugin_); }
+  static void SetUpTestSuite() { plugin_ = LoadTestedPlugin(); }
+  static void TearDownTestSuite() { UnloadTestedPlugin(plugin_); }
   void SetUp() override {
     ASSERT_NE(plugin_.plugin.module, nullptr);
     ASSERT_EQ(GetACP(), 1251u) << "the tests expect the ANSI code page 1251";
-    vxq::host::SetFixedTime(At(2007, 8, 2, 12));
+    vxq::host::SetFixedTime(kSampleDay);
     baseline_ = BusyBlocks(plugin_.heap).blocks;
   }
   void TearDown() override {
@@ -75,10 +73,10 @@ TEST_F(HostileInput, MegabyteTextsAreReadWhole) {
       std::wstring text = head;
       text.append(length - head.size() - tail.size(), c.fill);
       text += tail;
-      const vxqstress::Outcome outcome = vxqstress::Call(plugin_.plugin, text.c_str());
-      EXPECT_TRUE(outcome.Is(c.answer)) << length << " units: " << vxqstress::Printable(head) << "{"
-                                        << vxqstress::Printable(std::wstring(1, c.fill)) << "...}"
-                                        << vxqstress::Printable(tail) << " gave " << outcome.result;
+      const Outcome outcome = Call(plugin_, text.c_str());
+      EXPECT_TRUE(outcome.Is(c.answer))
+          << length << " units: " << Printable(head) << "{" << Printable(std::wstring(1, c.fill))
+          << "...}" << Printable(tail) << " gave " << outcome.result;
     }
   }
 }
@@ -166,9 +164,9 @@ TEST_F(HostileInput, EveryUnitInEveryPlaceOfTheRequest) {
     for (const Place& place : kPlaces) {
       const std::wstring text = Put(place.request, units);
       const wchar_t* expected = place.reads(form) ? kSampleAnswer : nullptr;
-      const vxqstress::Outcome outcome = vxqstress::Call(plugin_.plugin, text.c_str());
+      const Outcome outcome = Call(plugin_, text.c_str());
       if (!outcome.Is(expected) && wrong.size() < 20)
-        wrong.push_back(vxqstress::Printable(units) + " " + place.name + ": " +
+        wrong.push_back(Printable(units) + " " + place.name + ": " +
                         (expected ? "refused" : "answered") + " (code page form" + Bytes(form) +
                         ")");
     }

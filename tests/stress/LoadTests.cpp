@@ -23,11 +23,6 @@
 namespace vxqtest {
 namespace {
 
-using vxqstress::kSampleAnswer;
-using vxqstress::kSampleParams;
-
-#define MANY L" \u0434\u043d\u0435\u0439"  // " дней"
-
 double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
@@ -99,13 +94,13 @@ const std::wstring kLongParams = L"19.08.1983#days#" + std::wstring(400, L'x');
 // (handing some texts back and keeping others, as hosts do), unload.
 // Returns false when the module did not answer as it should.
 bool LoadUseUnload() {
-  TestedPlugin loaded = LoadPlugin();
+  TestedPlugin loaded = LoadTestedPlugin();
   if (loaded.plugin.module == nullptr) return false;
-  vxq::host::SetFixedTime(At(2007, 8, 2, 12));
+  vxq::host::SetFixedTime(kSampleDay);
   const vxq::host::Plugin& plugin = loaded.plugin;
-  bool right = vxqstress::Call(plugin, kSampleParams).Is(kSampleAnswer) &&
-               vxqstress::Call(plugin, kLongParams.c_str()).Is(kSampleAnswer) &&
-               vxqstress::Call(plugin, L"19.08.1983#nope").Is(nullptr);
+  bool right = Call(loaded, kSampleParams).Is(kSampleAnswer) &&
+               Call(loaded, kLongParams.c_str()).Is(kSampleAnswer) &&
+               Call(loaded, L"19.08.1983#nope").Is(nullptr);
   for (int kept = 0; kept < 10; ++kept) {  // answers never handed back
     VXQ_ProcessData data{8, nullptr};
     right = plugin.Process(reinterpret_cast<const VXQ_WideChar*>(kSampleParams), nullptr, &data) ==
@@ -118,7 +113,7 @@ bool LoadUseUnload() {
   right = plugin.GetVendorInfo(&info) == VXQ_OK && right;  // kept
   VXQ_MenuInfo menu{12, nullptr, nullptr};
   right = plugin.GetMenuInfo(&menu) == VXQ_OK && menu.Text != nullptr && right;
-  Unload(loaded);
+  UnloadTestedPlugin(loaded);
   return right;
 }
 
@@ -159,9 +154,9 @@ TEST(LoadCycles, ThreeHundredUnloadsGiveEverythingBack) {
 }
 
 TEST(LongRun, AMillionAnswersHandedBackKeepTheHeapSmall) {
-  TestedPlugin loaded = LoadPlugin();
+  TestedPlugin loaded = LoadTestedPlugin();
   ASSERT_NE(loaded.plugin.module, nullptr);
-  vxq::host::SetFixedTime(At(2007, 8, 2, 12));
+  vxq::host::SetFixedTime(kSampleDay);
   const vxq::host::Plugin& plugin = loaded.plugin;
   const HeapUse start = BusyBlocks(loaded.heap);
 
@@ -197,7 +192,7 @@ TEST(LongRun, AMillionAnswersHandedBackKeepTheHeapSmall) {
   EXPECT_EQ(wrong, 0);
   EXPECT_LT(peak.bytes, 64u * 1024);
   EXPECT_EQ(end.blocks, start.blocks);
-  Unload(loaded);
+  UnloadTestedPlugin(loaded);
 }
 
 struct Request {
@@ -221,9 +216,9 @@ const Request kRequests[] = {
 };
 
 TEST(Threads, EightThreadsAtOnceAllAnswerRight) {
-  TestedPlugin loaded = LoadPlugin();
+  TestedPlugin loaded = LoadTestedPlugin();
   ASSERT_NE(loaded.plugin.module, nullptr);
-  vxq::host::SetFixedTime(At(2007, 8, 2, 12));
+  vxq::host::SetFixedTime(kSampleDay);
   const SIZE_T baseline = BusyBlocks(loaded.heap).blocks;
 
   constexpr int kThreads = 8;
@@ -246,9 +241,8 @@ TEST(Threads, EightThreadsAtOnceAllAnswerRight) {
             (static_cast<std::size_t>(i) + static_cast<std::size_t>(t)) % kKinds;
         const Request request =
             kind < kKinds - 1 ? kRequests[kind] : Request{kLongParams.c_str(), L"8749" MANY};
-        if (!vxqstress::Call(loaded.plugin, request.params).Is(request.answer) &&
-            tally.wrong++ == 0)
-          tally.first = vxqstress::Printable(request.params ? request.params : L"(null)");
+        if (!Call(loaded, request.params).Is(request.answer) && tally.wrong++ == 0)
+          tally.first = Printable(request.params ? request.params : L"(null)");
       }
     });
   }
@@ -260,7 +254,7 @@ TEST(Threads, EightThreadsAtOnceAllAnswerRight) {
     EXPECT_EQ(tallies[static_cast<std::size_t>(t)].wrong, 0)
         << "thread " << t << ", first wrong: " << tallies[static_cast<std::size_t>(t)].first;
   EXPECT_EQ(BusyBlocks(loaded.heap).blocks, baseline);
-  Unload(loaded);
+  UnloadTestedPlugin(loaded);
 }
 
 }  // namespace

@@ -5,10 +5,13 @@ Usage: cli_tests.py GROUP WRAPPER FOLDER
 
 GROUP is one of the tables below (expand, refuse, usage, describe, check), WRAPPER
 the repo's ./vxq, FOLDER the build folder of these tests, which holds the
-fixture plug-ins faulty/faulty.vxq and lacking/lacking.vxq; the cases run
-there, so that paths in the output are short and the same on every machine.
-The real plug-in is ../../vxqaevum.vxq from there, which is also the host's
-default plug-in folder.
+fixture plug-ins faulty/faulty.vxq, lacking/lacking.vxq and loud/loud.vxq
+(see CMakeLists.txt); main() adds junk/junk.vxq (a text file named like a
+plug-in) and mixed/ (copies of faulty.vxq under two names, lacking.vxq and
+junk.vxq), with-nul.txt and template.txt. The cases run there, so that paths
+in the output are short and the same on every machine. The real plug-in is
+../../vxqaevum.vxq from there, which is also the host's default plug-in
+folder.
 
 Each case gives the arguments and standard input, and what must come back:
 the exit status; standard output exactly, or (as "lines") lines that must
@@ -47,6 +50,8 @@ DESCRIPTION = ("\u0412\u043e\u0437\u0432\u0440\u0430\u0449\u0430\u0435\u0442 \u0
                "\u0435\u0433\u043e \u0434\u043d\u044f \u0440\u043e\u0436\u0434\u0435\u043d\u0438"
                "\u044f \u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c 42 " + DNYA + ".\"")
 AEVUM = "../../vxqaevum.vxq"
+# The version the build read from res/version.h (CMakeLists.txt hands it on).
+VERSION = os.environ.get("VXQ_VERSION") or sys.exit("cli_tests.py: VXQ_VERSION is not set (ctest sets it)")
 HINT = " (./vxq help lists the commands)"
 AT = ["--at", "2007-08-02 12:00"]
 
@@ -211,7 +216,7 @@ GROUPS = {
                       "[TEXT | -f FILE | -]"])
           for args in (["--help"], ["-h"], ["help"], ["expand", "--help"], ["check", "-h"],
                        ["plugins", "--help"])],
-        case("--version", ["--version"], 0, "vxqhost 1.2.2.0\n"),
+        case("--version", ["--version"], 0, f"vxqhost {VERSION}\n"),
         case("expand -f FILE", ["expand", *AT, "-f", "template.txt"], 0,
              f"{LIVED} 8749 {DNEY}.\n"),
         case("expand --file=FILE", ["expand", *AT, "--file=template.txt"], 0,
@@ -225,7 +230,7 @@ GROUPS = {
              "  lacking.vxq  is not a plug-in: it does not export VXQ_GetMenuInfo "
              "(see ./vxq check)\n"),
         case("plugins of the host's own folder", ["plugins"], 0,
-             lines=["  vxqaevum.vxq  aevum  Lifespan  1.2.2.0"]),
+             lines=[f"  vxqaevum.vxq  aevum  Lifespan  {VERSION}"]),
     ],
     "describe": [
         case("info: the texts, the version record, the export table", ["info", AEVUM], 0, lines=[
@@ -237,12 +242,12 @@ GROUPS = {
             "Menu caption       Lifespan",
             f"Menu template      {MENU_TEMPLATE}",
             "Version record",
-            "  File version     1.2.2.0",
-            "  Product version  1.2.2.0",
+            f"  File version     {VERSION}",
+            f"  Product version  {VERSION}",
             "  File OS          0x00000004 (Win32)",
             "  File type        0x00000002 (DLL)",
             "  Strings 041904E3",
-            "    FileVersion         1.2.2.0",
+            f"    FileVersion         {VERSION}",
             "    InternalName        vxqaevum",
             "    LegalTrademarks",
             "    OriginalFilename    vxqaevum.vxq",

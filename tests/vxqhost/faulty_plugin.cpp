@@ -1,17 +1,28 @@
-// A plug-in that breaks some of the host's rules on purpose, for the tests
-// of `vxqhost check`, and answers every macro with its own parameters, for
-// the tests of how the host cuts macros out of a template.
+// Echo plug-ins for the host's tests: they answer every macro with its own
+// parameters, for the tests of how the host cuts macros out of a template.
+// VXQ_Process answers "[PARAMS]", the parameters exactly as the host passed
+// them, in a block of the plug-in's own heap. Built as:
 //
-// Its identifier is "Echo". VXQ_Process answers "[PARAMS]" (the parameters
-// exactly as the host passed them), or -1 for the parameters "fail"; for
-// the parameters "crash" it reads a null pointer, and VXQ_FreeProcess_OutData
-// does so when handed back the answer to "crash in free". The faults:
+// faulty.vxq (and lacking.vxq, the same without VXQ_GetMenuInfo): breaks
+// some of the host's rules on purpose, for the tests of `vxqhost check`.
+// Its identifier is "Echo". VXQ_Process answers -1 for the parameters
+// "fail"; for the parameters "crash" it reads a null pointer, and
+// VXQ_FreeProcess_OutData does so when handed back the answer to "crash in
+// free". The faults:
 // - VXQ_GetVendorInfo ignores Size (Mask it keeps), and its texts are
 //   blocks of the process heap;
 // - VXQ_GetMenuInfo dereferences a null record, and its template text has
 //   no NUL: it ends flush against memory that cannot be read.
 // Everything else keeps the rules: the other Size checks, Mask, the free
 // operations' answers, the answers' own heap.
+//
+// loud.vxq (ECHO_LOUD): keeps every rule of the host's side of the
+// interface but talks while it loads: DllMain writes 80 KiB to standard
+// output, more than a pipe holds, before the host has called anything. A
+// host that reads a child's output only after the child ends waits on it
+// for ever; `vxqhost check` must read while its probes run. Its identifier
+// is "Loud"; its vendor and menu texts are constants of the module (outside
+// the process heap, nothing to release).
 #include <windows.h>
 
 #include <cstring>
@@ -20,6 +31,26 @@
 #include "vxq_abi.h"
 
 namespace {
+
+#ifdef ECHO_LOUD
+constexpr bool kLoud = true;
+#else
+constexpr bool kLoud = false;
+#endif
+
+// The texts the plug-in describes itself with.
+struct Identity {
+  const char16_t* id;
+  const char16_t* name;
+  const char16_t* description;
+  const char16_t* menuText;
+};
+
+constexpr Identity kIdentity =
+    kLoud ? Identity{u"Loud", u"Loud echo", u"Answers [PARAMS]; talks while it loads",
+                     u"%extrn(loud, sample)"}
+          : Identity{u"Echo", u"Faulty echo", u"Answers [PARAMS]; breaks host rules on purpose",
+                     u"%extrn(echo, sample)"};
 
 HANDLE g_heap = nullptr;  // the plug-in's own heap, for its answers
 
@@ -31,9 +62,15 @@ VXQ_WideChar* CopyInto(HANDLE heap, const VXQ_WideChar* text, std::size_t length
   return block;
 }
 
-VXQ_WideChar* ProcessHeapText(const char16_t* text) {
-  return CopyInto(GetProcessHeap(), reinterpret_cast<const VXQ_WideChar*>(text),
-                  std::u16string_view(text).size());
+VXQ_WideChar* Constant(const char16_t* text) {
+  return const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(text));
+}
+
+// A vendor text: a constant of the module, or (faulty) a block of the
+// process heap.
+VXQ_WideChar* VendorText(const char16_t* text) {
+  if constexpr (kLoud) return Constant(text);
+  return CopyInto(GetProcessHeap(), Constant(text), std::u16string_view(text).size());
 }
 
 // The menu template without its NUL, its last unit the last of a readable
@@ -41,8 +78,7 @@ VXQ_WideChar* ProcessHeapText(const char16_t* text) {
 VXQ_WideChar* UnterminatedText() {
   static VXQ_WideChar* text = nullptr;
   if (text != nullptr) return text;
-  constexpr char16_t kText[] = u"%extrn(echo, sample)";
-  constexpr std::size_t kUnits = sizeof kText / sizeof kText[0] - 1;
+  const std::size_t units = std::u16string_view(kIdentity.menuText).size();
   SYSTEM_INFO system;
   GetSystemInfo(&system);
   auto* pages = static_cast<BYTE*>(
@@ -50,15 +86,33 @@ VXQ_WideChar* UnterminatedText() {
   if (pages == nullptr) return nullptr;
   DWORD old = 0;
   VirtualProtect(pages + system.dwPageSize, system.dwPageSize, PAGE_NOACCESS, &old);
-  text = reinterpret_cast<VXQ_WideChar*>(pages + system.dwPageSize) - kUnits;
-  std::memcpy(text, kText, kUnits * sizeof *text);
+  text = reinterpret_cast<VXQ_WideChar*>(pages + system.dwPageSize) - units;
+  std::memcpy(text, kIdentity.menuText, units * sizeof *text);
   return text;
+}
+
+// 80 KiB: more than the 64 KiB a pipe between a host and its child holds.
+constexpr DWORD kChatterBytes = 80 * 1024;
+
+void Chatter() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  char line[64];
+  std::memset(line, '.', sizeof line - 1);
+  line[sizeof line - 1] = '\n';
+  for (DWORD sent = 0; sent < kChatterBytes; sent += sizeof line) {
+    DWORD written = 0;
+    if (!WriteFile(out, line, sizeof line, &written, nullptr)) return;
+  }
 }
 
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) g_heap = HeapCreate(0, 0, 0);
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_heap = HeapCreate(0, 0, 0);
+    if constexpr (kLoud) Chatter();
+  }
   if (reason == DLL_PROCESS_DETACH && g_heap != nullptr) HeapDestroy(g_heap);
   return reason != DLL_PROCESS_ATTACH || g_heap != nullptr;
 }
@@ -68,8 +122,10 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
   if (Data == nullptr || Data->Size != sizeof(VXQ_ProcessData)) return VXQ_FAILED;
   const std::u16string_view params =
       Params != nullptr ? reinterpret_cast<const char16_t*>(Params) : u"";
-  if (params == u"fail") return VXQ_FAILED;
-  if (params == u"crash") return *static_cast<volatile int32_t*>(nullptr);
+  if constexpr (!kLoud) {
+    if (params == u"fail") return VXQ_FAILED;
+    if (params == u"crash") return *static_cast<volatile int32_t*>(nullptr);
+  }
   const std::size_t length = params.size();
   auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (length + 3) * 2));
   if (answer == nullptr) return VXQ_FAILED;
@@ -82,7 +138,7 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexcept {
-  if (Data != nullptr && Data->OutData != nullptr &&
+  if (!kLoud && Data != nullptr && Data->OutData != nullptr &&
       std::u16string_view(reinterpret_cast<const char16_t*>(Data->OutData)) == u"[crash in free]")
     return *static_cast<volatile int32_t*>(nullptr);
   if (Data != nullptr && Data->OutData != nullptr) {
@@ -93,19 +149,22 @@ extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexc
 }
 
 extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
-  if (Info == nullptr) return VXQ_FAILED;  // but Size goes unchecked
+  if (Info == nullptr) return VXQ_FAILED;
+  if (kLoud && Info->Size != sizeof(VXQ_VendorInfo)) return VXQ_FAILED;  // faulty: unchecked
+  // Mask 0 asks for all four texts; bits above the four mean nothing.
   const uint32_t mask = Info->Mask == 0 ? 15 : Info->Mask;
-  Info->Id = mask & VXQ_MASK_ID ? ProcessHeapText(u"Echo") : nullptr;
-  Info->Name = mask & VXQ_MASK_NAME ? ProcessHeapText(u"Faulty echo") : nullptr;
-  Info->Author = mask & VXQ_MASK_AUTHOR ? ProcessHeapText(u"vxqhost tests") : nullptr;
-  Info->Description = mask & VXQ_MASK_DESCRIPTION
-                          ? ProcessHeapText(u"Answers [PARAMS]; breaks host rules on purpose")
-                          : nullptr;
+  Info->Id = mask & VXQ_MASK_ID ? VendorText(kIdentity.id) : nullptr;
+  Info->Name = mask & VXQ_MASK_NAME ? VendorText(kIdentity.name) : nullptr;
+  Info->Author = mask & VXQ_MASK_AUTHOR ? VendorText(u"vxqhost tests") : nullptr;
+  Info->Description = mask & VXQ_MASK_DESCRIPTION ? VendorText(kIdentity.description) : nullptr;
   return VXQ_OK;
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo* Info) noexcept {
-  if (Info != nullptr) {
+  if (Info == nullptr) return VXQ_OK;
+  if constexpr (kLoud) {
+    Info->Id = Info->Name = Info->Author = Info->Description = nullptr;
+  } else {
     for (VXQ_WideChar* text : {Info->Id, Info->Name, Info->Author, Info->Description})
       if (text != nullptr) HeapFree(GetProcessHeap(), 0, text);
   }
@@ -113,9 +172,15 @@ extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo* Info) noexcept {
 }
 
 extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {
-  // No null check: a null record is read from.
-  if (*static_cast<volatile int32_t*>(&Menu->Size) != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
-  Menu->Caption = CopyInto(g_heap, reinterpret_cast<const VXQ_WideChar*>(u"Echo"), 4);
-  Menu->Text = UnterminatedText();
+  if constexpr (kLoud) {
+    if (Menu == nullptr || Menu->Size != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
+    Menu->Caption = Constant(kIdentity.id);
+    Menu->Text = Constant(kIdentity.menuText);
+  } else {
+    // No null check: a null record is read from.
+    if (*static_cast<volatile int32_t*>(&Menu->Size) != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
+    Menu->Caption = CopyInto(g_heap, Constant(kIdentity.id), 4);
+    Menu->Text = UnterminatedText();
+  }
   return VXQ_OK;
 }

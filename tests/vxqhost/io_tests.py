@@ -18,6 +18,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import termios
 import time
 
 YA = "\u042f"  # "Я"
@@ -229,6 +230,56 @@ def on_terminal(wrapper, folder, args, keys, interrupt=False):
     return status, shown.replace(b"\x1b[?25l", b"").replace(b"\x1b[?25h", b"")
 
 
+def on_windows_console(wrapper, folder, keys):
+    """Runs vxqhost.exe itself (no wrapper) on a new pty, where Wine makes
+    it a console of its own, types `keys` as on_terminal does, and answers
+    the Enter that a console of its own waits for at the end. The terminal
+    passes every key on as typed (no signal keys, Enter as a carriage
+    return), as a Windows console gets them. Gives (status, everything
+    shown)."""
+    host = pathlib.Path(wrapper).resolve().parent / "build" / "mingw" / "vxqhost.exe"
+    master, slave = pty.openpty()
+    attributes = termios.tcgetattr(slave)
+    attributes[0] &= ~termios.ICRNL
+    attributes[3] &= ~termios.ISIG
+    termios.tcsetattr(slave, termios.TCSANOW, attributes)
+    if not os.isatty(slave) or termios.tcgetattr(slave)[3] & termios.ISIG:
+        return None, b"the terminal is not set up: its signal keys are still on"
+    process = subprocess.Popen(["wine", str(host), "expand", "--plugins", "faulty"],
+                               stdin=slave, stdout=slave, stderr=slave, cwd=folder,
+                               env=dict(wrapper_wine(wrapper), VXQ_LANG="en"), close_fds=True)
+    os.close(slave)
+    shown = b""
+
+    def pump(seconds, until=None):
+        nonlocal shown
+        end = time.time() + seconds
+        while time.time() < end and not (until and until in shown):
+            ready, _, _ = select.select([master], [], [], 0.1)
+            if ready:
+                try:
+                    data = os.read(master, 4096)
+                except OSError:
+                    return
+                if not data:
+                    return
+                shown += data
+
+    pump(20, b"type the template")
+    for key, wait_for in keys:
+        os.write(master, key)
+        pump(20, wait_for)
+    pump(20, b"Enter to close")
+    os.write(master, b"\r")
+    try:
+        status = process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        status = process.wait()
+    pump(1)
+    os.close(master)
+    return status, shown.replace(b"\x1b[?25l", b"").replace(b"\x1b[?25h", b"")
+
 def terminal(wrapper, folder):
     faults = []
     # Typed input ends with Ctrl+D, as the hint says.
@@ -236,6 +287,13 @@ def terminal(wrapper, folder):
                                 [(b"a %extrn(echo, b)\n", b"[ b]"), (b"\x04", None)])
     if status != 0 or b"end it with Ctrl+D on a new line" not in shown or b"a [ b]" not in shown:
         faults.append(f"Ctrl+D: status {status}, shown {shown!r}")
+    # On a Windows console (vxqhost.exe itself, no wrapper), typed input ends
+    # with Ctrl+Z and Enter, as the hint says.
+    status, shown = on_windows_console(wrapper, folder, [(b"a %extrn(echo, b)\r", b"[ b]"),
+                                                         (b"\x1a\r", None)])
+    if (status != 0 or b"end it with Ctrl+Z and Enter on a new line" not in shown
+            or b"a [ b]" not in shown or b"Enter to close" not in shown):
+        faults.append(f"Ctrl+Z and Enter: status {status}, shown {shown!r}")
     # Ctrl+C: status 130, the line already expanded out, and where it ends.
     status, shown = on_terminal(wrapper, folder, ["expand", "--plugins", "faulty"],
                                 [(b"a %extrn(echo, b)\n", b"[ b]")], interrupt=True)

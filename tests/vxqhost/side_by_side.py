@@ -3,13 +3,18 @@
 
 Two loops of `./vxq expand` and a loop of Wine test runs start together. A
 Wine test run is what run-tests does: it starts the tests' prefix, runs
-ctest and ends that prefix's server. Every ./vxq run must print its
-expanded sentence and exit 0, every test run must pass. Bounded: a few runs
-each, every one with a time limit.
+ctest (here the Wine tests of tests/wine, in a test folder of their own)
+and ends that prefix's server. Every ./vxq run must print its expanded
+sentence and exit 0, every test run must pass. Bounded: a few runs each,
+every one with a time limit.
 
-Usage: side_by_side.py   (from anywhere; after the mingw build and its tests)
+Usage: side_by_side.py   (from anywhere; after the mingw build)
+
+Run by ctest (host.side_by_side, alone), it starts the tests' prefix again
+at the end, as the enclosing test run had it (VXQ_RESTART_TEST_PREFIX=1).
 """
 
+import os
 import pathlib
 import subprocess
 import sys
@@ -20,7 +25,8 @@ WRAPPER_RUNS = 12
 TEST_RUNS = 3
 ARGS = ["expand", "--at", "2007-08-02 12:00", "x %extrn(aevum, 19.08.1983#days)"]
 EXPECTED = "x 8749 \u0434\u043d\u0435\u0439\n"  # "дней"
-TEST_RUN = ". scripts/setup.sh && vxq_wine_tests build/mingw -R '^wine[.](plugin|codepage)'"
+TEST_RUN = ". scripts/setup.sh && vxq_wine_tests build/mingw --test-dir build/mingw/tests/wine"
+RESTART = ". scripts/setup.sh && vxq_wine_up build/mingw"
 
 
 def wrapper_loop(name, results):
@@ -59,6 +65,11 @@ def main():
         thread.start()
     for thread in threads:
         thread.join()
+    if os.environ.get("VXQ_RESTART_TEST_PREFIX") == "1":
+        done = subprocess.run(["bash", "-c", RESTART], cwd=ROOT, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=300)
+        results.append((done.returncode == 0,
+                        f"the tests' prefix started again: status {done.returncode}"))
     failed = [text for ok, text in results if not ok]
     for text in failed:
         print("FAIL", text)

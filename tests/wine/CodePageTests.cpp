@@ -21,7 +21,6 @@ namespace {
 
 const LCID kRussian = MAKELCID(0x0419, SORT_DEFAULT);
 const LCID kEnglishUS = MAKELCID(0x0409, SORT_DEFAULT);
-const SYSTEMTIME kSampleDay = At(2007, 8, 2, 12);
 
 UINT ExpectedCodePage() {
   char value[16] = {};
@@ -38,7 +37,7 @@ class CodePage : public testing::Test {
 
   // Loads the module under `locale`, checking that the thread locale took.
   TestedPlugin Load(LCID locale) {
-    TestedPlugin loaded = LoadPlugin(locale);
+    TestedPlugin loaded = LoadTestedPlugin(locale);
     EXPECT_EQ(GetThreadLocale(), locale);
     return loaded;
   }
@@ -69,29 +68,12 @@ TEST_F(CodePage, DescriptionAndMenuAreRussian) {
   ASSERT_EQ(loaded.plugin.GetMenuInfo(&menu), VXQ_OK);
   ExpectText(loaded, menu.Caption, L"Lifespan", 20);
   ExpectText(loaded, menu.Text, kMenuText, 218);
-  Unload(loaded);
+  UnloadTestedPlugin(loaded);
 }
 
-struct Case {
-  const wchar_t* params;
-  const wchar_t* expected;  // null: no answer
-};
-
-// Asks each case on the sample day, 2 August 2007 at noon. Ask checks that
-// an answer's block is (length + 2) units: 22 bytes for "8749 дней", as
-// under code page 1251.
-void ExpectAnswers(const TestedPlugin& loaded, std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    const std::optional<std::wstring> answer = Ask(loaded, c.params, kSampleDay);
-    if (c.expected == nullptr) {
-      EXPECT_FALSE(answer.has_value()) << "answered";
-    } else {
-      ASSERT_TRUE(answer.has_value()) << "refused";
-      EXPECT_EQ(*answer, c.expected);
-    }
-  }
-}
-
+// Each case is asked on the sample day, 2 August 2007 at noon. Ask checks
+// that an answer's block is (length + 2) units: 22 bytes for "8749 дней",
+// as under code page 1251.
 TEST_F(CodePage, AnswersCarryEachDayWordUnderRussianDates) {
   TestedPlugin loaded = Load(kRussian);
   ExpectAnswers(loaded, {
@@ -104,7 +86,7 @@ TEST_F(CodePage, AnswersCarryEachDayWordUnderRussianDates) {
                             {L"19 . 08 . 1983 # Days", L"8749" MANY},
                             {L"8/19/1983#days", nullptr},
                         });
-  Unload(loaded);
+  UnloadTestedPlugin(loaded);
 }
 
 TEST_F(CodePage, EnglishUsDatesStillRead) {
@@ -115,7 +97,7 @@ TEST_F(CodePage, EnglishUsDatesStillRead) {
                             {L"8/1#days", L"1" ONE},
                             {L"19.08.1983#days", nullptr},
                         });
-  Unload(loaded);
+  UnloadTestedPlugin(loaded);
 }
 
 }  // namespace

@@ -13,17 +13,15 @@
 namespace vxqtest {
 namespace {
 
-VXQ_WideChar* const kSentinel = reinterpret_cast<VXQ_WideChar*>(0xBAD0);
-
 class Description : public testing::Test {
  protected:
-  void SetUp() override { plugin_ = LoadPlugin(); }
-  void TearDown() override { Unload(plugin_); }
+  void SetUp() override { plugin_ = LoadTestedPlugin(); }
+  void TearDown() override { UnloadTestedPlugin(plugin_); }
 
   // The field holds exactly `expected` in a block of (n + 1) units.
   void ExpectText(const VXQ_WideChar* field, const wchar_t* expected, const char* what) {
     ASSERT_NE(field, nullptr) << what;
-    ASSERT_NE(field, kSentinel) << what << " not written";
+    ASSERT_NE(field, kUntouched) << what << " not written";
     const auto* units = reinterpret_cast<const wchar_t*>(field);
     EXPECT_EQ(std::wstring(units), expected) << what;
     const SIZE_T n = std::wstring(expected).size() + 1;  // with the NUL
@@ -47,7 +45,7 @@ TEST_F(Description, MaskChoosesTheTextsAndNullsTheRest) {
         MaskCase{0xFFFFFFF2u, false, true, false, false}}) {
     SCOPED_TRACE(testing::Message() << "Mask " << c.mask);
     const HeapUse before = BusyBlocks(plugin_.heap);
-    VXQ_VendorInfo info{24, kSentinel, kSentinel, kSentinel, kSentinel, c.mask};
+    VXQ_VendorInfo info{24, kUntouched, kUntouched, kUntouched, kUntouched, c.mask};
     ASSERT_EQ(plugin_.plugin.GetVendorInfo(&info), VXQ_OK);
     EXPECT_EQ(info.Size, 24);
     EXPECT_EQ(info.Mask, c.mask);
@@ -87,16 +85,16 @@ TEST_F(Description, SampleSentenceBlockSizes) {
 
 TEST_F(Description, WrongSizesAreRefusedUntouched) {
   for (int32_t size : {0, 23, 25, 12, 8, -24}) {
-    VXQ_VendorInfo info{size, kSentinel, kSentinel, kSentinel, kSentinel, 0};
+    VXQ_VendorInfo info{size, kUntouched, kUntouched, kUntouched, kUntouched, 0};
     EXPECT_EQ(plugin_.plugin.GetVendorInfo(&info), VXQ_FAILED) << size;
-    const VXQ_VendorInfo expected{size, kSentinel, kSentinel, kSentinel, kSentinel, 0};
+    const VXQ_VendorInfo expected{size, kUntouched, kUntouched, kUntouched, kUntouched, 0};
     EXPECT_EQ(std::memcmp(&info, &expected, sizeof info), 0) << size;
   }
   for (int32_t size : {0, 11, 13, 24, 8}) {
-    VXQ_MenuInfo menu{size, kSentinel, kSentinel};
+    VXQ_MenuInfo menu{size, kUntouched, kUntouched};
     EXPECT_EQ(plugin_.plugin.GetMenuInfo(&menu), VXQ_FAILED) << size;
-    EXPECT_EQ(menu.Caption, kSentinel);
-    EXPECT_EQ(menu.Text, kSentinel);
+    EXPECT_EQ(menu.Caption, kUntouched);
+    EXPECT_EQ(menu.Text, kUntouched);
   }
 }
 
@@ -122,7 +120,7 @@ TEST_F(Description, ReleaseIgnoresWhatIsNotItsOwn) {
 }
 
 TEST_F(Description, MenuOffersTheSampleTemplate) {
-  VXQ_MenuInfo menu{12, kSentinel, kSentinel};
+  VXQ_MenuInfo menu{12, kUntouched, kUntouched};
   ASSERT_EQ(plugin_.plugin.GetMenuInfo(&menu), VXQ_OK);
   ExpectText(menu.Caption, L"Lifespan", "Caption");
   ExpectText(menu.Text, kMenuText, "Text");

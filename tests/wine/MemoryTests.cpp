@@ -19,10 +19,10 @@ const wchar_t kAnswer[] = L"8749 \u0434\u043d\u0435\u0439";  // "8749 дней"
 class AnswerBlocks : public testing::Test {
  protected:
   void SetUp() override {
-    plugin_ = LoadPlugin();
-    vxq::host::SetFixedTime(At(2007, 8, 2, 12));
+    plugin_ = LoadTestedPlugin();
+    vxq::host::SetFixedTime(kSampleDay);
   }
-  void TearDown() override { Unload(plugin_); }
+  void TearDown() override { UnloadTestedPlugin(plugin_); }
 
   VXQ_ProcessData Answer() {
     VXQ_ProcessData data{8, nullptr};

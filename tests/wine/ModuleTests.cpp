@@ -1,6 +1,6 @@
 // The module's identity as a host and the system see it: the export table
-// read from the loaded image, the DLLs it imports, the version record and
-// the icon.
+// read from the loaded image, the DLLs it imports, the version record (with
+// the numbers of res/version.h) and the icon.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "PluginHarness.h"
 #include "Pe_win32.h"
+#include "PluginHarness.h"
+#include "version.h"
 
 namespace vxqtest {
 namespace {
@@ -29,8 +30,8 @@ std::string Upper(std::string text) {
 
 class Module : public testing::Test {
  protected:
-  void SetUp() override { plugin_ = LoadPlugin(); }
-  void TearDown() override { Unload(plugin_); }
+  void SetUp() override { plugin_ = LoadTestedPlugin(); }
+  void TearDown() override { UnloadTestedPlugin(plugin_); }
   TestedPlugin plugin_;
 };
 
@@ -74,8 +75,8 @@ TEST_F(Module, ImportsOnlySystemDlls) {
   const IMAGE_DATA_DIRECTORY& dir =
       NtHeaders(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   std::vector<std::string> dlls;
-  for (const auto* desc = AtRva<const IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); desc->Name;
-       ++desc)
+  for (const auto* desc = AtRva<const IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress);
+       desc->Name; ++desc)
     dlls.push_back(Upper(AtRva<const char>(module, desc->Name)));
   std::sort(dlls.begin(), dlls.end());
   EXPECT_EQ(dlls, (std::vector<std::string>{"KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}));
@@ -102,10 +103,10 @@ TEST_F(Module, VersionRecordInRussian) {
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010002u);  // 1.2
-  EXPECT_EQ(fixed->dwFileVersionLS, 0x00020000u);  // .2.0
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010002u);
-  EXPECT_EQ(fixed->dwProductVersionLS, 0x00020000u);
+  EXPECT_EQ(fixed->dwFileVersionMS, DWORD{VXQ_VERSION_MAJOR << 16 | VXQ_VERSION_MINOR});
+  EXPECT_EQ(fixed->dwFileVersionLS, DWORD{VXQ_VERSION_PATCH << 16 | VXQ_VERSION_BUILD});
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
   EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
 
@@ -117,9 +118,9 @@ TEST_F(Module, VersionRecordInRussian) {
   EXPECT_EQ(translation[1], 1251);
 
   const std::map<std::wstring, std::wstring> exact{
-      {L"FileVersion", L"1.2.2.0"},           {L"ProductVersion", L"1.0.0.0"},
-      {L"ProductName", L"VXQ Aevum"},         {L"InternalName", L"vxqaevum"},
-      {L"OriginalFilename", L"vxqaevum.vxq"}, {L"LegalTrademarks", L""}};
+      {L"FileVersion", L"" VXQ_VERSION_STRING}, {L"ProductVersion", L"" VXQ_PRODUCT_VERSION_STRING},
+      {L"ProductName", L"VXQ Aevum"},           {L"InternalName", L"vxqaevum"},
+      {L"OriginalFilename", L"vxqaevum.vxq"},   {L"LegalTrademarks", L""}};
   for (const auto& [field, value] : exact) {
     bool found = false;
     EXPECT_EQ(VersionString(info, field.c_str(), &found), value) << field.c_str();

@@ -17,10 +17,6 @@ std::vector<HANDLE> ProcessHeaps() {
   return heaps;
 }
 
-// A pointer the host writes into OutData before a call, to see whether the
-// plug-in touched it.
-VXQ_WideChar* const kUntouched = vxq::host::kUntouchedText;
-
 }  // namespace
 
 std::wstring PluginPath() {
@@ -28,19 +24,7 @@ std::wstring PluginPath() {
   return std::wstring(path.begin(), path.end());
 }
 
-SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second, int millisecond) {
-  SYSTEMTIME st{};
-  st.wYear = static_cast<WORD>(year);
-  st.wMonth = static_cast<WORD>(month);
-  st.wDay = static_cast<WORD>(day);
-  st.wHour = static_cast<WORD>(hour);
-  st.wMinute = static_cast<WORD>(minute);
-  st.wSecond = static_cast<WORD>(second);
-  st.wMilliseconds = static_cast<WORD>(millisecond);
-  return st;
-}
-
-TestedPlugin LoadPlugin(LCID threadLocale) {
+TestedPlugin LoadTestedPlugin(LCID threadLocale) {
   TestedPlugin loaded;
   EXPECT_TRUE(SetThreadLocale(threadLocale));
   const std::vector<HANDLE> before = ProcessHeaps();
@@ -73,7 +57,7 @@ TestedPlugin LoadPlugin(LCID threadLocale) {
   return loaded;
 }
 
-void Unload(TestedPlugin& loaded) {
+void UnloadTestedPlugin(TestedPlugin& loaded) {
   vxq::host::UnloadPlugin(loaded.plugin);
   loaded.heap = nullptr;
 }
@@ -82,29 +66,68 @@ SIZE_T BlockBytes(const TestedPlugin& loaded, const void* block) {
   return HeapSize(loaded.heap, 0, block);
 }
 
+Outcome Call(const TestedPlugin& loaded, const wchar_t* params) {
+  VXQ_ProcessData data{8, kUntouched};
+  Outcome outcome;
+  outcome.result =
+      loaded.plugin.Process(reinterpret_cast<const VXQ_WideChar*>(params), nullptr, &data);
+  outcome.untouched = data.OutData == kUntouched;
+  outcome.block = outcome.result == VXQ_OK && data.OutData != nullptr && !outcome.untouched;
+  if (outcome.block) {
+    const auto* units = reinterpret_cast<const wchar_t*>(data.OutData);
+    outcome.text = units;
+    if (loaded.heap != nullptr) {
+      outcome.inPluginHeap = HeapValidate(loaded.heap, 0, data.OutData);
+      outcome.blockBytes = BlockBytes(loaded, data.OutData);
+    }
+    outcome.extraZero = outcome.blockBytes >= (outcome.text.size() + 2) * sizeof(wchar_t) &&
+                        units[outcome.text.size() + 1] == L'\0';
+    outcome.freed = loaded.plugin.FreeProcessOutData(&data);
+    outcome.givenBack = data.OutData == nullptr;
+  }
+  return outcome;
+}
+
 std::optional<std::wstring> Ask(const TestedPlugin& loaded, const wchar_t* params,
                                 const SYSTEMTIME& now) {
   vxq::host::SetFixedTime(now);
-  VXQ_ProcessData data{8, kUntouched};
-  const int32_t result =
-      loaded.plugin.Process(reinterpret_cast<const VXQ_WideChar*>(params), nullptr, &data);
-  if (result == VXQ_FAILED) {
-    EXPECT_EQ(data.OutData, kUntouched) << "OutData written on failure";
+  const Outcome outcome = Call(loaded, params);
+  if (outcome.result == VXQ_FAILED) {
+    EXPECT_TRUE(outcome.untouched) << "OutData written on failure";
     return std::nullopt;
   }
-  EXPECT_EQ(result, VXQ_OK);
-  if (result != VXQ_OK || data.OutData == nullptr || data.OutData == kUntouched) {
+  EXPECT_EQ(outcome.result, VXQ_OK);
+  if (!outcome.block) {
     ADD_FAILURE() << "no answer block";
     return std::nullopt;
   }
-  const auto* units = reinterpret_cast<const wchar_t*>(data.OutData);
-  std::wstring text(units);
-  EXPECT_TRUE(HeapValidate(loaded.heap, 0, data.OutData)) << "not a block of the plug-in heap";
-  EXPECT_EQ(BlockBytes(loaded, data.OutData), (text.size() + 2) * sizeof(wchar_t));
-  EXPECT_EQ(units[text.size() + 1], L'\0') << "the extra zero unit is missing";
-  EXPECT_EQ(loaded.plugin.FreeProcessOutData(&data), VXQ_OK);
-  EXPECT_EQ(data.OutData, nullptr) << "the answer block was not given back";
-  return text;
+  EXPECT_TRUE(outcome.inPluginHeap) << "not a block of the plug-in heap";
+  EXPECT_EQ(outcome.blockBytes, (outcome.text.size() + 2) * sizeof(wchar_t));
+  EXPECT_TRUE(outcome.extraZero) << "the extra zero unit is missing";
+  EXPECT_EQ(outcome.freed, VXQ_OK);
+  EXPECT_TRUE(outcome.givenBack) << "the answer block was not given back";
+  return outcome.text;
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << '"';
+  for (const wchar_t* p = c.params; p && *p; ++p) *os << (*p < 128 ? static_cast<char>(*p) : '?');
+  *os << "\" at " << c.now.wYear << '-' << c.now.wMonth << '-' << c.now.wDay << ' ' << c.now.wHour
+      << ':' << c.now.wMinute;
+}
+
+void ExpectAnswers(const TestedPlugin& loaded, const Case& c) {
+  const std::optional<std::wstring> answer = Ask(loaded, c.params, c.now);
+  if (c.expected == nullptr) {
+    EXPECT_FALSE(answer.has_value()) << testing::PrintToString(c) << " answered";
+  } else {
+    ASSERT_TRUE(answer.has_value()) << testing::PrintToString(c) << " refused";
+    EXPECT_EQ(*answer, c.expected) << testing::PrintToString(c);
+  }
+}
+
+void ExpectAnswers(const TestedPlugin& loaded, std::initializer_list<Case> cases) {
+  for (const Case& c : cases) ExpectAnswers(loaded, c);
 }
 
 ScopedLocaleOverride::ScopedLocaleOverride(LCTYPE type, const char* value) : type_(type) {

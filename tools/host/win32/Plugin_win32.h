@@ -112,8 +112,4 @@ class ProcessAnswer {
   int32_t result_ = VXQ_FAILED;
 };
 
-// A pointer no plug-in hands out, written into a field before a call to
-// see whether the plug-in touched it.
-inline VXQ_WideChar* const kUntouchedText = reinterpret_cast<VXQ_WideChar*>(0x5EED);
-
 }  // namespace vxq::host

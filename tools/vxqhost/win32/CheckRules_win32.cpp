@@ -50,7 +50,7 @@ std::u16string Utf16(const std::string& utf8) {
 void CheckLoads(Probe&) {}
 
 // A pointer no plug-in hands out, to see which fields a call wrote.
-VXQ_WideChar* const kSentinel = vxq::host::kUntouchedText;
+VXQ_WideChar* const kSentinel = reinterpret_cast<VXQ_WideChar*>(0x5EED);
 
 // The parameters of the first macro of the plug-in's menu template that
 // names the plug-in itself: a request it should answer. Empty when there

@@ -1,0 +1,24 @@
+# What every target of ours links (PRIVATE), so that each flag is written
+# once:
+# - vxq_warnings: the warnings, as errors, of the C and C++ sources (not of
+#   the resource scripts);
+# - vxq_test_warnings: the same for the Wine test programs, less the
+#   conversion warnings, which their Win32 calls with literal sizes and
+#   counts would raise by the hundred;
+# - vxq_static (Windows): a program or a fixture plug-in linked statically,
+#   so that it needs no MinGW DLL beside it (without one a program under
+#   Wine exits with 53 and says nothing). The plug-in itself links only the
+#   GCC and C++ runtimes statically (cmake/Plugin.cmake).
+set(vxq_warning_flags -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror)
+
+add_library(vxq_warnings INTERFACE)
+target_compile_options(vxq_warnings INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:${vxq_warning_flags}>)
+
+add_library(vxq_test_warnings INTERFACE)
+target_compile_options(vxq_test_warnings INTERFACE
+  $<$<COMPILE_LANGUAGE:C,CXX>:${vxq_warning_flags} -Wno-conversion -Wno-sign-conversion>)
+
+add_library(vxq_static INTERFACE)
+if(WIN32)
+  target_link_options(vxq_static INTERFACE -static)
+endif()
