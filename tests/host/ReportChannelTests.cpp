@@ -51,6 +51,17 @@ TEST(ReportChannel, ReadsBackWhatItWritesAndNothingMalformed) {
     EXPECT_FALSE(ParseReportChannel(bad).has_value()) << vxq::host::EncodeUtf8(bad);
 }
 
+TEST(EnvironmentWith, ReplacesTheEntriesOfTheNamesItAddsAndKeepsTheRest) {
+  using namespace std::string_literals;
+  const std::u16string current =
+      u"PATH=C:\\Windows\0VXQ_REPORT=old\0VXQ_REPORTS=kept\0=C:=C:\\\0\0"s;
+  EXPECT_EQ(
+      EnvironmentWith(current, {u"VXQ_REPORT=12 AB", u"_NO_DEBUG_HEAP=1"}),
+      u"PATH=C:\\Windows\0VXQ_REPORTS=kept\0=C:=C:\\\0VXQ_REPORT=12 AB\0_NO_DEBUG_HEAP=1\0\0"s);
+  EXPECT_EQ(EnvironmentWith({}, {u"A=1"}), u"A=1\0\0"s);
+  EXPECT_EQ(EnvironmentWith(u"\0"s, {}), u"\0"s);
+}
+
 TEST(RecordFilter, KeepsTheKeyedLinesWhicheverWayTheBytesArrive) {
   const std::string stream =
       "KEY step one\n"

@@ -1,5 +1,7 @@
 #include "ReportChannel.h"
 
+#include <algorithm>
+
 #include "Utf8.h"
 
 namespace vxqhost {
@@ -42,6 +44,23 @@ std::optional<ReportChannel> ParseReportChannel(std::u16string_view text) {
     channel.key.push_back(static_cast<char>(c));
   }
   return channel;
+}
+
+std::u16string EnvironmentWith(std::u16string_view current,
+                               const std::vector<std::u16string>& added) {
+  std::u16string block;
+  while (!current.empty() && current.front() != u'\0') {
+    const std::u16string_view entry = current.substr(0, current.find(u'\0'));
+    current.remove_prefix(std::min(current.size(), entry.size() + 1));
+    bool replaced = false;
+    for (const std::u16string& add : added)
+      replaced = replaced || entry.substr(0, add.find(u'=') + 1) ==
+                                 std::u16string_view(add).substr(0, add.find(u'=') + 1);
+    if (!replaced) block.append(entry).push_back(u'\0');
+  }
+  for (const std::u16string& add : added) block.append(add).push_back(u'\0');
+  block.push_back(u'\0');
+  return block;
 }
 
 void RecordFilter::Feed(const char* bytes, std::size_t count) {

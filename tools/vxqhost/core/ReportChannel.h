@@ -17,6 +17,9 @@ namespace vxqhost {
 // CommandLineToArgvW) give it back unchanged.
 std::u16string QuoteArgument(const std::u16string& arg);
 
+// The environment variable that hands a child its channel.
+inline constexpr char16_t kReportVariable[] = u"VXQ_REPORT";
+
 // The channel as the environment variable holds it: "HANDLE KEY", the
 // handle value of the pipe's write end in decimal and the key, 32
 // upper-case hex digits.
@@ -27,6 +30,13 @@ struct ReportChannel {
 std::u16string ReportChannelText(const ReportChannel& channel);
 // Nothing when `text` is not of that form.
 std::optional<ReportChannel> ParseReportChannel(std::u16string_view text);
+
+// An environment block as CreateProcessW takes it with
+// CREATE_UNICODE_ENVIRONMENT ("NAME=VALUE" entries, each ending in a NUL,
+// and one more NUL): `current` (a block in that form, or empty) with each
+// entry "NAME=VALUE" of `added` in place of the entries of that NAME.
+std::u16string EnvironmentWith(std::u16string_view current,
+                               const std::vector<std::u16string>& added);
 
 // Splits a byte stream into lines and keeps the ones that begin with
 // `prefix`, without it, holding no other line: once the start of a line

@@ -46,24 +46,18 @@ std::string NewKey() {
   return key + " ";
 }
 
-// The environment of this process with `name=value` added (or replacing
-// one of that name), as CreateProcessW takes it with
-// CREATE_UNICODE_ENVIRONMENT.
-std::wstring EnvironmentWith(const std::vector<std::wstring>& added) {
-  std::wstring block;
-  if (wchar_t* strings = GetEnvironmentStringsW()) {
-    for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
-      const std::wstring_view text(entry);
-      bool replaced = false;
-      for (const std::wstring& add : added)
-        replaced =
-            replaced || text.substr(0, add.find(L'=') + 1) == add.substr(0, add.find(L'=') + 1);
-      if (!replaced) block.append(text).push_back(L'\0');
-    }
-    FreeEnvironmentStringsW(strings);
+// The environment of this process with `added` in it (EnvironmentWith).
+std::u16string ThisEnvironmentWith(const std::vector<std::u16string>& added) {
+  std::u16string_view current;
+  wchar_t* strings = GetEnvironmentStringsW();
+  if (strings != nullptr) {
+    const wchar_t* end = strings;
+    while (*end != L'\0') end += wcslen(end) + 1;
+    current = std::u16string_view(reinterpret_cast<const char16_t*>(strings),
+                                  static_cast<std::size_t>(end - strings) + 1);
   }
-  for (const std::wstring& add : added) block.append(add).push_back(L'\0');
-  block.push_back(L'\0');
+  std::u16string block = EnvironmentWith(current, added);
+  if (strings != nullptr) FreeEnvironmentStringsW(strings);
   return block;
 }
 
@@ -173,11 +167,12 @@ DWORD WINAPI RunChild(void* parameter) {
         ReportChannelText({reinterpret_cast<UINT_PTR>(writeEnd), key.substr(0, key.size() - 1)});
     // A process its debugger starts gets the checking heap, under which a
     // plug-in would not run as under a host: the usual one is asked for.
-    std::wstring environment =
-        EnvironmentWith({std::wstring(kReportVariable) + L"=" + W(channel), L"_NO_DEBUG_HEAP=1"});
-    ok = CreateProcessW(W(*child.program), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr,
-                        nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
-                        environment.data(), nullptr, &startup, &started);
+    std::u16string environment = ThisEnvironmentWith(
+        {std::u16string(kReportVariable) + u"=" + channel, u"_NO_DEBUG_HEAP=1"});
+    ok =
+        CreateProcessW(W(*child.program), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr,
+                       nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
+                       reinterpret_cast<wchar_t*>(environment.data()), nullptr, &startup, &started);
     error = GetLastError();
     CloseHandle(writeEnd);
   } else {
@@ -237,11 +232,11 @@ std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
 
 bool TakeReportChannel(HANDLE& pipe, std::string& key) {
   wchar_t value[128];
-  const DWORD length = GetEnvironmentVariableW(kReportVariable, value, 128);
+  const DWORD length = GetEnvironmentVariableW(W(kReportVariable), value, 128);
   // Gone from the process's environment and from the C run time's copy of
   // it, which a plug-in's getenv reads.
-  SetEnvironmentVariableW(kReportVariable, nullptr);
-  _wputenv((std::wstring(kReportVariable) + L"=").c_str());
+  SetEnvironmentVariableW(W(kReportVariable), nullptr);
+  _wputenv(W(std::u16string(kReportVariable) + u"="));
   if (length == 0 || length >= 128) return false;
   const std::optional<ReportChannel> channel =
       ParseReportChannel(std::u16string_view(reinterpret_cast<const char16_t*>(value), length));

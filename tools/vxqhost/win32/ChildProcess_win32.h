@@ -24,11 +24,6 @@
 
 namespace vxqhost {
 
-// The environment variable that holds "HANDLE KEY" for a child: the
-// handle value of its report pipe's write end, in decimal, and the key
-// (hex digits) that starts each of its records, followed by a space.
-inline constexpr wchar_t kReportVariable[] = L"VXQ_REPORT";
-
 // Runs `program` once for each command-line tail in `arguments`, all at
 // once, standard input closed. Each child's records are the lines it
 // writes on its report pipe that begin with its key (a last line without
