@@ -15,6 +15,7 @@
 #include "Console_win32.h"
 #include "Diagnostics_win32.h"
 #include "Expand_win32.h"
+#include "ExportTable.h"
 #include "LabelledRow.h"
 #include "Messages.h"
 #include "Paths_win32.h"
@@ -42,63 +43,14 @@ std::u16string Shown(const VXQ_WideChar* text) {
   return u"(" + fault + u")";
 }
 
-// The export table: a row per exported address, with every name that
-// leads to it. Linear in the table's size: the names are first laid out by
-// the address they name (a counting sort), then each row takes its own.
-// Every offset is checked against the image, and names are shown as
-// ShownBytes shows them: export names are bytes, ASCII in practice.
+// The export table of the loaded module (DescribeExportTable).
 std::u16string ExportTable(HMODULE module) {
-  const auto* base = reinterpret_cast<const BYTE*>(module);
   const IMAGE_DATA_DIRECTORY* entry =
       vxq::host::DataDirectory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
   const IMAGE_NT_HEADERS* nt = vxq::host::NtHeaders(module);
   if (entry == nullptr || nt == nullptr) return Row(Say(Msg::kLabelExportTable), Say(Msg::kNone));
-  const std::uint64_t imageSize = nt->OptionalHeader.SizeOfImage;
-  auto inImage = [imageSize](DWORD rva, std::uint64_t bytes) {
-    return rva < imageSize && bytes <= imageSize - rva;
-  };
-  // A NUL-terminated name inside the image.
-  const std::string outside = vxq::host::EncodeUtf8(Say(Msg::kOutsideImage));
-  auto nameAt = [&](DWORD rva) -> std::string_view {
-    if (!inImage(rva, 1)) return outside;
-    const auto* name = reinterpret_cast<const char*>(base + rva);
-    return std::string_view(name, strnlen(name, static_cast<std::size_t>(imageSize - rva)));
-  };
-  if (!inImage(entry->VirtualAddress, sizeof(IMAGE_EXPORT_DIRECTORY)))
-    return Row(Say(Msg::kLabelExportTable), Say(Msg::kOutsideImage));
-  const auto* dir = vxq::host::AtRva<const IMAGE_EXPORT_DIRECTORY>(module, entry->VirtualAddress);
-  const DWORD count = dir->NumberOfFunctions;
-  const DWORD named = dir->NumberOfNames;
-  if (!inImage(dir->AddressOfFunctions, std::uint64_t{count} * 4) ||
-      (named != 0 && (!inImage(dir->AddressOfNames, std::uint64_t{named} * 4) ||
-                      !inImage(dir->AddressOfNameOrdinals, std::uint64_t{named} * 2))))
-    return Row(Say(Msg::kLabelExportTable), Say(Msg::kTablesOutsideImage));
-  const auto* functions = reinterpret_cast<const DWORD*>(base + dir->AddressOfFunctions);
-  const auto* names = reinterpret_cast<const DWORD*>(base + dir->AddressOfNames);
-  const auto* ordinals = reinterpret_cast<const WORD*>(base + dir->AddressOfNameOrdinals);
-
-  // start[i] .. start[i + 1]: where the names of address i lie in `byIndex`.
-  std::vector<DWORD> start(static_cast<std::size_t>(count) + 1, 0);
-  for (DWORD n = 0; n < named; ++n)
-    if (ordinals[n] < count) ++start[ordinals[n] + 1u];
-  for (DWORD i = 0; i < count; ++i) start[i + 1] += start[i];
-  std::vector<DWORD> byIndex(start[count]);
-  std::vector<DWORD> next(start.begin(), start.end() - 1);
-  for (DWORD n = 0; n < named; ++n)
-    if (ordinals[n] < count) byIndex[next[ordinals[n]]++] = n;
-
-  std::u16string text = Row(Say(Msg::kLabelExportTable),
-                            Say(Msg::kExportTableValue,
-                                {ShownBytes(nameAt(dir->Name)), Ascii(std::to_string(dir->Base))}));
-  for (DWORD index = 0; index < count; ++index) {
-    if (functions[index] == 0) continue;
-    std::u16string row = Ascii("  @" + std::to_string(dir->Base + index));
-    row.resize(std::max<std::size_t>(8, row.size() + 1), u' ');
-    for (DWORD k = start[index]; k < start[index + 1]; ++k)
-      row += (k == start[index] ? u"" : u", ") + ShownBytes(nameAt(names[byIndex[k]]));
-    text += row + (start[index] == start[index + 1] ? Say(Msg::kByOrdinalOnly) : u"") + u"\n";
-  }
-  return text;
+  return DescribeExportTable(reinterpret_cast<const std::uint8_t*>(module),
+                             nt->OptionalHeader.SizeOfImage, entry->VirtualAddress);
 }
 
 }  // namespace
