@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ImageBytes.h"
 #include "LabelledRow.h"
 #include "Messages.h"
 #include "Utf8.h"
@@ -30,13 +31,6 @@ enum DirectoryField : std::uint32_t {
   kAddressOfNameOrdinals = 36,
 };
 
-template <typename T>
-T At(const std::uint8_t* image, std::uint64_t offset) {
-  T value;
-  std::memcpy(&value, image + offset, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 std::u16string DescribeExportTable(const std::uint8_t* image, std::uint64_t imageSize,
@@ -54,7 +48,7 @@ std::u16string DescribeExportTable(const std::uint8_t* image, std::uint64_t imag
   if (!inImage(directoryRva, kDirectorySize))
     return Row(Say(Msg::kLabelExportTable), Say(Msg::kOutsideImage));
   auto field = [&](DirectoryField which) {
-    return At<std::uint32_t>(image, std::uint64_t{directoryRva} + which);
+    return ReadAt<std::uint32_t>(image, std::uint64_t{directoryRva} + which);
   };
   const std::uint32_t count = field(kNumberOfFunctions);
   const std::uint32_t named = field(kNumberOfNames);
@@ -65,9 +59,11 @@ std::u16string DescribeExportTable(const std::uint8_t* image, std::uint64_t imag
       (named != 0 &&
        (!inImage(names, std::uint64_t{named} * 4) || !inImage(ordinals, std::uint64_t{named} * 2))))
     return Row(Say(Msg::kLabelExportTable), Say(Msg::kTablesOutsideImage));
-  auto function = [&](std::uint32_t i) { return At<std::uint32_t>(image, functions + 4ull * i); };
-  auto nameRva = [&](std::uint32_t n) { return At<std::uint32_t>(image, names + 4ull * n); };
-  auto ordinal = [&](std::uint32_t n) { return At<std::uint16_t>(image, ordinals + 2ull * n); };
+  auto function = [&](std::uint32_t i) {
+    return ReadAt<std::uint32_t>(image, functions + 4ull * i);
+  };
+  auto nameRva = [&](std::uint32_t n) { return ReadAt<std::uint32_t>(image, names + 4ull * n); };
+  auto ordinal = [&](std::uint32_t n) { return ReadAt<std::uint16_t>(image, ordinals + 2ull * n); };
 
   // start[i] .. start[i + 1]: where the names of address i lie in `byIndex`.
   std::vector<std::uint32_t> start(static_cast<std::size_t>(count) + 1, 0);

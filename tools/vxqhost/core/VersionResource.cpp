@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "ImageBytes.h"
 #include "LabelledRow.h"
 #include "Messages.h"
 #include "Utf8.h"
@@ -25,17 +26,8 @@ std::string Hex(std::uint32_t value, int digits) {
   return buffer;
 }
 
-std::uint16_t Word(const Byte* at) {
-  std::uint16_t value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-std::uint32_t Dword(const Byte* at) {
-  std::uint32_t value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
+std::uint16_t Word(const Byte* at) { return ReadAt<std::uint16_t>(at, 0); }
+std::uint32_t Dword(const Byte* at) { return ReadAt<std::uint32_t>(at, 0); }
 
 // `count` UTF-16 units at `at`.
 std::u16string Units(const Byte* at, std::size_t count) {
