@@ -22,7 +22,7 @@ std::u16string ShownDefaultPluginFolder() {
   return Environment(L"VXQ_HOST_FOLDER").value_or(DefaultPluginFolder());
 }
 
-char16_t ShownSeparator() { return Environment(L"VXQ_HOST_FOLDER") ? u'/' : u'\\'; }
+char16_t ShownSeparator() { return UnderLinuxWrapper() ? u'/' : u'\\'; }
 
 bool UnderLinuxWrapper() { return Environment(L"VXQ_HOST_FOLDER").has_value(); }
 
