@@ -50,7 +50,7 @@ std::u16string Utf16(const std::string& utf8) {
 void CheckLoads(Probe&) {}
 
 // A pointer no plug-in hands out, to see which fields a call wrote.
-VXQ_WideChar* const kSentinel = reinterpret_cast<VXQ_WideChar*>(0x5EED);
+VXQ_WideChar* const kUntouched = reinterpret_cast<VXQ_WideChar*>(0x5EED);
 
 // The parameters of the first macro of the plug-in's menu template that
 // names the plug-in itself: a request it should answer. Empty when there
@@ -159,7 +159,7 @@ void CheckMask(Probe& probe) {
     VXQ_VendorInfo info{};
     info.Size = sizeof info;
     info.Mask = mask;
-    info.Id = info.Name = info.Author = info.Description = kSentinel;
+    info.Id = info.Name = info.Author = info.Description = kUntouched;
     const std::string call = EncodeUtf8(Say(Msg::kCallWithMask, {Ascii(std::to_string(mask))}));
     probe.Step(call);
     const int32_t result = p.GetVendorInfo(&info);
@@ -168,11 +168,11 @@ void CheckMask(Probe& probe) {
     for (std::size_t i = 0; i < 4; ++i) {
       const bool asked = (wanted >> i & 1) != 0;
       VXQ_WideChar* const value = *slots[i];
-      if (asked && (value == nullptr || value == kSentinel))
+      if (asked && (value == nullptr || value == kUntouched))
         unfilled += std::string(unfilled.empty() ? "" : ", ") + fields[i];
       if (!asked && value != nullptr)
         unasked += std::string(unasked.empty() ? "" : ", ") + fields[i];
-      if (value == kSentinel) *slots[i] = nullptr;  // not the plug-in's to free
+      if (value == kUntouched) *slots[i] = nullptr;  // not the plug-in's to free
     }
     if (result != VXQ_OK)
       probe.Fail(Say(Msg::kCallAnswered, {Utf16(call), Ascii(std::to_string(result))}));
