@@ -183,6 +183,38 @@ def size(wrapper, folder):
     return faults
 
 
+class Screen:
+    """What a program on a pty shows, read from the pty's master side."""
+
+    def __init__(self, master):
+        self.master = master
+        self.shown = b""
+
+    def pump(self, seconds, until=None):
+        """Reads for up to `seconds`, or until `until` has been shown."""
+        end = time.time() + seconds
+        while time.time() < end and not (until and until in self.shown):
+            ready, _, _ = select.select([self.master], [], [], 0.1)
+            if ready:
+                try:
+                    data = os.read(self.master, 4096)
+                except OSError:
+                    return
+                if not data:
+                    return
+                self.shown += data
+
+    def type(self, keys):
+        """Types each key once the text it waits for has been shown."""
+        for key, wait_for in keys:
+            os.write(self.master, key)
+            self.pump(20, wait_for)
+
+    def text(self):
+        """Everything shown, without the cursor's show and hide codes."""
+        return self.shown.replace(b"\x1b[?25l", b"").replace(b"\x1b[?25h", b"")
+
+
 def on_terminal(wrapper, folder, args, keys, interrupt=False):
     """Runs the wrapper on a new pty, types `keys` (one write per item, each
     after the output so far has come), and gives (status, everything shown)."""
@@ -192,26 +224,9 @@ def on_terminal(wrapper, folder, args, keys, interrupt=False):
         if not os.isatty(0) or not os.isatty(1):
             os._exit(99)
         os.execv(wrapper, [wrapper, *args])
-    shown = b""
-
-    def pump(seconds, until=None):
-        nonlocal shown
-        end = time.time() + seconds
-        while time.time() < end and not (until and until in shown):
-            ready, _, _ = select.select([fd], [], [], 0.1)
-            if ready:
-                try:
-                    data = os.read(fd, 4096)
-                except OSError:
-                    return
-                if not data:
-                    return
-                shown += data
-
-    pump(20, b"type the template" if keys else None)
-    for key, wait_for in keys:
-        os.write(fd, key)
-        pump(20, wait_for)
+    screen = Screen(fd)
+    screen.pump(20, b"type the template" if keys else None)
+    screen.type(keys)
     if interrupt:
         os.write(fd, b"\x03")  # the terminal sends SIGINT to the foreground group
     deadline = time.time() + 30
@@ -221,13 +236,13 @@ def on_terminal(wrapper, folder, args, keys, interrupt=False):
         if done:
             status = os.waitstatus_to_exitcode(wait_status)
             break
-        pump(0.2)
+        screen.pump(0.2)
     if status is None:
         os.kill(pid, signal.SIGKILL)
         os.waitpid(pid, 0)
-    pump(1)
+    screen.pump(1)
     os.close(fd)
-    return status, shown.replace(b"\x1b[?25l", b"").replace(b"\x1b[?25h", b"")
+    return status, screen.text()
 
 
 def on_windows_console(wrapper, folder, keys):
@@ -249,36 +264,20 @@ def on_windows_console(wrapper, folder, keys):
                                stdin=slave, stdout=slave, stderr=slave, cwd=folder,
                                env=dict(wrapper_wine(wrapper), VXQ_LANG="en"), close_fds=True)
     os.close(slave)
-    shown = b""
-
-    def pump(seconds, until=None):
-        nonlocal shown
-        end = time.time() + seconds
-        while time.time() < end and not (until and until in shown):
-            ready, _, _ = select.select([master], [], [], 0.1)
-            if ready:
-                try:
-                    data = os.read(master, 4096)
-                except OSError:
-                    return
-                if not data:
-                    return
-                shown += data
-
-    pump(20, b"type the template")
-    for key, wait_for in keys:
-        os.write(master, key)
-        pump(20, wait_for)
-    pump(20, b"Enter to close")
+    screen = Screen(master)
+    screen.pump(20, b"type the template")
+    screen.type(keys)
+    screen.pump(20, b"Enter to close")
     os.write(master, b"\r")
     try:
         status = process.wait(timeout=30)
     except subprocess.TimeoutExpired:
         process.kill()
         status = process.wait()
-    pump(1)
+    screen.pump(1)
     os.close(master)
-    return status, shown.replace(b"\x1b[?25l", b"").replace(b"\x1b[?25h", b"")
+    return status, screen.text()
+
 
 def terminal(wrapper, folder):
     faults = []
