@@ -16,8 +16,8 @@ folder.
 Each case gives the arguments and standard input, and what must come back:
 the exit status; standard output exactly, or (as "lines") lines that must
 appear in it in that order; standard error's lines exactly, where "{ANY}"
-stands for any text (a full path). Russian texts are written as \\u escapes
-beside a readable comment, so that no case depends on this file's encoding.
+stands for any text (a full path). Russian texts are written as they read
+(Python reads its source as UTF-8).
 """
 
 import concurrent.futures
@@ -27,29 +27,30 @@ import re
 import subprocess
 import sys
 
-LIVED = "\u042f \u043f\u0440\u043e\u0436\u0438\u043b"  # "Я прожил"
-DNEY = "\u0434\u043d\u0435\u0439"  # "дней"
-DNYA = "\u0434\u043d\u044f"  # "дня"
-# "До дня рождения"
-UNTIL_BIRTHDAY = "\u0414\u043e \u0434\u043d\u044f \u0440\u043e\u0436\u0434\u0435\u043d\u0438\u044f"
-# "Я прожил %extrn(aevum, 19.08.1983#days), до моего дня рождения осталось
-# %extrn(aevum, 19.08.1983#daysleft)." and the same with 8749 дней, 16 дней
-# at noon on 2 August 2007 (the day in progress does not count).
-MENU_TEMPLATE = ("\u042f \u043f\u0440\u043e\u0436\u0438\u043b %extrn(aevum, 19.08.1983#days), "
-                 "\u0434\u043e \u043c\u043e\u0435\u0433\u043e \u0434\u043d\u044f "
-                 "\u0440\u043e\u0436\u0434\u0435\u043d\u0438\u044f \u043e\u0441\u0442\u0430"
-                 "\u043b\u043e\u0441\u044c %extrn(aevum, 19.08.1983#daysleft).")
+LIVED = "Я прожил"
+DNEY = "дней"
+DNYA = "дня"
+UNTIL_BIRTHDAY = "До дня рождения"
+# The menu's template, and what it gives at noon on 2 August 2007 (the day
+# in progress does not count).
+MENU_TEMPLATE = ("Я прожил %extrn(aevum, 19.08.1983#days), до моего дня рождения осталось "
+                 "%extrn(aevum, 19.08.1983#daysleft).")
 MENU_ON_2007_08_02 = MENU_TEMPLATE.replace("%extrn(aevum, 19.08.1983#days)", "8749 " + DNEY) \
     .replace("%extrn(aevum, 19.08.1983#daysleft)", "16 " + DNEY)
-AUTHOR = "\u0422\u0430\u043c\u0431\u0440\u0438\u043d"  # "Тамбрин"
-# "Возвращает текст вида "Я прожил 8749 дней, до моего следующего дня
-# рождения осталось 42 дня.""
-DESCRIPTION = ("\u0412\u043e\u0437\u0432\u0440\u0430\u0449\u0430\u0435\u0442 \u0442\u0435\u043a"
-               "\u0441\u0442 \u0432\u0438\u0434\u0430 \"" + LIVED + " 8749 " + DNEY + ", \u0434"
-               "\u043e \u043c\u043e\u0435\u0433\u043e \u0441\u043b\u0435\u0434\u0443\u044e\u0449"
-               "\u0435\u0433\u043e \u0434\u043d\u044f \u0440\u043e\u0436\u0434\u0435\u043d\u0438"
-               "\u044f \u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c 42 " + DNYA + ".\"")
+AUTHOR = "Тамбрин"
+DESCRIPTION = ("Возвращает текст вида \"Я прожил 8749 дней, до моего следующего дня рождения "
+               "осталось 42 дня.\"")
 AEVUM = "../../vxqaevum.vxq"
+# What check prints after its first line for a plug-in that keeps every rule.
+ALL_RULES_KEPT = ("  ok    loads    LoadLibrary loads the module\n"
+                  "  ok    exports  the five operations are exported by name\n"
+                  "  ok    id       a macro can name the identifier\n"
+                  "  ok    size     a record with a wrong Size gets -1 and is left untouched\n"
+                  "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
+                  "  ok    texts    every text is NUL-terminated UTF-16 outside the process heap\n"
+                  "  ok    free     the free operations answer 0\n"
+                  "  ok    null     null pointers crash no operation\n"
+                  "All 8 rules kept.\n")
 # The version the build read from res/version.h (CMakeLists.txt hands it on).
 VERSION = os.environ.get("VXQ_VERSION") or sys.exit("cli_tests.py: VXQ_VERSION is not set (ctest sets it)")
 HINT = " (./vxq help lists the commands)"
@@ -74,14 +75,14 @@ ECHO_TEMPLATE = (
     "%extrn(echo, (open) %extrn(echo, k)\n"
     "%extrn(echo, a\n"
     "b) %extrn(echo) %extrn(echo,fail)\n"
-    "\u042f\U0001F600 %extrn(lacking, 1)\n")  # "Я" and an emoji, 1 + 1 characters
+    "Я\U0001F600 %extrn(lacking, 1)\n")  # "Я" and an emoji, 1 + 1 characters
 ECHO_EXPANDED = (
     "[ a (b) c]|[x]|[  y ]\n"
     "[ %extrn(echo, z)]\n"
     "%extrn(echo, (open) [ k]\n"
     "%extrn(echo, a\n"
     "b) %extrn(echo) %extrn(echo,fail)\n"
-    "\u042f\U0001F600 %extrn(lacking, 1)\n")
+    "Я\U0001F600 %extrn(lacking, 1)\n")
 ECHO_LEFT = [
     "<stdin>:3:1: %extrn(echo, (open) %extrn(echo, k) stays as written: "
     "its \")\" is missing on its line",
@@ -124,7 +125,7 @@ GROUPS = {
         # Russian, since the plug-in's texts do not depend on the code page.
         case("en-US", ["expand", "--locale=en-US", *AT,
                        "%extrn(aevum, 8/19/2007#leftex) %extrn(aevum, 19.08.2007#left)"],
-             1, "16 \u0434\u043d\u0435\u0439 %extrn(aevum, 19.08.2007#left)\n",
+             1, "16 дней %extrn(aevum, 19.08.2007#left)\n",
              stderr=["<arg>:1:33: %extrn(aevum, 19.08.2007#left) stays as written: "
                      "\"19.08.2007\" is not a date in the short date form of en-US, M/d/yyyy "
                      "with \"/\"; today is 08/02/2007"]),
@@ -277,16 +278,7 @@ GROUPS = {
     ],
     "check": [
         case("our plug-in keeps every rule", ["check", AEVUM], 0,
-             f"Checking {AEVUM}\n"
-             "  ok    loads    LoadLibrary loads the module\n"
-             "  ok    exports  the five operations are exported by name\n"
-             "  ok    id       a macro can name the identifier\n"
-             "  ok    size     a record with a wrong Size gets -1 and is left untouched\n"
-             "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
-             "  ok    texts    every text is NUL-terminated UTF-16 outside the process heap\n"
-             "  ok    free     the free operations answer 0\n"
-             "  ok    null     null pointers crash no operation\n"
-             "All 8 rules kept.\n"),
+             f"Checking {AEVUM}\n" + ALL_RULES_KEPT),
         case("the faulty plug-in fails the rules it breaks", ["check", "faulty/faulty.vxq"], 1,
              "Checking faulty/faulty.vxq\n"
              "  ok    loads    LoadLibrary loads the module\n"
@@ -355,16 +347,7 @@ def check_reads_while_probes_run(wrapper, folder):
     answer comes at once; 30 s is far above a normal run, and the checker's
     limit on a call is set to 60 s, so a probe stuck on a full pipe fails the
     case instead of passing late."""
-    wanted = ("Checking loud/loud.vxq\n"
-              "  ok    loads    LoadLibrary loads the module\n"
-              "  ok    exports  the five operations are exported by name\n"
-              "  ok    id       a macro can name the identifier\n"
-              "  ok    size     a record with a wrong Size gets -1 and is left untouched\n"
-              "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
-              "  ok    texts    every text is NUL-terminated UTF-16 outside the process heap\n"
-              "  ok    free     the free operations answer 0\n"
-              "  ok    null     null pointers crash no operation\n"
-              "All 8 rules kept.\n")
+    wanted = "Checking loud/loud.vxq\n" + ALL_RULES_KEPT
     try:
         done = subprocess.run([wrapper, "check", "--timeout", "60", "loud/loud.vxq"],
                               stdin=subprocess.DEVNULL, capture_output=True, cwd=folder, timeout=30)

@@ -21,7 +21,7 @@ import sys
 import termios
 import time
 
-YA = "\u042f"  # "Я"
+YA = "Я"
 EMOJI = "\U0001F600"
 
 

@@ -25,8 +25,7 @@ import sys
 import time
 
 AT = ["--at", "2026-12-24 12:00"]
-# "не заменён"
-STAYS_RU = "\u043d\u0435 \u0437\u0430\u043c\u0435\u043d\u0451\u043d"
+STAYS_RU = "не заменён"
 
 
 def vxq(wrapper, args, env_extra, drop=()):
@@ -43,27 +42,14 @@ def vxq(wrapper, args, env_extra, drop=()):
 WHY = [
     ("%extrn(aevum, 19.08.1983)",
      'there is no "#" between the date and the command; write DATE#COMMAND, e.g. 24.12.2026#days',
-     # между датой и командой нет знака «#»; пишите ДАТА#КОМАНДА, например 24.12.2026#days
-     "\u043c\u0435\u0436\u0434\u0443 \u0434\u0430\u0442\u043e\u0439 \u0438 \u043a\u043e\u043c"
-     "\u0430\u043d\u0434\u043e\u0439 \u043d\u0435\u0442 \u0437\u043d\u0430\u043a\u0430 \u00ab#"
-     "\u00bb; \u043f\u0438\u0448\u0438\u0442\u0435 \u0414\u0410\u0422\u0410#\u041a\u041e\u041c"
-     "\u0410\u041d\u0414\u0410, \u043d\u0430\u043f\u0440\u0438\u043c\u0435\u0440 24.12.2026#days"),
+     "между датой и командой нет знака «#»; пишите ДАТА#КОМАНДА, например 24.12.2026#days"),
     ("%extrn(aevum, 19.08.1983#dayleft)",
      '"dayleft" is not a command; did you mean "daysleft"?',
-     # команды «dayleft» нет; может быть, «daysleft»?
-     "\u043a\u043e\u043c\u0430\u043d\u0434\u044b \u00abdayleft\u00bb \u043d\u0435\u0442; "
-     "\u043c\u043e\u0436\u0435\u0442 \u0431\u044b\u0442\u044c, \u00abdaysleft\u00bb?"),
+     "команды «dayleft» нет; может быть, «daysleft»?"),
     ("%extrn(aevum, 19.08.1983\t#days)",
      "a tab at column 25: only ordinary spaces are ignored; delete it or type a space",
-     # в столбце 25 стоит знак табуляции: модуль пропускает только обычные пробелы;
-     # сотрите его или наберите пробел заново
-     "\u0432 \u0441\u0442\u043e\u043b\u0431\u0446\u0435 25 \u0441\u0442\u043e\u0438\u0442 "
-     "\u0437\u043d\u0430\u043a \u0442\u0430\u0431\u0443\u043b\u044f\u0446\u0438\u0438: \u043c"
-     "\u043e\u0434\u0443\u043b\u044c \u043f\u0440\u043e\u043f\u0443\u0441\u043a\u0430\u0435\u0442"
-     " \u0442\u043e\u043b\u044c\u043a\u043e \u043e\u0431\u044b\u0447\u043d\u044b\u0435 \u043f"
-     "\u0440\u043e\u0431\u0435\u043b\u044b; \u0441\u043e\u0442\u0440\u0438\u0442\u0435 \u0435"
-     "\u0433\u043e \u0438\u043b\u0438 \u043d\u0430\u0431\u0435\u0440\u0438\u0442\u0435 \u043f"
-     "\u0440\u043e\u0431\u0435\u043b \u0437\u0430\u043d\u043e\u0432\u043e"),
+     "в столбце 25 стоит знак табуляции: модуль пропускает только обычные пробелы; "
+     "сотрите его или наберите пробел заново"),
 ]
 
 
@@ -142,11 +128,7 @@ def check_alone(wrapper, folder):
             failures.append(f"{args}: {text.strip()!r} processes share the console: the "
                             f"condition is not set up")
     for language, first in (("en", "vxqhost is a command-line program"),
-                            # vxqhost — программа для командной строки
-                            ("ru", "vxqhost \u2014 \u043f\u0440\u043e\u0433\u0440\u0430\u043c"
-                                   "\u043c\u0430 \u0434\u043b\u044f \u043a\u043e\u043c\u0430"
-                                   "\u043d\u0434\u043d\u043e\u0439 \u0441\u0442\u0440\u043e"
-                                   "\u043a\u0438")):
+                            ("ru", "vxqhost — программа для командной строки")):
         status, text, waited = run_in_terminal(["wine", str(host)],
                                                 dict(env, VXQ_LANG=language), True)
         if not text.startswith(first) or status != 2 or not waited:

@@ -15,7 +15,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from cli_tests import case, run_group  # noqa: E402
 
-YA = "\u042f"  # "Я"
+YA = "Я"
 ROWS = [
     "  ok    loads    LoadLibrary loads the module",
     "  ok    exports  the five operations are exported by name",
@@ -110,7 +110,7 @@ GROUPS = {
                      "identifier \"rogue\""]),
         # Export names are bytes: UTF-8 shown as text, the rest as \xNN.
         case("info shows export names that are no ASCII", ["info", "long/long.vxq"], 0, lines=[
-            "  @5    VXQ_GetVendorInfo", "  @6    VXQ_\u0418\u043c\u044f", "  @7    bad\\xFF\\xD0"]),
+            "  @5    VXQ_GetVendorInfo", "  @6    VXQ_Имя", "  @7    bad\\xFF\\xD0"]),
     ],
     "clock": [
         # early.vxq reads the clock in DllMain and answers with that year.

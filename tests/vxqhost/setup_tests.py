@@ -35,8 +35,8 @@ import time
 
 AT = ["--at", "2007-08-02 12:00"]
 MACRO = "x %extrn(aevum, 19.08.1983#days)"
-ANSWER = "x 8749 \u0434\u043d\u0435\u0439"  # "дней"
-CLONE = "\u041c\u043e\u0438 \u043f\u0440\u043e\u0435\u043a\u0442\u044b/vxq"  # "Мои проекты/vxq"
+ANSWER = "x 8749 дней"
+CLONE = "Мои проекты/vxq"
 WINE_SETTINGS = {"WINEARCH": "win32", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 
@@ -102,7 +102,7 @@ def check_typed_name(wrapper, folder):
     """The hint of a usage error names the wrapper as the user called it,
     from a folder other than the clone's."""
     home = folder / "home"
-    spaced = home / "\u043c\u043e\u0438 \u043a\u043e\u043c\u0430\u043d\u0434\u044b"  # "мои команды"
+    spaced = home / "мои команды"
     for link in (home / "bin" / "vxq", spaced / "vxq"):
         link.parent.mkdir(parents=True, exist_ok=True)
         if not link.is_symlink():
@@ -115,7 +115,7 @@ def check_typed_name(wrapper, folder):
         (wrapper, env, shell_word(wrapper)),
         (str(home / "bin" / "vxq"), env, "~/bin/vxq"),
         (str(home / "bin" / "vxq"), on_path, "vxq"),
-        (str(spaced / "vxq"), env, "~/'\u043c\u043e\u0438 \u043a\u043e\u043c\u0430\u043d\u0434\u044b/vxq'"),
+        (str(spaced / "vxq"), env, "~/'мои команды/vxq'"),
     ]
     faults = []
     for called, environment, name in cases:

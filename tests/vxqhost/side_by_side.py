@@ -24,7 +24,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 WRAPPER_RUNS = 12
 TEST_RUNS = 3
 ARGS = ["expand", "--at", "2007-08-02 12:00", "x %extrn(aevum, 19.08.1983#days)"]
-EXPECTED = "x 8749 \u0434\u043d\u0435\u0439\n"  # "дней"
+EXPECTED = "x 8749 дней\n"
 TEST_RUN = ". scripts/setup.sh && vxq_wine_tests build/mingw --test-dir build/mingw/tests/wine"
 RESTART = ". scripts/setup.sh && vxq_wine_up build/mingw"
 
