@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the host's commands cost by the size of what they read.
 
-Builds, from tests/host/rogue_plugin.cpp, plug-ins whose tables are as large
+Builds, from tests/vxqhost/rogue_plugin.cpp, plug-ins whose tables are as large
 as a benchmark can make them, N entries each for several N, and times the
 host's commands on them through ./vxq (the best of 3 runs, in seconds):
 
@@ -31,7 +31,7 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 OUT = ROOT / "build" / "bench-tables"
 CXX = "i686-w64-mingw32-g++-posix"
-BASE_DEF = (ROOT / "tests" / "host" / "rogue.def").read_text()
+BASE_DEF = (ROOT / "tests" / "vxqhost" / "rogue.def").read_text()
 
 
 def sh(*args, **kw):
@@ -43,7 +43,7 @@ def build_plugin(folder, name, extra_def="", extra_sources=(), extra_link=()):
     (folder / f"{name}.def").write_text(f'LIBRARY "{name}.vxq"\n' + BASE_DEF + extra_def)
     sh(CXX, "-O1", "-shared", "-o", str(folder / f"{name}.vxq"),
        f"-I{ROOT / 'src' / 'host_interface'}", "-DWIN32_LEAN_AND_MEAN",
-       str(ROOT / "tests" / "host" / "rogue_plugin.cpp"), *map(str, extra_sources),
+       str(ROOT / "tests" / "vxqhost" / "rogue_plugin.cpp"), *map(str, extra_sources),
        str(folder / f"{name}.def"), *extra_link,
        "-static", "-Wl,--disable-stdcall-fixup", "-s")
 
@@ -92,7 +92,7 @@ def make(n):
     build_plugin(root / "one", "one")
     sh(CXX, "-O1", "-c", "-o", str(root / "one" / "one.o"),
        f"-I{ROOT / 'src' / 'host_interface'}", "-DWIN32_LEAN_AND_MEAN",
-       str(ROOT / "tests" / "host" / "rogue_plugin.cpp"))
+       str(ROOT / "tests" / "vxqhost" / "rogue_plugin.cpp"))
 
     def link(i):
         sh(CXX, "-shared", "-o", str(many / f"p{i:05d}.vxq"), str(root / "one" / "one.o"),

@@ -41,7 +41,7 @@ VERSION = os.environ.get("VXQ_VERSION") or sys.exit("check_guide.py: VXQ_VERSION
 FRAGMENT = "  \u2026"
 # The macros with characters that look like spaces, for the quoted ends of
 # their messages.
-HIDDEN = [["expand", "--at", "2007-08-02 12:00", "\u042f \u043f\u0440\u043e\u0436\u0438\u043b "
+HIDDEN = [["expand", "--at", "2007-08-02 12:00", "Я прожил "
            f"%extrn(aevum, 19.08.1983{char}#days)."] for char in ("\t", "\u00a0")]
 # A tab, the no-break spaces, the zero-width ones: what a web page or a word
 # processor leaves in copied text.

@@ -85,7 +85,7 @@ def main():
                                  "--at", "2007-08-02 12:00", "%extrn(aevum, 19.08.1983#days)"],
                                 capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
         answer = expand.stdout.decode("utf-8", "replace").strip()
-        check(expand.returncode == 0 and answer == "8749 \u0434\u043d\u0435\u0439",  # дней
+        check(expand.returncode == 0 and answer == "8749 дней",
               f"the signed binaries under Wine: status {expand.returncode}, {answer!r}, "
               + expand.stderr.decode("utf-8", "replace").strip())
 

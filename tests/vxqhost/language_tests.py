@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""vxqhost in the user's language, and started as Explorer starts it.
+
+Usage: language_tests.py GROUP WRAPPER FOLDER
+
+GROUP is one of:
+  why       every reason a macro stays as written, in English and in
+            Russian, as ./vxq prints them (the language from VXQ_LANG and
+            from the caller's LC_ALL, LC_MESSAGES and LANG)
+  alone     vxqhost.exe in a console of its own: it explains itself and
+            waits for Enter; in a shared console it does not
+
+WRAPPER is the repo's ./vxq, FOLDER this test's build folder (beside it,
+../../vxqhost.exe and ../../vxqaevum.vxq). Russian texts are \\u escapes
+beside a readable comment.
+"""
+
+import os
+import pathlib
+import pty
+import re
+import select
+import subprocess
+import sys
+import time
+
+AT = ["--at", "2026-12-24 12:00"]
+STAYS_RU = "не заменён"
+
+
+def vxq(wrapper, args, env_extra, drop=()):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("LC_ALL", "LC_MESSAGES", "LANG", "VXQ_LANG") and k not in drop}
+    env.update(env_extra)
+    run = subprocess.run([wrapper, *args], capture_output=True, env=env, stdin=subprocess.DEVNULL,
+                         timeout=120)
+    return run.returncode, run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
+
+
+# (template, English reason, Russian reason); each line is
+# "<arg>:1:1: TEMPLATE stays as written: REASON".
+WHY = [
+    ("%extrn(aevum, 19.08.1983)",
+     'there is no "#" between the date and the command; write DATE#COMMAND, e.g. 24.12.2026#days',
+     "между датой и командой нет знака «#»; пишите ДАТА#КОМАНДА, например 24.12.2026#days"),
+    ("%extrn(aevum, 19.08.1983#dayleft)",
+     '"dayleft" is not a command; did you mean "daysleft"?',
+     "команды «dayleft» нет; может быть, «daysleft»?"),
+    ("%extrn(aevum, 19.08.1983\t#days)",
+     "a tab at column 25: only ordinary spaces are ignored; delete it or type a space",
+     "в столбце 25 стоит знак табуляции: модуль пропускает только обычные пробелы; "
+     "сотрите его или наберите пробел заново"),
+]
+
+
+def check_why(wrapper, folder):
+    failures = []
+    for template, english, russian in WHY:
+        for env, reason, stays in (({"LANG": "en_US.UTF-8"}, english, "stays as written"),
+                                   ({"LC_MESSAGES": "ru_RU.UTF-8", "LANG": "en_US.UTF-8"},
+                                    russian, STAYS_RU),
+                                   ({"VXQ_LANG": "ru", "LC_ALL": "en_US.UTF-8"}, russian,
+                                    STAYS_RU),
+                                   ({"LC_ALL": "C", "LC_MESSAGES": "ru_RU.UTF-8"}, english,
+                                    "stays as written")):
+            status, out, err = vxq(wrapper, ["expand", *AT, template], env)
+            want = f"<arg>:1:1: {template} {stays}: {reason}\n"
+            if status != 1 or err != want or out != template + "\n":
+                failures.append(f"{env} {template!r}: status {status}\n  want {want!r}\n"
+                                f"  got  {err!r}")
+    return failures
+
+
+def run_in_terminal(args, env, answer_enter):
+    """Runs `args` with a pseudo-terminal for its standard streams, as a
+    Linux terminal runs wine; types Enter once the text ends in "Enter.".
+    Gives (status, the text shown, whether it was still running a second
+    after the text was out)."""
+    master, slave = pty.openpty()
+    process = subprocess.Popen(args, stdin=slave, stdout=slave, stderr=slave, env=env,
+                               close_fds=True)
+    os.close(slave)
+    shown = b""
+    waited = None
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([master], [], [], 0.1)
+        if ready:
+            try:
+                piece = os.read(master, 4096)
+            except OSError:
+                break
+            if not piece:
+                break
+            shown += piece
+        if answer_enter and waited is None and b"Enter." in shown.replace(b"\r\n", b"\n"):
+            time.sleep(1)
+            waited = process.poll() is None
+            os.write(master, b"\r")
+        if process.poll() is not None and not ready:
+            break
+    status = process.wait(timeout=30)
+    os.close(master)
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", shown.decode("utf-8", "replace"))
+    return status, text.replace("\r", ""), waited
+
+
+def check_alone(wrapper, folder):
+    host = folder.parent.parent / "vxqhost.exe"
+    probe = folder / "console_processes.exe"
+    env = {k: v for k, v in os.environ.items() if k not in ("VXQ_HOST_NAME", "DISPLAY")}
+    # The locale stays the tests' own (ru_RU, so that Wine does not rewrite
+    # the prefix's user settings under the other tests' feet); glibc is
+    # given the name for the data of C.UTF-8, as ./vxq does, so that Wine
+    # writes the console to the terminal as UTF-8.
+    locales = folder / "locale"
+    locales.mkdir(exist_ok=True)
+    name = env.get("LC_ALL") or "ru_RU.UTF-8"
+    if not (locales / name).exists():
+        (locales / name).symlink_to("/usr/lib/locale/C.utf8")
+    env.update(LC_ALL=name, LOCPATH=str(locales))
+    failures = []
+    # The condition: wine gives a program run from a terminal a console of
+    # its own; run by cmd, the two share one.
+    for args, alone in ((["wine", str(probe)], True), (["wine", "cmd", "/c", str(probe)], False)):
+        _, text, _ = run_in_terminal(args, env, False)
+        if not text.strip().isdigit() or (int(text) == 1) != alone:
+            failures.append(f"{args}: {text.strip()!r} processes share the console: the "
+                            f"condition is not set up")
+    for language, first in (("en", "vxqhost is a command-line program"),
+                            ("ru", "vxqhost — программа для командной строки")):
+        status, text, waited = run_in_terminal(["wine", str(host)],
+                                                dict(env, VXQ_LANG=language), True)
+        if not text.startswith(first) or status != 2 or not waited:
+            failures.append(f"alone, {language}: status {status}, waited {waited}:\n{text}")
+    # Shared with cmd, it says what is wrong and ends at once.
+    status, text, _ = run_in_terminal(["wine", "cmd", "/c", str(host)],
+                                      dict(env, VXQ_LANG="en"), False)
+    if status != 2 or "no command given" not in text or "Enter" in text:
+        failures.append(f"shared: status {status}:\n{text}")
+    return failures
+
+
+def main():
+    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+    failures = {"why": check_why, "alone": check_alone}[group](wrapper, folder)
+    for failure in failures:
+        print(failure)
+    print(f"{group}: {'FAILED' if failures else 'passed'}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,192 @@
+#include "AevumWhy.h"
+
+#include <vector>
+
+#include "Messages.h"
+#include "Nearest.h"
+#include "Utf8.h"
+#include "vxqaevum/MacroDiagnosis.h"
+
+namespace vxq::host {
+namespace {
+
+// A character that looks like a space, or shows nothing, where a user
+// meant a space or nothing: what copying text from a web page or a word
+// processor leaves in a macro.
+bool LooksLikeSpace(char32_t c) {
+  return c < 0x20 || c == 0x7F || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+         (c >= 0x205F && c <= 0x2064) || c == 0x3000 || c == 0xFEFF;
+}
+
+// The parameters as the plug-in receives them, each character with the
+// stretch of units it was and of bytes it became.
+struct AnsiParams {
+  struct Char {
+    std::size_t unit, units;  // in the UTF-16 parameters
+    std::size_t byte, bytes;  // in `bytes`
+    char32_t code;
+  };
+  std::string bytes;
+  std::vector<bool> notSpace;  // per byte
+  std::vector<Char> chars;
+};
+
+AnsiParams ToAnsi(std::u16string_view params, const AevumSituation& situation) {
+  AnsiParams ansi;
+  for (std::size_t i = 0; i < params.size();) {
+    const bool pair =
+        IsHighSurrogate(params[i]) && i + 1 < params.size() && IsLowSurrogate(params[i + 1]);
+    const std::size_t units = pair ? 2 : 1;
+    const char32_t code = pair ? CombineSurrogates(params[i], params[i + 1]) : params[i];
+    const std::string bytes = situation.toAnsi(params.substr(i, units));
+    ansi.chars.push_back({i, units, ansi.bytes.size(), bytes.size(), code});
+    ansi.bytes += bytes;
+    ansi.notSpace.insert(ansi.notSpace.end(), bytes.size(), LooksLikeSpace(code));
+    i += units;
+  }
+  return ansi;
+}
+
+std::u16string Number(long long value) { return Ascii(std::to_string(value)); }
+
+std::u16string Hex4(char32_t code) {
+  std::string hex;
+  for (int shift = code > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+    hex += "0123456789ABCDEF"[(code >> shift) & 0xF];
+  return Ascii(hex);
+}
+
+std::u16string Word(std::string_view ascii) { return Ascii(ascii); }
+
+// A text of the plug-in's 8-bit world shown back: the characters of the
+// parameters whose bytes make `part` (a stretch of `ansi.bytes` with its
+// spaces removed).
+std::u16string Shown(std::u16string_view params, const AnsiParams& ansi, std::size_t byteBegin,
+                     std::size_t byteEnd) {
+  std::u16string shown;
+  for (const AnsiParams::Char& c : ansi.chars) {
+    if (c.byte < byteBegin || c.byte >= byteEnd) continue;
+    if (std::string_view(ansi.bytes).substr(c.byte, c.bytes) == vxq::kRemovedChars) continue;
+    shown += params.substr(c.unit, c.units);
+  }
+  return shown;
+}
+
+Msg MonthIn(int month) {
+  return static_cast<Msg>(static_cast<unsigned>(Msg::kMonth1) + static_cast<unsigned>(month - 1));
+}
+
+std::u16string Fields(const vxq::CivilDate& date) {
+  return Say(Msg::kDateFields, {Number(date.day), Number(date.month), Number(date.year)});
+}
+
+}  // namespace
+
+std::u16string FormatDate(const vxq::CivilDate& date, const vxq::DateSettings& settings) {
+  auto two = [](int n) { return Ascii((n < 10 ? "0" : "") + std::to_string(n)); };
+  auto four = [](int n) {
+    std::string text = std::to_string(n);
+    return Ascii(std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text);
+  };
+  const std::u16string sep(1,
+                           static_cast<char16_t>(static_cast<unsigned char>(settings.separator)));
+  switch (settings.order) {
+    case vxq::DateOrder::DayMonthYear:
+      return two(date.day) + sep + two(date.month) + sep + four(date.year);
+    case vxq::DateOrder::MonthDayYear:
+      return two(date.month) + sep + two(date.day) + sep + four(date.year);
+    case vxq::DateOrder::YearMonthDay: break;
+  }
+  return four(date.year) + sep + two(date.month) + sep + two(date.day);
+}
+
+std::optional<std::u16string> WhyAevumRefused(std::u16string_view params, std::size_t paramsColumn,
+                                              const AevumSituation& situation) {
+  const AnsiParams ansi = ToAnsi(params, situation);
+  const vxq::MacroRefusal refusal = vxq::DiagnoseMacro(
+      ansi.bytes, ansi.notSpace, situation.settings, situation.now, situation.lowerCase);
+  const vxq::DateSettings& settings = situation.settings;
+  const std::u16string today = FormatDate(situation.now.date, settings);
+  const std::size_t hash = ansi.bytes.find('#');
+  auto writtenDate = [&] { return Shown(params, ansi, 0, hash); };
+  switch (refusal.cause) {
+    case vxq::Refusal::kAnswered: return std::nullopt;
+    case vxq::Refusal::kNoHash: return Say(Msg::kAevumNoHash, {today});
+    case vxq::Refusal::kNoDate: return Say(Msg::kAevumNoDate, {today});
+    case vxq::Refusal::kNoCommand: return Say(Msg::kAevumNoCommand);
+    case vxq::Refusal::kNotRemoved: {
+      std::size_t column = paramsColumn;
+      for (const AnsiParams::Char& c : ansi.chars) {
+        if (refusal.offset >= c.byte && refusal.offset < c.byte + c.bytes) {
+          const std::u16string name = c.code == u'\t'  ? Say(Msg::kCharTab)
+                                      : c.code == 0xA0 ? Say(Msg::kCharNoBreakSpace)
+                                                       : Say(Msg::kCharOther, {Hex4(c.code)});
+          return Say(Msg::kAevumNotRemoved, {name, Number(static_cast<long long>(column))});
+        }
+        ++column;
+      }
+      return std::nullopt;
+    }
+    case vxq::Refusal::kUnknownCommand: {
+      std::vector<std::u16string> words;
+      std::vector<std::u16string_view> views;
+      for (const vxq::CommandWord& entry : vxq::kCommandWords) words.push_back(Word(entry.word));
+      for (const std::u16string& word : words) views.push_back(word);
+      const std::size_t second = ansi.bytes.find('#', hash + 1);
+      const std::u16string command =
+          Shown(params, ansi, hash + 1, second == std::string::npos ? ansi.bytes.size() : second);
+      if (const std::optional<std::size_t> nearest = Nearest(command, views))
+        return Say(Msg::kAevumUnknownCommandNearest, {command, words[*nearest]});
+      return Say(Msg::kAevumUnknownCommand, {command});
+    }
+    case vxq::Refusal::kDateForm: {
+      const std::u16string separator(
+          1, static_cast<char16_t>(static_cast<unsigned char>(settings.separator)));
+      return Say(Msg::kAevumDateForm,
+                 {writtenDate(), situation.localeName, situation.shortDateForm, separator, today});
+    }
+    case vxq::Refusal::kNoSuchDate: {
+      const vxq::CivilDate& read = refusal.read;
+      if (read.month < 1 || read.month > 12)
+        return Say(Msg::kAevumNoMonth, {writtenDate(), Fields(read), Number(read.month)});
+      if (read.day < 1) return Say(Msg::kAevumNoDay, {writtenDate(), Fields(read)});
+      if (read.year < vxq::kFirstYear || read.year > vxq::kLastYear) return Say(Msg::kAevumNoYear);
+      const int length = vxq::DaysInMonth(read.year, read.month);
+      return Say(length == 31 ? Msg::kAevumMonthLength31 : Msg::kAevumMonthLength,
+                 {writtenDate(), Say(MonthIn(read.month)), Number(read.year), Number(length)});
+    }
+    case vxq::Refusal::kNoAnniversary: {
+      if (!refusal.answersFrom) return Say(Msg::kAevumNoAnniversaryEver);
+      const int year = refusal.read.year;
+      return Say(Msg::kAevumNoAnniversary,
+                 {FormatDate(*refusal.answersFrom, settings), FormatDate({year, 2, 28}, settings),
+                  FormatDate({year, 3, 1}, settings)});
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::u16string> AevumNote(std::u16string_view params,
+                                        const AevumSituation& situation) {
+  const AnsiParams ansi = ToAnsi(params, situation);
+  const std::optional<vxq::WindowedAnswer> answer =
+      vxq::WindowedYearAnswer(ansi.bytes, situation.settings, situation.now, situation.lowerCase);
+  if (!answer) return std::nullopt;
+  const std::u16string written = Shown(params, ansi, 0, ansi.bytes.find('#'));
+  const std::u16string read = FormatDate(answer->read, situation.settings);
+  const bool future = answer->command == vxq::Command::Days;
+  vxq::CivilDate meant = answer->read;
+  meant.year += future ? -100 : 100;
+  // 29 February of a leap year may have no leap day a hundred years off.
+  if (!vxq::IsValidDate(meant)) meant.day = vxq::DaysInMonth(meant.year, meant.month);
+  std::u16string command;
+  for (const vxq::CommandWord& entry : vxq::kCommandWords)
+    if (entry.command == answer->command) command = Word(entry.word);
+  return future ? Say(Msg::kAevumNoteFuture,
+                      {written, read, Number(meant.year), FormatDate(meant, situation.settings)})
+                : Say(Msg::kAevumNotePast, {written, read, Number(meant.year),
+                                            FormatDate(meant, situation.settings), command});
+}
+
+}  // namespace vxq::host

@@ -1,0 +1,88 @@
+#include "Expansion.h"
+
+#include "Messages.h"
+#include "NearMiss.h"
+#include "TextPosition.h"
+#include "Utf8.h"
+
+namespace vxq::host {
+
+namespace {
+
+std::u16string WhyNearMiss(NearMissKind kind) {
+  switch (kind) {
+    case NearMissKind::kKeywordCase: return Say(Msg::kKeywordCase);
+    case NearMissKind::kKeywordSpelling: return Say(Msg::kKeywordSpelling);
+    case NearMissKind::kKeywordSpace: break;
+  }
+  return Say(Msg::kKeywordSpace);
+}
+
+}  // namespace
+
+Expansion Expand(std::u16string_view text, const AskFn& ask) {
+  Expansion result;
+  result.text.reserve(text.size());
+  std::size_t copied = 0;  // text before this offset is in the output already
+  // Near misses inside a complete macro belong to its parameters, which go
+  // to the plug-in as written; the others are reported in the order of the
+  // text among the macros that stayed.
+  const std::vector<NearMiss> misses = FindNearMisses(text);
+  std::size_t nextMiss = 0;
+  auto reportMissesBefore = [&](std::size_t offset) {
+    for (; nextMiss < misses.size() && misses[nextMiss].begin < offset; ++nextMiss) {
+      const NearMiss& miss = misses[nextMiss];
+      MacroSite site;
+      site.begin = miss.begin;
+      site.end = miss.end;
+      site.line = miss.line;
+      site.column = miss.column;
+      result.unexpanded.push_back({site, WhyNearMiss(miss.kind), true});
+    }
+  };
+  auto skipMissesBefore = [&](std::size_t offset) {
+    while (nextMiss < misses.size() && misses[nextMiss].begin < offset) ++nextMiss;
+  };
+  for (const MacroSite& site : FindMacros(text)) {
+    reportMissesBefore(site.begin);
+    Answer answer;
+    if (site.form == MacroForm::kNoComma) {
+      answer.why = Say(Msg::kNoComma);
+    } else if (site.form == MacroForm::kUnclosed) {
+      answer.why = Say(Msg::kUnclosed);
+    } else {
+      answer = ask(site);
+      skipMissesBefore(site.end);
+    }
+    if (!answer.text) {
+      result.unexpanded.push_back({site, std::move(answer.why)});
+      continue;  // the text goes on being copied as it is
+    }
+    if (!answer.note.empty()) result.notes.push_back({site, std::move(answer.note)});
+    result.text.append(text.substr(copied, site.begin - copied));
+    const std::size_t outBegin = result.text.size();
+    result.text.append(*answer.text);
+    result.expanded.push_back({site, outBegin, result.text.size()});
+    copied = site.end;
+  }
+  reportMissesBefore(text.size());
+  result.text.append(text.substr(copied));
+  return result;
+}
+
+std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
+                                  const UnexpandedMacro& macro) {
+  constexpr std::size_t kLongest = 60;
+  const MacroSite& site = macro.site;
+  const std::u16string_view written = text.substr(site.begin, site.end - site.begin);
+  std::u16string shown(written.substr(0, kLongest));
+  if (written.size() > kLongest) shown += u"...";
+  return PlaceIn(source, site.line, site.column) + u": " +
+         Say(macro.notAMacro ? Msg::kNotAMacro : Msg::kStaysAsWritten, {shown, macro.why});
+}
+
+std::u16string DescribeNote(std::u16string_view source, const MacroNote& note) {
+  return PlaceIn(source, note.site.line, note.site.column) + u": " + note.note;
+}
+
+}  // namespace vxq::host

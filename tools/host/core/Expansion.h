@@ -1,0 +1,71 @@
+// The expansion of a template: every macro replaced by its plug-in's
+// answer, given a way to ask for one. Portable: no <windows.h>; the host
+// supplies the asking (see Template.h for what a macro is).
+//
+// Only complete macros are asked about. A broken macro, and one whose
+// answer is none, stays in the output exactly as written and is listed
+// with the reason, so that the output with every answer put back to its
+// macro is the template itself. Answers are copied as they come, never
+// searched for macros again.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Template.h"
+
+namespace vxq::host {
+
+// A plug-in's answer to one macro, or why there is none.
+struct Answer {
+  std::optional<std::u16string> text;
+  std::u16string why;        // when there is no text: "vxqaevum.vxq has no answer to it"
+  std::u16string note = {};  // with a text, something the user should know of it, or empty
+};
+
+using AskFn = std::function<Answer(const MacroSite& site)>;
+
+struct ExpandedMacro {
+  MacroSite site;
+  std::size_t outBegin = 0;  // where its answer stands in the output
+  std::size_t outEnd = 0;
+};
+
+// A macro that stayed as written, or a text that looks like one and is
+// none (see NearMiss.h): only begin, end, line and column of its site
+// are set then.
+struct UnexpandedMacro {
+  MacroSite site;
+  std::u16string why;
+  bool notAMacro = false;
+};
+
+// A note on an answered macro.
+struct MacroNote {
+  MacroSite site;
+  std::u16string note;
+};
+
+struct Expansion {
+  std::u16string text;
+  std::vector<ExpandedMacro> expanded;      // in the order of the template
+  std::vector<UnexpandedMacro> unexpanded;  // in the order of the template
+  std::vector<MacroNote> notes;             // in the order of the template
+};
+
+Expansion Expand(std::u16string_view text, const AskFn& ask);
+
+// How a macro that stays as written is reported:
+// "SOURCE:LINE:COLUMN: MACRO stays as written: WHY" (or "... is not a
+// macro: WHY"), in the user's language, the macro cut short after 60
+// characters.
+std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
+                                  const UnexpandedMacro& macro);
+
+// "SOURCE:LINE:COLUMN: NOTE".
+std::u16string DescribeNote(std::u16string_view source, const MacroNote& note);
+
+}  // namespace vxq::host

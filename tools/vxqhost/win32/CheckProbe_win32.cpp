@@ -1,0 +1,82 @@
+// vxqhost check-probe RULE PLUGIN: one rule of `vxqhost check`, tried in a
+// process of its own (see CheckProbe_win32.h). A crash inside the plug-in
+// is seen by the parent, which runs the probe as its debugger, and blamed
+// on the last step reported.
+#include "CheckProbe_win32.h"
+#include "Messages.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "CheckRules_win32.h"
+#include "ChildProcess_win32.h"
+#include "Commands.h"
+#include "Diagnostics_win32.h"
+#include "Invocation_win32.h"
+#include "Paths_win32.h"
+#include "PluginSet_win32.h"
+#include "ProbeRecords.h"
+#include "Utf8.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+using vxq::host::EncodeUtf8;
+using vxq::host::W;
+
+namespace {
+
+// The report channel.
+HANDLE g_report = nullptr;
+std::string g_key;
+
+void Report(const std::string& kind, const std::string& text = {}) {
+  const std::string record = ProbeRecord(g_key, kind, text);
+  DWORD written = 0;
+  WriteFile(g_report, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+}
+
+}  // namespace
+
+void Probe::Step(const std::string& what) {
+  ++steps_;
+  Report("step", std::string(vxq::host::CutUtf8(what, 400)));
+}
+
+void Probe::Fail(const std::u16string& reason) { Fail(EncodeUtf8(reason)); }
+
+void Probe::Fail(const std::string& reason) {
+  failed_ = true;
+  Report("fail", reason);
+}
+
+int RunCheckProbe(const CommandLine& line) {
+  const CheckRule* rule = FindCheckRule(line.operands[0]);
+  if (rule == nullptr) return Refuse(Say(Msg::kNoRule, {line.operands[0]}));
+  if (!TakeReportChannel(g_report, g_key))
+    return Refuse(Say(Msg::kProbeOnlyUnderCheck, {ProgramName()}));
+  LoadSettings settings;
+  std::u16string error;
+  if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
+
+  if (settings.threadLocale) SetThreadLocale(*settings.threadLocale);
+  Plugin plugin;
+  Probe probe(plugin);
+  probe.Step(vxq::host::EncodeUtf8(Say(Msg::kStepLoading)));
+  if (!LoadPlugin(W(line.operands[1]), plugin)) {
+    probe.Fail(Say(Msg::kLoadLibraryFailed, {SystemError(GetLastError())}));
+  } else {
+    const std::size_t before = probe.steps();
+    rule->run(probe);
+    if (rule->callsOperations && probe.steps() == before) Report("untried");
+    probe.Step(vxq::host::EncodeUtf8(Say(Msg::kStepUnloading)));
+    UnloadPlugin(plugin);
+  }
+  Report("end");
+  return probe.failed() ? kExitFaults : kExitDone;
+}
+
+}  // namespace vxqhost

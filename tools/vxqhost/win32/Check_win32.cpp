@@ -1,0 +1,97 @@
+// vxqhost check PLUGIN: the host's side of the interface, tried on any
+// plug-in. Every rule (CheckRules_win32.h) runs as "vxqhost check-probe
+// RULE PLUGIN" in a child process of its own, all of them at once; the
+// parent only collects what they report on their own channels
+// (ChildProcess_win32.h) and how they end, so a plug-in that crashes, hangs
+// or ends the process shows as a failed row instead of taking the checker
+// with it, nothing it prints counts, and one rule's damage (a corrupted
+// heap, a half-made record) cannot touch another's.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "CheckProbe_win32.h"
+#include "CheckRules_win32.h"
+#include "ChildProcess_win32.h"
+#include "Commands.h"
+#include "Console_win32.h"
+#include "Diagnostics_win32.h"
+#include "Messages.h"
+#include "Paths_win32.h"
+#include "Pe_win32.h"
+#include "PluginSet_win32.h"
+#include "Plugin_win32.h"
+#include "ProbeRecords.h"
+#include "Utf8.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+using vxq::host::Ascii;
+using vxq::host::ProgramPath;
+
+namespace {
+
+std::u16string Padded(const char* text, std::size_t width) {
+  std::u16string padded = Ascii(text);
+  padded.resize(padded.size() < width ? width : padded.size() + 1, u' ');
+  return padded;
+}
+
+}  // namespace
+
+int RunCheck(const CommandLine& line) {
+  LoadSettings settings;
+  std::u16string error;
+  if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
+  const std::u16string& given = line.operands[0];
+  const std::u16string path = vxq::host::SystemPath(given);
+  // What is no DLL at all is refused as `info` refuses it.
+  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
+    return Refuse(given + u" " + *why);
+
+  const std::span<const CheckRule> rules = CheckRules();
+  std::vector<std::u16string> probes;
+  for (const CheckRule& rule : rules) {
+    std::u16string arguments = u"check-probe ";
+    if (line.locale) arguments += u"--locale " + QuoteArgument(*line.locale) + u" ";
+    probes.push_back(arguments + Ascii(rule.name) + u" " + QuoteArgument(path));
+  }
+  const std::vector<ChildRun> runs =
+      RunReportingChildren(ProgramPath(), probes, line.timeoutSeconds * 1000);
+
+  // The table: a row per rule, its reasons below it.
+  std::u16string out = Say(Msg::kChecking, {given}) + u"\n";
+  std::size_t failed = 0;
+  bool loads = true;
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const CheckRule& rule = rules[i];
+    const Verdict verdict = JudgeProbe(runs[i], line.timeoutSeconds);
+    const bool loadRule = i == 0;
+    if (loadRule) loads = verdict.passed;
+    if (!loadRule && !loads) {
+      out += u"  --    " + Padded(rule.name, 9) + Say(Msg::kNotTried) + u"\n";
+      continue;
+    }
+    if (verdict.passed && verdict.untried) {
+      out += u"  --    " + Padded(rule.name, 9) + Say(Msg::kNotTriedNoOperations) + u"\n";
+      continue;
+    }
+    if (!verdict.passed) ++failed;
+    out += (verdict.passed ? u"  ok    " : u"  FAIL  ") + Padded(rule.name, 9) + Say(rule.meaning) +
+           u"\n";
+    for (const std::u16string& reason : verdict.reasons) out += u"          - " + reason + u"\n";
+  }
+  const std::string count = std::to_string(rules.size());
+  out += (!loads        ? Say(Msg::kModuleDoesNotLoad)
+          : failed == 0 ? Say(Msg::kAllRulesKept, {Ascii(count)})
+                        : Say(Msg::kRulesFailed, {Ascii(std::to_string(failed)), Ascii(count)})) +
+         u"\n";
+  if (!WriteOut(out)) return OutputFailed();
+  return !loads ? kExitUsage : failed == 0 ? kExitDone : kExitFaults;
+}
+
+}  // namespace vxqhost

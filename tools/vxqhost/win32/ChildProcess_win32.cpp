@@ -1,0 +1,250 @@
+// Child processes that report on a channel of their own; see
+// ChildProcess_win32.h.
+//
+// Each child has a thread of its own, which starts it as its debugger and
+// then, a few milliseconds at a time, takes its debug events and what
+// PeekNamedPipe says its report pipe holds, so that no read blocks and no
+// exception is missed. A child that has ended is read dry once more and
+// then left, even if a process it started still holds its pipe.
+#define _CRT_RAND_S  // rand_s, the system's random numbers
+#include "ChildProcess_win32.h"
+#include "Messages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "DebugLoop_win32.h"
+#include "Diagnostics_win32.h"
+#include "Paths_win32.h"
+#include "Utf8.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+using vxq::host::W;
+
+namespace {
+
+// The most of records held per child; a child that reports more than this
+// is not one of ours, and the rest is dropped.
+constexpr std::size_t kMaxKept = 1 << 20;
+
+// A key no plug-in can guess: 128 bits of the system's random numbers.
+std::string NewKey() {
+  std::string key;
+  for (int i = 0; i < 4; ++i) {
+    unsigned int value = 0;
+    if (rand_s(&value) != 0)
+      value = GetTickCount() ^ GetCurrentProcessId() ^ (static_cast<unsigned>(i) * 0x9E3779B9u);
+    char part[9];
+    std::snprintf(part, sizeof part, "%08X", value);
+    key += part;
+  }
+  return key + " ";
+}
+
+// The environment of this process with `added` in it (EnvironmentWith).
+std::u16string ThisEnvironmentWith(const std::vector<std::u16string>& added) {
+  std::u16string_view current;
+  wchar_t* strings = GetEnvironmentStringsW();
+  if (strings != nullptr) {
+    const wchar_t* end = strings;
+    while (*end != L'\0') end += wcslen(end) + 1;
+    current = std::u16string_view(reinterpret_cast<const char16_t*>(strings),
+                                  static_cast<std::size_t>(end - strings) + 1);
+  }
+  std::u16string block = EnvironmentWith(current, added);
+  if (strings != nullptr) FreeEnvironmentStringsW(strings);
+  return block;
+}
+
+// Children are created one at a time, each holding the only inheritable
+// handle then made (its pipe's write end), so that no child inherits
+// another's pipe.
+CRITICAL_SECTION g_starting;
+INIT_ONCE g_startingOnce = INIT_ONCE_STATIC_INIT;
+
+BOOL CALLBACK InitStarting(INIT_ONCE*, void*, void**) {
+  InitializeCriticalSection(&g_starting);
+  return TRUE;
+}
+
+// One child, from its start to its end, on a thread of its own: Windows
+// sends a process's debug events to the thread that created it.
+struct Child {
+  const std::u16string* program = nullptr;
+  const std::u16string* arguments = nullptr;
+  HANDLE nul = nullptr;
+  DWORD quietMs = 0;
+  ChildRun* run = nullptr;
+};
+
+// How long one wait for a debug event lasts before the pipe is read and
+// the time looked at again.
+constexpr DWORD kPollMs = 5;
+
+// Reads what the pipe holds now, without waiting; the time it last
+// brought something goes to `heard`. False once the pipe is empty and has
+// no writer left (or failed).
+bool ReadAvailable(HANDLE pipe, RecordFilter& filter, ULONGLONG& heard) {
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
+    if (available == 0) return true;
+    DWORD read = 0;
+    const DWORD wanted = std::min<DWORD>(available, sizeof buffer);
+    if (!ReadFile(pipe, buffer, wanted, &read, nullptr) || read == 0) return false;
+    filter.Feed(buffer, read);
+    heard = GetTickCount64();
+  }
+}
+
+// A probe's loop: between events its records, read as they come, and the
+// time since the last one; a crash is said with the thread it was in.
+class ProbeLoop : public DebugLoop {
+ public:
+  ProbeLoop(HANDLE process, DWORD mainThread, DWORD quietMs, HANDLE pipe, RecordFilter& filter,
+            ChildRun& run)
+      : DebugLoop(process, mainThread, kPollMs),
+        quietMs_(quietMs),
+        pipe_(pipe),
+        filter_(filter),
+        run_(run),
+        heard_(GetTickCount64()) {}
+
+  bool pipeOpen() const { return pipeOpen_; }
+
+ private:
+  void Between() override {
+    if (pipeOpen_) pipeOpen_ = ReadAvailable(pipe_, filter_, heard_);
+    if (!ending() && GetTickCount64() - heard_ >= quietMs_) {
+      run_.timedOut = true;
+      End(1);
+    }
+  }
+
+  void OnUnhandled(const DEBUG_EVENT& event) override {
+    run_.crash = event.u.Exception.ExceptionRecord.ExceptionCode;
+    run_.crashedElsewhere = event.dwThreadId != mainThread();
+    End(3);
+  }
+
+  DWORD quietMs_;
+  HANDLE pipe_;
+  RecordFilter& filter_;
+  ChildRun& run_;
+  ULONGLONG heard_;
+  bool pipeOpen_ = true;
+};
+
+DWORD WINAPI RunChild(void* parameter) {
+  const Child& child = *static_cast<const Child*>(parameter);
+  ChildRun& run = *child.run;
+  const std::string key = NewKey();
+  RecordFilter filter(key, run.records, kMaxKept);
+
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  PROCESS_INFORMATION started{};
+  BOOL ok = FALSE;
+  DWORD error = 0;
+  InitOnceExecuteOnce(&g_startingOnce, InitStarting, nullptr, nullptr);
+  EnterCriticalSection(&g_starting);
+  if (CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16)) {
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = child.nul;
+    startup.hStdError = child.nul;
+    std::u16string commandLine = QuoteArgument(*child.program) + u" " + *child.arguments;
+    const std::u16string channel =
+        ReportChannelText({reinterpret_cast<UINT_PTR>(writeEnd), key.substr(0, key.size() - 1)});
+    // A process its debugger starts gets the checking heap, under which a
+    // plug-in would not run as under a host: the usual one is asked for.
+    std::u16string environment = ThisEnvironmentWith(
+        {std::u16string(kReportVariable) + u"=" + channel, u"_NO_DEBUG_HEAP=1"});
+    ok =
+        CreateProcessW(W(*child.program), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr,
+                       nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
+                       reinterpret_cast<wchar_t*>(environment.data()), nullptr, &startup, &started);
+    error = GetLastError();
+    CloseHandle(writeEnd);
+  } else {
+    error = GetLastError();
+  }
+  LeaveCriticalSection(&g_starting);
+  if (!ok) {
+    if (readEnd != nullptr) CloseHandle(readEnd);
+    run.startError = Say(Msg::kCannotStartProbe, {SystemError(error)});
+    return 0;
+  }
+  CloseHandle(started.hThread);
+
+  ProbeLoop loop(started.hProcess, started.dwThreadId, child.quietMs, readEnd, filter, run);
+  loop.Run();
+  const bool pipeOpen = loop.pipeOpen();
+  ULONGLONG heard = 0;
+  // Read dry: what it wrote before it ended counts, and nothing that a
+  // process it left behind writes later.
+  WaitForSingleObject(started.hProcess, INFINITE);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(started.hProcess, &exitCode);
+  run.exitCode = exitCode;
+  if (pipeOpen) ReadAvailable(readEnd, filter, heard);
+  filter.Finish();
+  CloseHandle(readEnd);
+  CloseHandle(started.hProcess);
+  return 0;
+}
+
+}  // namespace
+
+std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
+                                           const std::vector<std::u16string>& arguments,
+                                           DWORD quietMs) {
+  std::vector<ChildRun> runs(arguments.size());
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  const HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inheritable, OPEN_EXISTING, 0, nullptr);
+  std::vector<Child> children(arguments.size());
+  std::vector<HANDLE> threads;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    children[i] = Child{&program, &arguments[i], nul, quietMs, &runs[i]};
+    const HANDLE thread = CreateThread(nullptr, 0, RunChild, &children[i], 0, nullptr);
+    if (thread == nullptr)
+      runs[i].startError = Say(Msg::kCannotStartProbe, {SystemError(GetLastError())});
+    else
+      threads.push_back(thread);
+  }
+  for (const HANDLE thread : threads) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+  return runs;
+}
+
+bool TakeReportChannel(HANDLE& pipe, std::string& key) {
+  wchar_t value[128];
+  const DWORD length = GetEnvironmentVariableW(W(kReportVariable), value, 128);
+  // Gone from the process's environment and from the C run time's copy of
+  // it, which a plug-in's getenv reads.
+  SetEnvironmentVariableW(W(kReportVariable), nullptr);
+  _wputenv(W(std::u16string(kReportVariable) + u"="));
+  if (length == 0 || length >= 128) return false;
+  const std::optional<ReportChannel> channel =
+      ParseReportChannel(std::u16string_view(reinterpret_cast<const char16_t*>(value), length));
+  if (!channel) return false;
+  key = channel->key + ' ';
+  pipe = reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(channel->handle));
+  SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
+  return true;
+}
+
+}  // namespace vxqhost

@@ -1,0 +1,63 @@
+#include "DebugLoop_win32.h"
+
+namespace vxqhost {
+
+DWORD DebugLoop::Run() {
+  for (;;) {
+    Between();
+    DEBUG_EVENT event{};
+    if (!WaitForDebugEvent(&event, waitMs_)) {
+      if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
+        DWORD status = 0;
+        GetExitCodeProcess(process_, &status);
+        return status;
+      }
+      continue;
+    }
+    DWORD how = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile != nullptr)
+          CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
+        break;
+      case CREATE_THREAD_DEBUG_EVENT:
+        threadStarts_[event.dwThreadId] =
+            reinterpret_cast<const void*>(event.u.CreateThread.lpStartAddress);
+        break;
+      case EXCEPTION_DEBUG_EVENT: how = OnException(event); break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+        return event.u.ExitProcess.dwExitCode;
+      default: break;
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, how);
+  }
+}
+
+DWORD DebugLoop::OnException(const DEBUG_EVENT& event) {
+  if (event.u.Exception.dwFirstChance) {
+    if (event.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT &&
+        !sawLoaderBreak_ && MayBeLoaderBreak(event)) {
+      sawLoaderBreak_ = true;
+      return DBG_CONTINUE;
+    }
+    return DBG_EXCEPTION_NOT_HANDLED;
+  }
+  if (!ending_) OnUnhandled(event);
+  return DBG_EXCEPTION_NOT_HANDLED;
+}
+
+void DebugLoop::End(UINT status) {
+  ending_ = true;
+  TerminateProcess(process_, status);
+}
+
+const void* DebugLoop::ThreadStart(DWORD thread) const {
+  const auto start = threadStarts_.find(thread);
+  return start != threadStarts_.end() ? start->second : nullptr;
+}
+
+}  // namespace vxqhost

@@ -1,0 +1,66 @@
+// A child process followed by this one as its debugger, so that an
+// exception nobody in it handled is seen here, whatever the code it runs
+// did to its exception filter. The supervisor follows its worker this way
+// (WorkerDebugger_win32.h), and `check` each of its probes
+// (ChildProcess_win32.h).
+//
+// Every exception goes back to the child first, to be handled there as
+// without a debugger, but for the loader's breakpoint at the start, which
+// is the debugger's; one that comes back a second time is one nobody
+// handled. Windows sends a process's debug events to the thread that
+// created it: Run() must be called on that thread.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+
+namespace vxqhost {
+
+class DebugLoop {
+ public:
+  // `process` and its first thread, `mainThread`, as CreateProcessW gave
+  // them with DEBUG_ONLY_THIS_PROCESS; `waitMs`, the longest wait for an
+  // event before Between() runs again.
+  DebugLoop(HANDLE process, DWORD mainThread, DWORD waitMs)
+      : process_(process), mainThread_(mainThread), waitMs_(waitMs) {}
+  virtual ~DebugLoop() = default;
+  DebugLoop(const DebugLoop&) = delete;
+  DebugLoop& operator=(const DebugLoop&) = delete;
+
+  // Takes every debug event until the process ends (or, should the system
+  // lose it, is gone without a word); its exit status.
+  DWORD Run();
+
+ protected:
+  // Before each wait for an event: what the owner watches meanwhile.
+  virtual void Between() {}
+  // Whether a first breakpoint may be the loader's; by default, one in the
+  // first thread.
+  virtual bool MayBeLoaderBreak(const DEBUG_EVENT& event) const {
+    return event.dwThreadId == mainThread_;
+  }
+  // An exception nobody handled, the first one before End().
+  virtual void OnUnhandled(const DEBUG_EVENT& event) = 0;
+
+  // Ends the process with `status`; what comes after is not reported.
+  void End(UINT status);
+  bool ending() const { return ending_; }
+
+  HANDLE process() const { return process_; }
+  DWORD mainThread() const { return mainThread_; }
+  // Where the thread `thread` started, or null for the first one.
+  const void* ThreadStart(DWORD thread) const;
+
+ private:
+  DWORD OnException(const DEBUG_EVENT& event);
+
+  HANDLE process_;
+  DWORD mainThread_;
+  DWORD waitMs_;
+  std::map<DWORD, const void*> threadStarts_;
+  bool sawLoaderBreak_ = false;
+  bool ending_ = false;
+};
+
+}  // namespace vxqhost

@@ -1,0 +1,164 @@
+// vxqhost info and vxqhost menu: what a plug-in says about itself, laid out
+// for a person to read. Every text the plug-in hands out is read with the
+// careful reader, so a broken one shows as what is wrong with it.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Aevum_win32.h"
+#include "CallGuard_win32.h"
+#include "Commands.h"
+#include "Console_win32.h"
+#include "Diagnostics_win32.h"
+#include "Expand_win32.h"
+#include "ExportTable.h"
+#include "LabelledRow.h"
+#include "Messages.h"
+#include "Paths_win32.h"
+#include "Pe_win32.h"
+#include "PluginSet_win32.h"
+#include "Utf8.h"
+#include "VersionRecord_win32.h"
+#include "WideTextReader_win32.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+using vxq::host::Ascii;
+using vxq::host::ReadWideText;
+using vxq::host::ShownBytes;
+using vxq::host::W;
+
+namespace {
+
+std::u16string Shown(const VXQ_WideChar* text) {
+  std::u16string value, fault;
+  if (ReadWideText(text, value, fault)) return value;
+  return u"(" + fault + u")";
+}
+
+// The export table of the loaded module (DescribeExportTable).
+std::u16string ExportTable(HMODULE module) {
+  const IMAGE_DATA_DIRECTORY* entry =
+      vxq::host::DataDirectory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
+  const IMAGE_NT_HEADERS* nt = vxq::host::NtHeaders(module);
+  if (entry == nullptr || nt == nullptr) return Row(Say(Msg::kLabelExportTable), Say(Msg::kNone));
+  return DescribeExportTable(reinterpret_cast<const std::uint8_t*>(module),
+                             nt->OptionalHeader.SizeOfImage, entry->VirtualAddress);
+}
+
+}  // namespace
+
+int RunInfo(const CommandLine& line) {
+  LoadSettings settings;
+  std::u16string error;
+  if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
+  const std::u16string& given = line.operands[0];
+  const std::u16string path = vxq::host::SystemPath(given);
+  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
+    return Refuse(given + u" " + *why);
+
+  // Loaded as it is, exports missing or not, to show whatever it has.
+  vxq::host::Plugin plugin;
+  {
+    CallGuard guard(given, Say(Msg::kCallLoading));
+    if (!vxq::host::LoadPlugin(W(path), plugin))
+      return Refuse(
+          Say(Msg::kPathAndWhy, {given, Say(Msg::kDoesNotLoad, {SystemError(GetLastError())})}));
+  }
+  std::u16string out = Row(Say(Msg::kLabelPlugin), given);
+  {
+    CallGuard guard(given, Say(Msg::kCallDescribing));
+    const std::u16string missing = Say(Msg::kNotExported);
+    if (plugin.GetVendorInfo == nullptr) {
+      out += Row(Say(Msg::kLabelIdentifier), missing);
+    } else {
+      const vxq::host::VendorTexts texts(plugin, 0);
+      if (!texts.ok()) {
+        out += Row(Say(Msg::kLabelIdentifier), Say(Msg::kGetVendorInfoFailed));
+      } else {
+        out += Row(Say(Msg::kLabelIdentifier), Shown(texts.info().Id));
+        out += Row(Say(Msg::kLabelName), Shown(texts.info().Name));
+        out += Row(Say(Msg::kLabelAuthor), Shown(texts.info().Author));
+        out += Row(Say(Msg::kLabelDescription), Shown(texts.info().Description));
+      }
+    }
+    if (plugin.GetMenuInfo == nullptr) {
+      out += Row(Say(Msg::kLabelMenuCaption), missing);
+    } else {
+      VXQ_MenuInfo menu{};
+      menu.Size = sizeof menu;
+      if (plugin.GetMenuInfo(&menu) != VXQ_OK) {
+        out += Row(Say(Msg::kLabelMenuCaption), Say(Msg::kGetMenuInfoFailed));
+      } else {
+        out += Row(Say(Msg::kLabelMenuCaption), Shown(menu.Caption));
+        out += Row(Say(Msg::kLabelMenuTemplate), Shown(menu.Text));
+      }
+    }
+    out += u"\n" + VersionRecord(path) + u"\n" + ExportTable(plugin.module);
+  }
+  {
+    CallGuard unloading(given, Say(Msg::kCallUnloading));
+    vxq::host::UnloadPlugin(plugin);
+  }
+  return WriteOut(out) ? kExitDone : OutputFailed();
+}
+
+int RunMenu(const CommandLine& line) {
+  LoadSettings settings;
+  std::u16string error;
+  if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
+  SetAevumClock(settings);
+  const std::u16string& given = line.operands[0];
+  const std::u16string path = vxq::host::SystemPath(given);
+  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
+    return Refuse(given + u" " + *why);
+  std::u16string why;
+  std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
+  if (!loaded) return Refuse(Say(Msg::kPathAndWhy, {given, why}));
+  if (loaded->clockMissed) Warn(ClockMissedWarning(*loaded));
+  if (loaded->clockLate) Warn(ClockLateWarning(*loaded));
+  if (const auto problem = vxq::host::WhyNeverNamed(loaded->id);
+      problem != vxq::host::IdentifierProblem::kNone)
+    Warn(Say(Msg::kNeverCalled, {given, NeverNamed(loaded->id, problem)}));
+  PluginSet plugins;
+  plugins.Add(std::move(*loaded));
+  const vxq::host::Plugin& plugin = plugins.All().front().plugin;
+
+  VXQ_MenuInfo menu{};
+  menu.Size = sizeof menu;
+  int32_t result = VXQ_FAILED;
+  {
+    CallGuard guard(given, Say(Msg::kCallIn, {u"VXQ_GetMenuInfo"}));
+    result = plugin.GetMenuInfo(&menu);
+  }
+  if (result != VXQ_OK) {
+    Warn(Say(Msg::kMenuInfoFailed, {given}));
+    return kExitFaults;
+  }
+  std::u16string caption, text, fault;
+  if (!ReadWideText(menu.Caption, caption, fault)) caption = u"(" + fault + u")";
+  if (!ReadWideText(menu.Text, text, fault)) {
+    if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) +
+                  Row(Say(Msg::kLabelTemplate), u"(" + fault + u")")))
+      return OutputFailed();
+    return kExitFaults;
+  }
+  // The menu texts stay the plug-in's until it is unloaded; none is freed.
+  const std::u16string source = u"<menu>";
+  const vxq::host::Expansion expansion = vxq::host::Expand(
+      text, [&](const vxq::host::MacroSite& site) { return AskPlugin(plugins, source, site); });
+  ReportUnexpanded(source, text, expansion);
+  if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) + Row(Say(Msg::kLabelTemplate), text) +
+                Row(Say(Msg::kLabelExpandsTo), expansion.text)))
+    return OutputFailed();
+  return expansion.unexpanded.empty() ? kExitDone : kExitFaults;
+}
+
+}  // namespace vxqhost

@@ -1,0 +1,46 @@
+#include "Diagnostics_win32.h"
+
+#include "Commands.h"
+#include "Console_win32.h"
+#include "Messages.h"
+#include "SystemMessage.h"
+
+namespace vxqhost {
+
+int Refuse(const std::u16string& message) {
+  WriteErr(u"vxqhost: " + message + u"\n");
+  return kExitUsage;
+}
+
+void Warn(const std::u16string& message) { WriteErr(u"vxqhost: " + message + u"\n"); }
+
+std::u16string SystemError(DWORD code) {
+  // In the language of the host's messages where the system has it, else
+  // in the user's language.
+  const DWORD wanted = vxq::host::CurrentLanguage() == vxq::host::Language::kRussian
+                           ? DWORD{MAKELANGID(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA)}
+                           : DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)};
+  wchar_t* message = nullptr;
+  DWORD length = 0;
+  for (const DWORD language : {wanted, DWORD{0}}) {
+    length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    if (length != 0) break;
+  }
+  const std::u16string_view said =
+      length != 0 && message != nullptr
+          ? std::u16string_view(reinterpret_cast<const char16_t*>(message), length)
+          : std::u16string_view();
+  std::u16string text = SystemErrorText(code, said);
+  if (message != nullptr) LocalFree(message);
+  return text;
+}
+
+std::u16string OutputFailure() {
+  return vxq::host::Say(vxq::host::Msg::kCannotWriteWhy, {SystemError(GetLastError())});
+}
+
+int OutputFailed() { return Refuse(OutputFailure()); }
+
+}  // namespace vxqhost

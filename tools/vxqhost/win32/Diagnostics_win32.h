@@ -1,0 +1,27 @@
+// What the host says on standard error when something goes wrong, each
+// line "vxqhost: MESSAGE".
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace vxqhost {
+
+// Prints "vxqhost: MESSAGE" on standard error and gives kExitUsage.
+int Refuse(const std::u16string& message);
+
+// Prints "vxqhost: MESSAGE" on standard error and goes on.
+void Warn(const std::u16string& message);
+
+// "(error 193: the file is not a valid Win32 application.)" for a code of
+// GetLastError(), in the language of the messages where the system has
+// it, else in the user's language.
+std::u16string SystemError(DWORD code);
+
+// "cannot write the output (WHY)", WHY from the last error; and that
+// message said on standard error with kExitUsage.
+std::u16string OutputFailure();
+int OutputFailed();
+
+}  // namespace vxqhost

@@ -1,0 +1,228 @@
+// vxqhost expand: a template in, the expanded text out.
+#include <windows.h>
+
+#include "Expand_win32.h"
+
+#include "Aevum_win32.h"
+#include "AsciiCase.h"
+#include "CallGuard_win32.h"
+#include "Commands.h"
+#include "Console_win32.h"
+#include "Diagnostics_win32.h"
+#include "Expansion.h"
+#include "Invocation_win32.h"
+#include "Messages.h"
+#include "Nearest.h"
+#include "PartialOutput_win32.h"
+#include "Paths_win32.h"
+#include "PluginSet_win32.h"
+#include "TemplateInput_win32.h"
+#include "TemplateReader.h"
+#include "TemplateText.h"
+#include "TextPosition.h"
+#include "Utf8.h"
+#include "WideTextReader_win32.h"
+
+namespace vxqhost {
+
+using vxq::host::Answer;
+using vxq::host::Ascii;
+using vxq::host::MacroSite;
+using vxq::host::Msg;
+using vxq::host::Say;
+
+namespace {
+
+// The plug-ins of --plugins DIR, or of the host's own folder; warnings
+// for the files that are none and for shared identifiers.
+bool LoadPlugins(const CommandLine& line, const LoadSettings& settings, PluginSet& plugins,
+                 std::u16string& error) {
+  if (!plugins.LoadFolder(line.plugins ? *line.plugins : DefaultPluginFolder(),
+                          line.plugins ? *line.plugins : ShownDefaultPluginFolder(), settings,
+                          error))
+    return false;
+  for (const std::u16string& warning : plugins.Warnings()) Warn(warning);
+  return true;
+}
+
+}  // namespace
+
+void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
+                      const vxq::host::Expansion& expansion) {
+  // In pieces of some 64 K units: a template of many broken macros makes
+  // many lines, and one write per line would cost more than the scan.
+  constexpr std::size_t kPiece = 1 << 16;
+  std::u16string lines;
+  auto add = [&](std::u16string line) {
+    lines += line + u"\n";
+    if (lines.size() >= kPiece) {
+      WriteErr(lines);
+      lines.clear();
+    }
+  };
+  // Both lists are in the order of the template; so are their lines.
+  const std::vector<vxq::host::UnexpandedMacro>& unexpanded = expansion.unexpanded;
+  const std::vector<vxq::host::MacroNote>& notes = expansion.notes;
+  std::size_t l = 0, n = 0;
+  while (l < unexpanded.size() || n < notes.size()) {
+    if (n == notes.size() ||
+        (l < unexpanded.size() && unexpanded[l].site.begin < notes[n].site.begin))
+      add(vxq::host::DescribeUnexpanded(source, text, unexpanded[l++]));
+    else
+      add(vxq::host::DescribeNote(source, notes[n++]));
+  }
+  if (!lines.empty()) WriteErr(lines);
+}
+
+Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const MacroSite& site) {
+  const LoadedPlugin* loaded = plugins.Find(site.id);
+  if (loaded == nullptr) {
+    std::vector<std::u16string_view> ids;
+    // Only identifiers a macro can name are worth naming.
+    for (const LoadedPlugin& plugin : plugins.All())
+      if (vxq::host::WhyNeverNamed(plugin.id) == vxq::host::IdentifierProblem::kNone)
+        ids.push_back(plugin.id);
+    if (const std::optional<std::size_t> nearest = vxq::host::Nearest(site.id, ids))
+      return {std::nullopt, Say(Msg::kUnknownIdNearest, {site.id, ids[*nearest]})};
+    return {std::nullopt, Say(Msg::kUnknownId, {site.id})};
+  }
+  const bool aevum = vxq::host::SameIgnoringAsciiCase(loaded->id, kAevumId);
+  const std::u16string request(site.params);  // NUL-terminated
+  const std::u16string place = vxq::host::PlaceIn(source, site.line, site.column);
+  CallGuard guard(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_Process"}), place);
+  std::optional<vxq::host::ProcessAnswer> answer;
+  answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
+  const int32_t result = answer->result();
+  if (result == VXQ_FAILED) {
+    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
+    answer.reset();
+    if (aevum)
+      if (std::optional<std::u16string> why = WhyAevumRefused(site)) return {std::nullopt, *why};
+    return {std::nullopt, Say(Msg::kNoAnswer, {loaded->fileName})};
+  }
+  if (result != VXQ_OK)
+    return {std::nullopt,
+            Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))})};
+  std::u16string text, fault;
+  const bool readable = vxq::host::ReadWideText(answer->text(), text, fault);
+  {
+    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
+    answer.reset();
+  }
+  if (!readable) return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault})};
+  if (aevum)
+    if (std::optional<std::u16string> note = AevumNote(site)) return {std::move(text), {}, *note};
+  return {std::move(text), {}};
+}
+
+namespace {
+
+// "SOURCE:LINE:COLUMN: WHY" of a template that cannot be read; for a text
+// that is not UTF-8, the option that reads it in the ANSI code page.
+std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& bad) {
+  std::u16string where = vxq::host::PlaceIn(source, bad.position) + u": " + bad.why;
+  if (bad.notUtf8) where = Say(Msg::kAnsiHint, {where, Ascii(std::to_string(GetACP()))});
+  return where;
+}
+
+// The decoding of a code page for the reader; 0 is the ANSI code page.
+vxq::host::CodePageDecodeFn CodePageDecoder(unsigned codePage) {
+  return [codePage](std::string_view bytes, std::u16string& out) {
+    if (bytes.empty()) return true;
+    const UINT page = codePage == 0 ? CP_ACP : codePage;
+    const int units =
+        MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (units <= 0) return false;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(units));
+    return MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()),
+                               reinterpret_cast<wchar_t*>(out.data() + at), units) == units;
+  };
+}
+
+// The template given as an argument: whole, written at once.
+int ExpandArgument(const std::u16string& text, const PluginSet& plugins) {
+  const std::u16string source = u"<arg>";
+  if (const std::optional<vxq::host::Unreadable> bad = vxq::host::CheckTemplate(text))
+    return Refuse(Where(source, *bad));
+  const vxq::host::Expansion expansion = vxq::host::Expand(
+      text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
+  ReportUnexpanded(source, text, expansion);
+  std::u16string out = expansion.text;
+  // A template from the command line has no line end of its own.
+  if (out.empty() || (out.back() != u'\n' && out.back() != u'\r')) out += u'\n';
+  if (!WriteOut(out)) return OutputFailed();
+  return expansion.unexpanded.empty() ? kExitDone : kExitFaults;
+}
+
+// A template from a file or standard input, read, expanded and written
+// run by run of whole lines, so that memory grows with its longest line,
+// not its length. A stream keeps exactly the line ends it had.
+int ExpandStream(const std::u16string& source, TemplateInput& input,
+                 const vxq::host::EncodingChoice& encoding, const PluginSet& plugins) {
+  vxq::host::TemplateReader reader(
+      input.console ? vxq::host::EncodingChoice{vxq::host::Encoding::kUtf16Le, 0} : encoding,
+      CodePageDecoder(encoding.codePage));
+  bool unexpanded = false, outputFailed = false;
+  const vxq::host::LinesFn take = [&](const vxq::host::Lines& lines) {
+    vxq::host::Expansion expansion = vxq::host::Expand(lines.text, [&](const MacroSite& site) {
+      MacroSite numbered = site;
+      numbered.line += lines.firstLine - 1;
+      return AskPlugin(plugins, source, numbered);
+    });
+    for (vxq::host::UnexpandedMacro& macro : expansion.unexpanded)
+      macro.site.line += lines.firstLine - 1;
+    for (vxq::host::MacroNote& note : expansion.notes) note.site.line += lines.firstLine - 1;
+    ReportUnexpanded(source, lines.text, expansion);
+    unexpanded = unexpanded || !expansion.unexpanded.empty();
+    outputFailed = !WriteLines(expansion.text, lines.lastLine);
+    return !outputFailed;
+  };
+  BeginPartialOutput(source);
+  std::string bytes;
+  std::u16string error;
+  for (bool end = false; !end;) {
+    if (!ReadPiece(input, bytes, end, error))
+      return StopPartWay(source + u": " + error, kExitUsage);
+    if (!(end ? reader.Finish(take) : reader.Add(bytes, take))) {
+      if (outputFailed) return StopPartWay(OutputFailure(), kExitUsage);
+      return StopPartWay(Where(source, *reader.fault()), kExitUsage);
+    }
+  }
+  return unexpanded ? kExitFaults : kExitDone;
+}
+
+}  // namespace
+
+int RunExpand(const CommandLine& line) {
+  LoadSettings settings;
+  std::u16string error;
+  if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
+  SetAevumClock(settings);
+  vxq::host::EncodingChoice encoding;
+  if (line.encoding) {
+    const std::optional<vxq::host::EncodingChoice> named = vxq::host::ParseEncoding(*line.encoding);
+    if (!named || (named->encoding == vxq::host::Encoding::kCodePage && named->codePage != 0 &&
+                   !IsValidCodePage(named->codePage)))
+      return Refuse(Say(Msg::kUnknownEncoding, {*line.encoding}));
+    encoding = *named;
+  }
+
+  // Messages name the template "<arg>", "<stdin>" or the file as given,
+  // as a compiler names a file, with the line and column of the macro.
+  const bool fromArgument = !line.file && !line.operands.empty() && line.operands[0] != u"-";
+  const std::u16string source = line.file ? *line.file : fromArgument ? u"<arg>" : u"<stdin>";
+  TemplateInput input;
+  if (!fromArgument &&
+      !(line.file ? OpenTemplate(*line.file, input, error) : OpenStandardInput(input, error)))
+    return Refuse(error);
+
+  PluginSet plugins;
+  if (!LoadPlugins(line, settings, plugins, error)) return Refuse(error);
+  if (fromArgument) return ExpandArgument(line.operands[0], plugins);
+  if (input.console || TypedOnLinuxTerminal())
+    Warn(Say(Msg::kTypeTemplate, {EndOfTypedInput(input.console)}));
+  return ExpandStream(source, input, encoding, plugins);
+}
+
+}  // namespace vxqhost

@@ -1,0 +1,60 @@
+#include "LoadSettings_win32.h"
+#include "Messages.h"
+
+#include "FixedClock_win32.h"
+#include "Moment.h"
+#include "Paths_win32.h"
+#include "Utf8.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+using vxq::host::Ascii;
+using vxq::host::W;
+
+std::optional<UINT> AnsiCodePageOf(const std::u16string& locale) {
+  const LCID lcid = LocaleNameToLCID(W(locale), 0);
+  DWORD codePage = 0;
+  if (lcid == 0 ||
+      GetLocaleInfoW(lcid, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                     reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(wchar_t)) == 0)
+    return std::nullopt;
+  return codePage;
+}
+
+bool ReadLoadSettings(const std::optional<std::u16string>& locale,
+                      const std::optional<std::u16string>& at, LoadSettings& settings,
+                      std::u16string& error) {
+  if (locale) {
+    const LCID lcid = LocaleNameToLCID(W(*locale), 0);
+    // A name the system knows only as a custom locale has no LCID of its
+    // own: it maps to LOCALE_CUSTOM_UNSPECIFIED, which no thread can take.
+    // Whatever the name, the thread locale must read back as set, or the
+    // plug-ins would read dates under some other locale.
+    const bool taken = lcid != 0 && lcid != LOCALE_CUSTOM_UNSPECIFIED && SetThreadLocale(lcid) &&
+                       GetThreadLocale() == lcid;
+    if (!taken) {
+      error = Say(lcid == 0 ? Msg::kUnknownLocale : Msg::kLocaleNotSettable, {*locale});
+      return false;
+    }
+    settings.threadLocale = lcid;
+  }
+  if (at) {
+    const std::optional<vxq::host::Moment> moment = vxq::host::ParseMoment(*at);
+    if (!moment) {
+      error = Say(Msg::kNoMoment, {*at, Ascii(vxq::host::kMomentForms),
+                                   Ascii(std::to_string(vxq::host::kFirstMomentYear)),
+                                   Ascii(std::to_string(vxq::host::kLastMomentYear))});
+      return false;
+    }
+    const SYSTEMTIME time = vxq::host::ToSystemTime(*moment);
+    vxq::host::SetFixedTime(time);
+    settings.fixedTime = time;
+    settings.fixedWhileLoading = vxq::host::InstallFixedClockForLoading();
+  }
+  return true;
+}
+
+}  // namespace vxqhost

@@ -1,0 +1,156 @@
+// vxqhost: a template host for the command line. It expands the macros of
+// a template with the plug-ins of a folder, lists those plug-ins, shows
+// what a plug-in says about itself, and checks a plug-in against the
+// host's side of the interface. It calls plug-ins only as any host does:
+// LoadLibrary, the exports by name, the records of vxq_abi.h.
+//
+// The plug-ins never run in the process that owns standard output: for the
+// commands that load them, this process supervises a second one, the
+// worker, that does the work (Supervisor_win32.h).
+//
+// Nothing a template says decides what the host runs or opens: the
+// plug-ins are the "*.vxq" files of the folder named on the command line
+// (or of the host's own folder), loaded by full path, and a template is
+// only ever text handed to them.
+#include <windows.h>
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CallGuard_win32.h"
+#include "Commands.h"
+#include "Console_win32.h"
+#include "Diagnostics_win32.h"
+#include "Invocation_win32.h"
+#include "Language_win32.h"
+#include "LoadSettings_win32.h"
+#include "Messages.h"
+#include "PartialOutput_win32.h"
+#include "Paths_win32.h"
+#include "PluginSet_win32.h"
+#include "StartedAlone_win32.h"
+#include "Supervisor_win32.h"
+#include "Utf8.h"
+#include "WorkerLink_win32.h"
+#include "version.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+namespace {
+
+// Wine gives a process the ANSI code page of the Unix locale it starts
+// under, and a Windows process cannot start another under a locale of its
+// choosing. So the Linux wrapper first asks the host, with VXQ_HOST_QUERY
+// set to "code-page" and the user's arguments as they are, which code page
+// the locale of that command line needs, and then starts it under that one:
+// the host reads the arguments, the wrapper none. The answer is the code
+// page's number on a line of its own (65001 for a locale written in Unicode
+// only, such as hi-IN, as Wine gives such a system locale), or nothing when
+// the command line names no locale, or none the system knows; nothing is
+// run.
+bool AnswersQuery(const std::optional<CommandLine>& line) {
+  if (Environment(L"VXQ_HOST_QUERY") != u"code-page") return false;
+  const std::optional<UINT> codePage =
+      line && line->locale ? AnsiCodePageOf(*line->locale) : std::nullopt;
+  if (codePage) WriteOut(std::to_string(*codePage != 0 ? *codePage : CP_UTF8) + "\n");
+  return true;
+}
+
+// Ctrl+C and Ctrl+Break: whatever runs, the process ends at once with the
+// status of an interrupted program, an expansion saying where its output
+// ends, so that an interrupted run never passes for a finished one.
+BOOL WINAPI OnInterrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  constexpr char kInterrupted[] = "vxqhost: interrupted\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), kInterrupted, sizeof kInterrupted - 1, &written,
+            nullptr);
+  WriteWhereOutputEnds(1000);
+  const int status =
+      UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
+  // A worker has said all there is to say: its supervisor goes by the
+  // status.
+  if (IsWorker()) WorkFinished(status);
+  // At once, as for a crash: no plug-in is asked to unload, which could
+  // wait on a lock a stopped thread holds.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  return TRUE;
+}
+
+int Run(std::vector<std::u16string> args) {
+  std::u16string error;
+  if (!args.empty() && args[0] == u"worker" && !AttachWorker(args, error)) return Refuse(error);
+  // (A supervisor puts its own handler above this one.)
+  SetConsoleCtrlHandler(OnInterrupt, TRUE);
+  const std::optional<CommandLine> line = ParseCommandLine(args, error);
+  if (AnswersQuery(line)) return kExitDone;
+  if (!line) return Refuse(Say(Msg::kHelpHint, {error, ProgramName()}));
+  if (line->help || line->which == Command::kHelp) {
+    const std::u16string usage = Usage(ProgramName(), EndOfTypedInput(!UnderLinuxWrapper()));
+    return WriteOut(usage) ? kExitDone : OutputFailed();
+  }
+  if (line->version) {
+    return WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n") ? kExitDone
+                                                                                : OutputFailed();
+  }
+  if (line->loadsPlugins && !IsWorker()) return Supervise(args, line->timeoutSeconds);
+  switch (line->which) {
+    case Command::kExpand: return RunExpand(*line);
+    case Command::kPlugins: return RunPlugins(*line);
+    case Command::kInfo: return RunInfo(*line);
+    case Command::kMenu: return RunMenu(*line);
+    case Command::kCheck: return RunCheck(*line);
+    case Command::kCheckProbe: return RunCheckProbe(*line);
+    case Command::kHelp:
+    case Command::kNone: break;  // answered above
+  }
+  return kExitUsage;
+}
+
+}  // namespace
+}  // namespace vxqhost
+
+int wmain(int argc, wchar_t** argv) {
+  // A plug-in that fails must not wait on a dialog box; and the current
+  // folder takes no part in finding the DLLs a plug-in needs.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetDllDirectoryW(L"");
+  vxq::host::SetLanguage(vxqhost::ChooseLanguage());
+  int status = vxqhost::kExitUsage;
+  // Started from Explorer, in a console of its own: the window would close
+  // before anyone read it.
+  const bool alone = vxqhost::ConsoleIsOwnAlone();
+  try {
+    std::vector<std::u16string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    if (alone && args.empty()) {
+      vxqhost::ExplainCommandLine();
+    } else {
+      status = vxqhost::Run(std::move(args));
+    }
+  } catch (const std::bad_alloc&) {
+    status = vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kOutOfMemory));
+  } catch (const std::exception& e) {
+    status = vxqhost::Refuse(
+        vxq::host::Say(vxq::host::Msg::kInternalErrorWhat, {vxq::host::Ascii(e.what())}));
+  } catch (...) {
+    status = vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kInternalError));
+  }
+  if (vxqhost::IsWorker()) {
+    // The supervisor goes by this. What the plug-ins left in the C run
+    // time's buffers goes out; nothing of theirs runs any more (a module a
+    // plug-in left loaded could hang or crash on the way out).
+    vxqhost::WorkFinished(status);
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  }
+  if (alone) vxqhost::WaitForEnter();
+  return status;
+}

@@ -1,0 +1,191 @@
+#include "PluginSet_win32.h"
+#include "Messages.h"
+
+#include <algorithm>
+
+#include "AsciiCase.h"
+#include "CallGuard_win32.h"
+#include "Commands.h"
+#include "Diagnostics_win32.h"
+#include "FixedClock_win32.h"
+#include "Invocation_win32.h"
+#include "Paths_win32.h"
+#include "Pe_win32.h"
+#include "Utf8.h"
+#include "WideTextReader_win32.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+using vxq::host::Ascii;
+using vxq::host::SameIgnoringAsciiCase;
+using vxq::host::W;
+
+namespace {
+
+bool EndsWithVxq(std::u16string_view name) {
+  constexpr std::u16string_view kSuffix = u".vxq";
+  return name.size() > kSuffix.size() &&
+         SameIgnoringAsciiCase(name.substr(name.size() - kSuffix.size()), kSuffix);
+}
+
+}  // namespace
+
+PluginSet::~PluginSet() {
+  while (!plugins_.empty()) {
+    CallGuard guard(plugins_.back().fileName, Say(Msg::kCallUnloading));
+    plugins_.pop_back();
+  }
+}
+
+std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
+                                               const std::u16string& shownPath,
+                                               const LoadSettings& settings, std::u16string& why) {
+  switch (vxq::host::KindOf(path)) {
+    case vxq::host::PathKind::kMissing: why = Say(Msg::kDoesNotExist); return std::nullopt;
+    case vxq::host::PathKind::kFolder: why = Say(Msg::kFolderNotPlugin); return std::nullopt;
+    case vxq::host::PathKind::kFile: break;
+  }
+  if (std::optional<std::u16string> problem = vxq::host::NotADll(path)) {
+    why = *problem;
+    return std::nullopt;
+  }
+  if (settings.threadLocale) SetThreadLocale(*settings.threadLocale);
+  LoadedPlugin loaded;
+  loaded.shownPath = shownPath;
+  loaded.fullPath = path;
+  loaded.fileName = vxq::host::BaseName(path);
+  {
+    CallGuard guard(loaded.fileName, Say(Msg::kCallLoading));
+    if (!vxq::host::LoadPlugin(W(path), loaded.plugin)) {
+      why = Say(Msg::kDoesNotLoad, {SystemError(GetLastError())});
+      return std::nullopt;
+    }
+  }
+  // A module that is no plug-in is let go at once, the call guarded too.
+  auto refuse = [&](std::u16string reason) {
+    why = std::move(reason);
+    CallGuard guard(loaded.fileName, Say(Msg::kCallUnloading));
+    vxq::host::UnloadPlugin(loaded.plugin);
+    return std::optional<LoadedPlugin>();
+  };
+  const vxq::host::Plugin& p = loaded.plugin;
+  if (const char* missing = p.FirstMissingExport())
+    return refuse(Say(Msg::kMissingExport, {Ascii(missing), ProgramName()}));
+  std::u16string fault;
+  bool named = false;
+  {
+    CallGuard guard(loaded.fileName,
+                    Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
+    const vxq::host::VendorTexts texts(p, VXQ_MASK_ID);
+    named = texts.ok() && vxq::host::ReadWideText(texts.info().Id, loaded.id, fault) &&
+            !loaded.id.empty();
+  }
+  if (!named) return refuse(Say(Msg::kNoIdentifier));
+  loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
+  loaded.clockLate = settings.fixedTime && !loaded.clockMissed && !settings.fixedWhileLoading;
+  return loaded;
+}
+
+bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& shownDir,
+                           const LoadSettings& settings, std::u16string& error) {
+  const std::u16string folder = vxq::host::SystemPath(dir);
+  if (vxq::host::KindOf(folder) != vxq::host::PathKind::kFolder) {
+    error = Say(Msg::kNoFolder, {shownDir});
+    return false;
+  }
+  std::vector<std::u16string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(W(vxq::host::JoinPath(folder, u"*.vxq")), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      // "*.vxq" also matches by the short 8.3 name ("ABCDEF~1.VXQ" for
+      // "abcdefgh.vxqx"), so the long name is checked again.
+      const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && EndsWithVxq(name))
+        names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
+    return CompareStringOrdinal(W(a), -1, W(b), -1, TRUE) == CSTR_LESS_THAN;
+  });
+  for (const std::u16string& name : names) {
+    const std::u16string shown = vxq::host::JoinPath(shownDir, name, ShownSeparator());
+    std::u16string why;
+    std::optional<LoadedPlugin> loaded =
+        LoadOne(vxq::host::JoinPath(folder, name), shown, settings, why);
+    if (!loaded) {
+      refused_.push_back({shown, why});
+      continue;
+    }
+    Add(std::move(*loaded));
+  }
+  return true;
+}
+
+namespace {
+
+std::u16string IdKey(std::u16string_view id) {
+  std::u16string key(id);
+  for (char16_t& c : key) c = vxq::host::AsciiLower(c);
+  return key;
+}
+
+}  // namespace
+
+void PluginSet::Add(LoadedPlugin plugin) {
+  byId_.try_emplace(IdKey(plugin.id), plugins_.size());
+  plugins_.push_back(std::move(plugin));
+}
+
+const LoadedPlugin* PluginSet::Find(std::u16string_view id) const {
+  const auto found = byId_.find(IdKey(id));
+  return found == byId_.end() ? nullptr : &plugins_[found->second];
+}
+
+std::vector<std::u16string> PluginSet::Warnings() const {
+  std::vector<std::u16string> warnings;
+  for (const RefusedPlugin& refused : refused_)
+    warnings.push_back(Say(Msg::kOthersCarryOn, {refused.shownPath, refused.why}));
+  for (const LoadedPlugin& loaded : plugins_) {
+    if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
+    if (loaded.clockLate) warnings.push_back(ClockLateWarning(loaded));
+    const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
+    if (problem != vxq::host::IdentifierProblem::kNone)
+      warnings.push_back(
+          Say(Msg::kNeverCalled, {loaded.shownPath, NeverNamed(loaded.id, problem)}));
+  }
+  for (std::size_t i = 0; i < plugins_.size(); ++i) {
+    const LoadedPlugin* first = Find(plugins_[i].id);
+    if (first != &plugins_[i])
+      warnings.push_back(Say(Msg::kSharedIdentifier, {first->shownPath, plugins_[i].shownPath,
+                                                      plugins_[i].id, first->fileName}));
+  }
+  return warnings;
+}
+
+std::u16string NeverNamed(const std::u16string& id, vxq::host::IdentifierProblem problem) {
+  using vxq::host::IdentifierProblem;
+  std::u16string shown;
+  for (const char16_t c : id)
+    shown += c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r" : c == u'\t' ? u"\\t" : std::u16string(1, c);
+  const Msg why = problem == IdentifierProblem::kEmpty         ? Msg::kIdEmpty
+                  : problem == IdentifierProblem::kLineEnd     ? Msg::kIdLineEnd
+                  : problem == IdentifierProblem::kParenthesis ? Msg::kIdParenthesis
+                  : problem == IdentifierProblem::kComma       ? Msg::kIdComma
+                                                               : Msg::kIdBlankEdge;
+  return Say(Msg::kNeverNamed, {shown, Say(why)});
+}
+
+std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
+  return Say(Msg::kClockMissed, {plugin.fileName});
+}
+
+std::u16string ClockLateWarning(const LoadedPlugin& plugin) {
+  return Say(Msg::kClockLate, {plugin.fileName});
+}
+
+}  // namespace vxqhost

@@ -1,0 +1,59 @@
+// vxqhost plugins: the plug-ins a template would be expanded with, and the
+// files of the folder that are none.
+#include <windows.h>
+
+#include "CallGuard_win32.h"
+#include "Commands.h"
+#include "Console_win32.h"
+#include "Diagnostics_win32.h"
+#include "Invocation_win32.h"
+#include "Messages.h"
+#include "Paths_win32.h"
+#include "PluginSet_win32.h"
+#include "VersionRecord_win32.h"
+#include "WideTextReader_win32.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+int RunPlugins(const CommandLine& line) {
+  LoadSettings settings;
+  std::u16string error;
+  if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
+  PluginSet plugins;
+  const std::u16string dir = line.plugins ? *line.plugins : ShownDefaultPluginFolder();
+  if (!plugins.LoadFolder(line.plugins ? *line.plugins : DefaultPluginFolder(), dir, settings,
+                          error))
+    return Refuse(error);
+
+  std::u16string out = Say(Msg::kPluginsIn, {dir}) + u"\n";
+  for (const LoadedPlugin& loaded : plugins.All()) {
+    std::u16string name, fault;
+    {
+      CallGuard guard(loaded.fileName,
+                      Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
+      const vxq::host::VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
+      if (!texts.ok() || !vxq::host::ReadWideText(texts.info().Name, name, fault))
+        name = Say(Msg::kNoName);
+    }
+    const std::u16string version = FileVersionOf(loaded.fullPath);
+    const LoadedPlugin* answering = plugins.Find(loaded.id);
+    const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
+    out += u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
+           (problem != vxq::host::IdentifierProblem::kNone
+                ? u"  " + Say(Msg::kNeverCalledRow, {NeverNamed(loaded.id, problem)})
+            : answering != &loaded ? u"  " + Say(Msg::kNotUsed, {answering->fileName})
+                                   : u"") +
+           u"\n";
+  }
+  for (const RefusedPlugin& refused : plugins.Refused())
+    out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
+  if (plugins.All().empty() && plugins.Refused().empty())
+    out += u"  " + Say(Msg::kNoVxqFiles) + u"\n";
+  if (!WriteOut(out)) return OutputFailed();
+  return kExitDone;
+}
+
+}  // namespace vxqhost

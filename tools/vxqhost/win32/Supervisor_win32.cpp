@@ -1,0 +1,209 @@
+// The supervisor; see Supervisor_win32.h.
+//
+// Two threads. One starts the worker and follows it as its debugger
+// (WorkerDebugger_win32.h); the main thread meanwhile reads the worker's
+// output pipe and writes it out, so that neither side ever waits on a full
+// pipe for the other. The pipe ends when the worker does.
+#include "Supervisor_win32.h"
+#include "Messages.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "CallReport.h"
+#include "ChildProcess_win32.h"
+#include "Commands.h"
+#include "Console_win32.h"
+#include "Diagnostics_win32.h"
+#include "Invocation_win32.h"
+#include "Paths_win32.h"
+#include "PluginSet_win32.h"
+#include "Utf8.h"
+#include "WorkerDebugger_win32.h"
+#include "WorkerLink_win32.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+using vxq::host::W;
+
+namespace {
+
+// What the worker's pipe may hold before it waits for the supervisor.
+constexpr DWORD kPipeBytes = 1 << 20;
+
+volatile LONG g_interrupted = 0;
+
+// Ctrl+C and its kin reach the worker too, which decides; the supervisor
+// only notes that it came.
+BOOL WINAPI OnControl(DWORD) {
+  InterlockedExchange(&g_interrupted, 1);
+  return TRUE;
+}
+
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+  ~OwnedHandle() { Close(); }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  HANDLE* put() {
+    Close();
+    return &handle_;
+  }
+  HANDLE release() {
+    const HANDLE handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
+  void Close() {
+    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// An inheritable copy of one of this process's handles, or null.
+HANDLE InheritableCopy(HANDLE handle) {
+  HANDLE copy = nullptr;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
+                       DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  return copy;
+}
+
+// Writes the worker's UTF-16LE output as it comes, never splitting a
+// surrogate pair between two writes; counts what went out.
+void PumpOutput(HANDLE pipe, WorkerRun& run, OutputTally& tally, DWORD& writeError) {
+  constexpr std::size_t kUnits = 32768;
+  char16_t buffer[kUnits];
+  std::size_t carriedBytes = 0;  // an odd byte, or a high surrogate, kept for the next read
+  bool writing = true;
+  auto write = [&](std::u16string_view text) {
+    if (!writing || text.empty()) return;
+    if (WriteOut(text)) {
+      tally.Add(text);
+      return;
+    }
+    writing = false;
+    writeError = GetLastError();
+    InterlockedExchange(&run.writeFailed, 1);
+  };
+  for (;;) {
+    DWORD read = 0;
+    char* bytes = reinterpret_cast<char*>(buffer);
+    if (!ReadFile(pipe, bytes + carriedBytes, static_cast<DWORD>(sizeof buffer - carriedBytes),
+                  &read, nullptr) ||
+        read == 0)
+      break;
+    const std::size_t total = carriedBytes + read;
+    std::size_t units = total / 2;
+    if (units > 0 && vxq::host::IsHighSurrogate(buffer[units - 1])) --units;
+    write(std::u16string_view(buffer, units));
+    carriedBytes = total - units * 2;
+    std::memmove(bytes, bytes + units * 2, carriedBytes);
+  }
+  if (carriedBytes >= 2) write(std::u16string_view(buffer, 1));
+}
+
+}  // namespace
+
+int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) {
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  OwnedHandle readEnd, writeEnd;
+  OwnedHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
+                                         sizeof(WorkerState), nullptr));
+  if (!CreatePipe(readEnd.put(), writeEnd.put(), &inherited, kPipeBytes) ||
+      mapping.get() == nullptr)
+    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+  auto* state = static_cast<WorkerState*>(
+      MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
+  if (state == nullptr) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+
+  // The worker reads this process's standard input and writes both its
+  // standard streams to this process's standard error.
+  OwnedHandle input(InheritableCopy(GetStdHandle(STD_INPUT_HANDLE)));
+  OwnedHandle errors(InheritableCopy(GetStdHandle(STD_ERROR_HANDLE)));
+  WorkerRun run;
+  run.program = vxq::host::ProgramPath();
+  run.commandLine =
+      QuoteArgument(run.program) + u" worker " +
+      vxq::host::Ascii(std::to_string(reinterpret_cast<ULONG_PTR>(writeEnd.get())) + " " +
+                       std::to_string(reinterpret_cast<ULONG_PTR>(mapping.get())));
+  for (const std::u16string& arg : args) run.commandLine += u" " + QuoteArgument(arg);
+  run.startup.cb = sizeof run.startup;
+  run.startup.dwFlags = STARTF_USESTDHANDLES;
+  run.startup.hStdInput = input.get();
+  run.startup.hStdOutput = errors.get();
+  run.startup.hStdError = errors.get();
+  run.state = state;
+  run.timeoutSeconds = timeoutSeconds;
+
+  // The debug thread closes the write end once the worker has it.
+  run.outputWriteEnd = writeEnd.release();
+  // Windows gives a process its debugger starts the checking heap, under
+  // which a plug-in would not run as under a host; this keeps the usual one.
+  SetEnvironmentVariableW(L"_NO_DEBUG_HEAP", L"1");
+  OwnedHandle debugger(CreateThread(nullptr, 0, StartAndDebug, &run, 0, nullptr));
+  if (debugger.get() == nullptr) {
+    const DWORD error = GetLastError();
+    CloseHandle(run.outputWriteEnd);
+    UnmapViewOfFile(state);
+    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(error)}));
+  }
+  OutputTally tally;
+  DWORD writeError = ERROR_SUCCESS;
+  PumpOutput(readEnd.get(), run, tally, writeError);
+  WaitForSingleObject(debugger.get(), INFINITE);
+  input.Close();
+  errors.Close();
+
+  const bool finished = state->finished != 0 && run.exitCode == static_cast<DWORD>(state->status);
+  const bool inCall = state->inCall != 0;
+  const PluginCall lastCall = RecordedCall(*state);
+  UnmapViewOfFile(state);
+  if (!run.startError.empty()) return Refuse(run.startError);
+
+  // A write that failed fails the run, even when the worker was done by
+  // the time it did.
+  if (run.writeFailed) {
+    SetLastError(writeError);
+    return OutputFailed();
+  }
+  std::u16string message;
+  int status = kExitUsage;
+  switch (run.stop) {
+    case WorkerStop::kWriteFailed: return OutputFailed();
+    case WorkerStop::kCrashed: message = CrashedMessage(run.call, run.exception); break;
+    case WorkerStop::kThreadCrashed:
+      message = ThreadCrashedMessage(run.module, run.exception);
+      break;
+    case WorkerStop::kHostCrashed: message = HostCrashedMessage(run.exception); break;
+    case WorkerStop::kHung: message = HungMessage(run.call, timeoutSeconds); break;
+    case WorkerStop::kNone:
+      if (finished) return static_cast<int>(run.exitCode);
+      if (g_interrupted || run.exitCode == STATUS_CONTROL_C_EXIT) {
+        message = Say(Msg::kInterrupted);
+        status = UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
+      } else if (inCall)
+        message = EndedMessage(lastCall, run.exitCode);
+      else
+        message = EndedOutsideCallsMessage(run.exitCode);
+      break;
+  }
+  if (!message.empty()) Warn(message);
+  if (!tally.empty()) Warn(tally.StopsMessage());
+  return status;
+}
+
+}  // namespace vxqhost

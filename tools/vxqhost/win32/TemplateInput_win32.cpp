@@ -1,0 +1,114 @@
+#include "TemplateInput_win32.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "Console_win32.h"
+#include "Diagnostics_win32.h"
+#include "Messages.h"
+#include "PathText.h"
+#include "Paths_win32.h"
+
+namespace vxqhost {
+
+using vxq::host::Msg;
+using vxq::host::Say;
+
+namespace {
+
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Under Wine the files are opened by its server, a process of its own, so
+// that the names of this process's descriptors name the server's: standard
+// input by its Linux names is standard input, the other descriptors cannot
+// be reached by name at all (DescriptorNamed).
+}  // namespace
+
+bool OpenTemplate(const std::u16string& path, TemplateInput& input, std::u16string& error) {
+  if (UnderWine()) {
+    const vxq::host::Descriptor named = vxq::host::DescriptorNamed(path);
+    if (named == vxq::host::Descriptor::kStandardInput) return OpenStandardInput(input, error);
+    if (named == vxq::host::Descriptor::kOther) {
+      error = Say(Msg::kDescriptorByName, {path});
+      return false;
+    }
+  }
+  const std::u16string system = vxq::host::SystemPath(path);
+  if (vxq::host::KindOf(system) == vxq::host::PathKind::kFolder) {
+    error = Say(Msg::kTemplateIsFolder, {path});
+    return false;
+  }
+  // Shared for reading, writing and deleting: a file another program has
+  // open, even for writing, is still read.
+  input.handle = CreateFileW(vxq::host::W(system), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (input.handle == INVALID_HANDLE_VALUE) {
+    error = Say(Msg::kCannotOpenWhy, {path, SystemError(GetLastError())});
+    return false;
+  }
+  input.owned = true;
+  input.console = false;
+  return true;
+}
+
+bool OpenStandardInput(TemplateInput& input, std::u16string& error) {
+  input.handle = GetStdHandle(STD_INPUT_HANDLE);
+  if (input.handle == nullptr || input.handle == INVALID_HANDLE_VALUE) {
+    error = Say(Msg::kNoStandardInput);
+    return false;
+  }
+  input.owned = false;
+  input.console = IsConsole(input.handle);
+  return true;
+}
+
+TemplateInput::~TemplateInput() {
+  if (owned && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+}
+
+bool ReadPiece(TemplateInput& input, std::string& bytes, bool& end, std::u16string& error) {
+  bytes.clear();
+  end = false;
+  if (input.ended) {
+    end = true;
+    return true;
+  }
+  if (input.console) {
+    // Typed text arrives as UTF-16 already, handed on as its bytes; Ctrl+Z
+    // ends it, as in "copy con".
+    char16_t buffer[4096];
+    DWORD read = 0;
+    if (!ReadConsoleW(input.handle, buffer, 4096, &read, nullptr)) {
+      error = Say(Msg::kCannotBeRead, {SystemError(GetLastError())});
+      return false;
+    }
+    std::u16string_view piece(buffer, read);
+    const std::size_t stop = piece.find(u'\x1A');
+    if (read == 0 || stop != std::u16string_view::npos) input.ended = end = true;
+    piece = piece.substr(0, stop);
+    bytes.assign(reinterpret_cast<const char*>(piece.data()), piece.size() * sizeof(char16_t));
+    return true;
+  }
+  bytes.resize(65536);
+  DWORD read = 0;
+  if (!ReadFile(input.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+    const DWORD code = GetLastError();
+    bytes.clear();
+    if (code == ERROR_BROKEN_PIPE) {  // the writer is done
+      input.ended = end = true;
+      return true;
+    }
+    error = Say(Msg::kCannotBeRead, {SystemError(code)});
+    return false;
+  }
+  bytes.resize(read);
+  if (read == 0) input.ended = end = true;
+  return true;
+}
+
+}  // namespace vxqhost
