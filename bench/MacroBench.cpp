@@ -1,121 +1,178 @@
-// What one evaluation of a macro's parameters costs, beside two yardsticks:
+// What one evaluation of a macro's parameters costs (EvaluateMacro), beside
+// a yardstick that does the same work in one pass written for speed alone
+// (Yardstick.h): same texts, same clock reading (2 August 2007 at noon),
+// same Russian settings (dd.MM.yyyy, "."), same loop around both.
 //
-//   Floor     what no evaluation can skip: copying the parameter text into a
-//             buffer of its own and writing an answer of the same length;
-//   CLibrary  what a programmer would write by hand with the C library:
-//             strptime, timegm and a subtraction of seconds, the command
-//             compared after lower-casing, the answer printed with snprintf.
-//
-// Two steps of the evaluation are also timed alone (StripDatePart,
-// ReadDatePart).
-//
-// Every variant gets the same texts, the same fixed clock reading (2 August
-// 2007 at noon) and the Russian settings (dd.MM.yyyy, "."), and before timing
-// the hand-written one is checked to give the same answers as the plug-in.
+// Before it times anything, the program checks on a large table of texts,
+// clocks and settings that the yardstick answers or refuses exactly as the
+// plug-in does, and prints no figure when they differ anywhere.
 #include <benchmark/benchmark.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CommProc/CommProc.h"
 #include "CoreTestSupport.h"
+#include "MacroRows.h"
+#include "Yardstick.h"
 #include "runtime/DateReader.h"
 #include "vxqaevum/Macro.h"
 
 namespace {
 
-constexpr vxq::DateSettings kRussian{'.', vxq::DateOrder::DayMonthYear};
-constexpr vxq::LocalTime kNow{{2007, 8, 2}, 12, 0, 0, 0};
-
+using vxq::DateOrder;
+using vxq::DateSettings;
+using vxq::LocalTime;
 using vxqtest::AsciiLowerCase;
 
-std::optional<std::string> Plugin(std::string_view params) {
-  char buffer[64];
-  std::memcpy(buffer, params.data(), params.size());
-  vxq::MacroAnswer answer;
-  if (!vxq::EvaluateMacro(buffer, params.size(), kRussian, kNow, AsciiLowerCase, answer)) {
-    return std::nullopt;
+using vxq::bench::kNow;
+using vxq::bench::kRows;
+using vxq::bench::kRussian;
+using vxq::bench::Row;
+
+// ---- Agreement ----
+
+struct Checker {
+  std::size_t texts = 0, differences = 0;
+
+  void Check(std::string_view text, const DateSettings& settings, const LocalTime& now,
+             const vxq::bench::Today& today) {
+    ++texts;
+    char buffer[256];
+    if (text.size() > sizeof buffer) return;
+    std::memcpy(buffer, text.data(), text.size());
+    vxq::MacroAnswer answer;
+    const bool answered =
+        vxq::EvaluateMacro(buffer, text.size(), settings, now, AsciiLowerCase, answer);
+    char out[24];
+    const int length = vxq::bench::EvaluateYardstick(text.data(), text.size(), today, out);
+    const bool same =
+        answered ? length >= 0 && std::string_view(out, static_cast<std::size_t>(length)) ==
+                                      std::string_view(answer.text, answer.length)
+                 : length < 0;
+    if (same) return;
+    if (++differences <= 10) {
+      std::fprintf(stderr,
+                   "differs: \"%.*s\" at %04d-%02d-%02d %02d:%02d:%02d.%03d, separator '%c': "
+                   "plug-in %s \"%s\", yardstick %s \"%s\"\n",
+                   static_cast<int>(text.size()), text.data(), now.date.year, now.date.month,
+                   now.date.day, now.hour, now.minute, now.second, now.millisecond,
+                   settings.separator, answered ? "answers" : "refuses",
+                   answered ? answer.text : "", length >= 0 ? "answers" : "refuses",
+                   length >= 0 ? out : "");
+    }
   }
-  return std::string(answer.text, answer.length);
+};
+
+// The date `d`.`m`.`y` written in the forms the reader knows and some it
+// does not, in the order of `settings`, with separator `s`.
+void DateForms(int y, int m, int d, const DateSettings& settings, std::vector<std::string>& out) {
+  const std::string s(1, settings.separator);
+  const std::string dd = std::to_string(d), mm = std::to_string(m);
+  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  auto ordered = [&](const std::string& day, const std::string& month, const std::string& year) {
+    switch (settings.order) {
+      case DateOrder::DayMonthYear: return day + s + month + s + year;
+      case DateOrder::MonthDayYear: return month + s + day + s + year;
+      case DateOrder::YearMonthDay: return year + s + month + s + day;
+    }
+    return std::string();
+  };
+  const std::string year = std::to_string(y);
+  out.push_back(ordered(two(d), two(m), year));
+  out.push_back(ordered(dd, mm, year));
+  out.push_back(ordered(two(d), two(m), two(y % 100)));
+  out.push_back(ordered(dd, mm, std::to_string(y % 10)));
+  out.push_back(ordered(two(d), two(m), "0" + two(y % 100)));
+  out.push_back(ordered(two(d), two(m), "000" + year));
+  out.push_back(ordered(two(d), two(m), year) + s);
+  out.push_back(ordered(" " + two(d), two(m) + " ", year.substr(0, 1) + " " + year.substr(1)));
+  out.push_back(settings.order == DateOrder::DayMonthYear ? dd + s + mm : mm + s + dd);
+  out.push_back(settings.order == DateOrder::DayMonthYear ? two(d) + s + two(m) + s
+                                                          : two(m) + s + two(d) + s);
 }
 
-// ---- The C library by hand ----
+constexpr std::string_view kCommands[] = {
+    "days",      "daysleft", "left", "leftex",    "DAYS", "DaysLeft", "lEfT",  " left ex ",
+    "days#tail", "dayz",     "",     "daysleftx", "d",    "leftex#",  "left\t"};
 
-const char* RussianDayWord(long count) {
-  if (count % 100 >= 11 && count % 100 <= 14) return "\xE4\xED\xE5\xE9";  // "дней"
-  switch (count % 10) {
-    case 1: return "\xE4\xE5\xED\xFC";  // "день"
-    case 2:
-    case 3:
-    case 4: return "\xE4\xED\xFF";  // "дня"
-    default: return "\xE4\xED\xE5\xE9";
+bool SameAnswers() {
+  const DateSettings settings[] = {kRussian,
+                                   {'/', DateOrder::MonthDayYear},
+                                   {'-', DateOrder::YearMonthDay},
+                                   {'\xE4', DateOrder::DayMonthYear},
+                                   {' ', DateOrder::DayMonthYear},
+                                   {'#', DateOrder::MonthDayYear}};
+  const LocalTime clocks[] = {kNow,
+                              {{2000, 2, 29}, 0, 0, 0, 0},
+                              {{9999, 12, 31}, 23, 59, 59, 999},
+                              {{9999, 12, 31}, 0, 0, 0, 0},
+                              {{1601, 1, 1}, 0, 0, 0, 1},
+                              {{2024, 12, 31}, 23, 59, 59, 999},
+                              {{2049, 6, 15}, 0, 0, 0, 0}};
+  const int years[] = {1, 99, 1900, 1983, 1984, 2000, 2007, 2024, 2100, 9999};
+  Checker checker;
+  std::vector<std::string> forms;
+
+  // Every count's day word, through "left" from day 1 of the years 1.
+  {
+    const LocalTime epoch{{1, 1, 1}, 0, 0, 0, 0};
+    const vxq::bench::Today today = vxq::bench::TodayOf(epoch, kRussian);
+    for (int y = 1; y <= 9999; ++y) {
+      for (int m = 1; m <= 12; ++m) {
+        for (int d = 1; d <= vxq::DaysInMonth(y, m); ++d) {
+          const std::string text = std::to_string(d) + "." + std::to_string(m) + "." +
+                                   std::string(y < 1000 ? 1 : 0, '0') + std::to_string(y) +
+                                   "#leftex";
+          checker.Check(text, kRussian, epoch, today);
+        }
+      }
+    }
   }
-}
-
-// Seconds of 00:00 UTC of a date, or -1 when timegm had to move it (31.02).
-time_t MidnightOf(int year, int month, int day) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  const time_t t = timegm(&tm);
-  if (tm.tm_mday != day || tm.tm_mon != month - 1) return -1;
-  return t;
-}
-
-// Writes the answer to `out` (at least 24 bytes); false when refused.
-bool CLibrary(const char* params, std::size_t length, char* out) {
-  char buffer[64];
-  std::memcpy(buffer, params, length);
-  buffer[length] = '\0';
-  char* command = std::strchr(buffer, '#');
-  if (!command) return false;
-  *command++ = '\0';
-  if (char* end = std::strchr(command, '#')) *end = '\0';
-  for (char* c = command; *c; ++c) *c = static_cast<char>(std::tolower(*c));
-
-  std::tm date{};
-  const char* rest = strptime(buffer, "%d.%m.%Y", &date);
-  if (!rest || *rest != '\0') return false;
-  const int year = date.tm_year + 1900, month = date.tm_mon + 1, day = date.tm_mday;
-  const time_t start = MidnightOf(year, month, day);
-  if (start == -1) return false;
-
-  std::tm clock{};
-  clock.tm_year = kNow.date.year - 1900;
-  clock.tm_mon = kNow.date.month - 1;
-  clock.tm_mday = kNow.date.day;
-  clock.tm_hour = kNow.hour;
-  const time_t now = timegm(&clock);
-  const time_t today = now - now % 86400;
-
-  long count;
-  bool withWord = true;
-  if (std::strcmp(command, "days") == 0) {
-    count = start > today ? 0 : static_cast<long>((today - start) / 86400);
-  } else if (std::strcmp(command, "daysleft") == 0) {
-    const bool passed =
-        clock.tm_mon + 1 > month || (clock.tm_mon + 1 == month && clock.tm_mday > day);
-    const time_t next = MidnightOf(clock.tm_year + 1900 + (passed ? 1 : 0), month, day);
-    if (next == -1) return false;
-    count = static_cast<long>((next > now ? next - now : now - next) / 86400);
-  } else if (std::strcmp(command, "left") == 0 || std::strcmp(command, "leftex") == 0) {
-    count = now >= start ? 0 : static_cast<long>((start - now) / 86400);
-    withWord = command[4] == 'e';
-  } else {
-    return false;
+  for (const DateSettings& setting : settings) {
+    for (const LocalTime& now : clocks) {
+      const vxq::bench::Today today = vxq::bench::TodayOf(now, setting);
+      for (const int y : years) {
+        for (int m = 0; m <= 13; ++m) {
+          for (int d = 0; d <= 32; ++d) {
+            forms.clear();
+            DateForms(y, m, d, setting, forms);
+            for (const std::string& form : forms) {
+              for (const std::string_view command : kCommands) {
+                checker.Check(form + "#" + std::string(command), setting, now, today);
+              }
+            }
+          }
+        }
+      }
+      // Mutations of canonical texts: each byte replaced, dropped or doubled.
+      const std::string canonical[] = {"19.08.1983#days",  "29.02.1984#daysleft",
+                                       "01/02/2030#left",  "2030-02-01#leftex",
+                                       "19.08.83.#DAYS#x", "1.1#days"};
+      const char replacements[] = {'0', '1', '9', '.', '/', '-', '#', ' ', 'a', 'A', '\t', '\xE4'};
+      for (const std::string& text : canonical) {
+        checker.Check(text, setting, now, today);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+          for (const char r : replacements) {
+            std::string changed = text;
+            changed[i] = r;
+            checker.Check(changed, setting, now, today);
+            changed = text;
+            changed.insert(i, 1, r);
+            checker.Check(changed, setting, now, today);
+          }
+          checker.Check(text.substr(0, i) + text.substr(i + 1), setting, now, today);
+          checker.Check(text.substr(0, i + 1) + text.substr(i), setting, now, today);
+        }
+      }
+    }
   }
-  if (withWord) {
-    std::snprintf(out, 24, "%ld %s", count, RussianDayWord(count));
-  } else {
-    std::snprintf(out, 24, "%ld", count);
-  }
-  return true;
+  std::fprintf(stderr, "agreement: %zu texts, %zu differences\n", checker.texts,
+               checker.differences);
+  return checker.differences == 0;
 }
 
 // ---- The benchmarks ----
@@ -133,84 +190,32 @@ void Evaluate(benchmark::State& state, std::string_view params) {
   }
 }
 
-void Floor(benchmark::State& state, std::string_view params) {
-  static constexpr std::string_view kAnswer = "8749 \xE4\xED\xE5\xE9";  // "8749 дней"
+// The same loop; the clock's and the settings' part computed once, outside.
+void Yardstick(benchmark::State& state, std::string_view params) {
   char buffer[64];
-  vxq::MacroAnswer answer;
+  char out[24];
+  const vxq::bench::Today today = vxq::bench::TodayOf(kNow, kRussian);
   for (auto _ : state) {
     std::memcpy(buffer, params.data(), params.size());
     benchmark::DoNotOptimize(buffer);
-    std::memcpy(answer.text, kAnswer.data(), kAnswer.size() + 1);
-    answer.length = kAnswer.size();
-    benchmark::DoNotOptimize(answer);
-  }
-}
-
-void CLibraryByHand(benchmark::State& state, std::string_view params) {
-  char out[24];
-  for (auto _ : state) {
-    const bool answered = CLibrary(params.data(), params.size(), out);
-    benchmark::DoNotOptimize(answered);
+    const int length = vxq::bench::EvaluateYardstick(buffer, params.size(), today, out);
+    benchmark::DoNotOptimize(length);
     benchmark::DoNotOptimize(out);
   }
-}
-
-// Two steps alone, to show where an evaluation's time goes: removing the
-// spaces from the date part, and reading it.
-void StripDatePart(benchmark::State& state) {
-  constexpr std::string_view kDatePart = "19.08.1983";
-  char buffer[16];
-  for (auto _ : state) {
-    std::memcpy(buffer, kDatePart.data(), kDatePart.size());
-    benchmark::DoNotOptimize(buffer);
-    benchmark::DoNotOptimize(vxq::StripChars({buffer, kDatePart.size()}, " ", buffer));
-  }
-}
-BENCHMARK(StripDatePart);
-
-void ReadDatePart(benchmark::State& state) {
-  std::string_view text = "19.08.1983";
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(text);
-    benchmark::DoNotOptimize(vxq::ReadDate(text, kRussian, kNow.date.year));
-  }
-}
-BENCHMARK(ReadDatePart);
-
-constexpr std::string_view kTexts[] = {
-    "19.08.1983#days",      // answers "8749 дней"
-    "29.02.1984#daysleft",  // answers "210 дней"
-    "31.02.2000#days",      // refused: no such date
-    "19-08-1983#days",      // refused at the first separator
-};
-
-// The hand-written evaluation must answer as the plug-in does, or its
-// figures mean nothing.
-bool SameAnswers() {
-  for (const std::string_view text : kTexts) {
-    char out[24];
-    const std::optional<std::string> byHand =
-        CLibrary(text.data(), text.size(), out) ? std::optional<std::string>(out) : std::nullopt;
-    if (byHand != Plugin(text)) {
-      std::fprintf(stderr, "the C library version answers \"%.*s\" differently\n",
-                   static_cast<int>(text.size()), text.data());
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!SameAnswers()) return 1;
-  const char* names[] = {"days", "daysleft", "refused_date", "refused_separator"};
-  for (std::size_t i = 0; i < std::size(kTexts); ++i) {
-    const std::string_view text = kTexts[i];
-    benchmark::RegisterBenchmark((std::string("Evaluate/") + names[i]).c_str(), Evaluate, text);
-    benchmark::RegisterBenchmark((std::string("Floor/") + names[i]).c_str(), Floor, text);
-    benchmark::RegisterBenchmark((std::string("CLibrary/") + names[i]).c_str(), CLibraryByHand,
-                                 text);
+  if (!SameAnswers()) {
+    std::fprintf(stderr, "the yardstick and the plug-in differ: no figures\n");
+    return 1;
+  }
+  for (const Row& row : kRows) {
+    benchmark::RegisterBenchmark((std::string("Evaluate/") + row.name).c_str(), Evaluate,
+                                 row.params);
+    benchmark::RegisterBenchmark((std::string("Yardstick/") + row.name).c_str(), Yardstick,
+                                 row.params);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

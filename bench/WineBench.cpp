@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   for (int s = 0; s < 2; ++s)
     std::printf("%-34s %10.0f calls/s  %7.1f ns/call%s\n", subjects[s].name, calls / best[s],
                 best[s] / calls * 1e9, failures[s] ? "  (some calls failed!)" : "");
-  std::printf("ratio module/floor: %.2f (goal: at most 1.5)\n", best[0] / best[1]);
+  std::printf("ratio module/floor: %.2f (goal: at most 1.2)\n", best[0] / best[1]);
 
   // For comparison only: a refused request and the other counting command.
   const Subject others[] = {
@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     QueryPerformanceCounter(&start);
     for (int i = 0; i < kLoads; ++i) {
       vxq::host::Plugin loaded;
-      if (!vxq::host::LoadPlugin(vxq::host::W(vxq::host::PathBesideProgram(u"vxqaevum.vxq")), loaded))
+      if (!vxq::host::LoadPlugin(vxq::host::W(vxq::host::PathBesideProgram(u"vxqaevum.vxq")),
+                                 loaded))
         return 1;
       vxq::host::UnloadPlugin(loaded);
     }

@@ -8,23 +8,31 @@ namespace vxq {
 
 static_assert(sizeof(VXQ_WideChar) == sizeof(WCHAR), "UTF-16 units on both sides");
 
-VXQ_WideChar* NewWideText(const char* text) noexcept {
-  if (text == nullptr) text = "";
-  // n: the UTF-16 units of the text, its terminating NUL counted.
-  const int n = MultiByteToWideChar(kOwnTextCodePage, 0, text, -1, nullptr, 0);
-  if (n <= 0) return nullptr;
+VXQ_WideChar* NewWideText(const char* text, std::size_t length) noexcept {
+  // Windows-1251 is a one-byte code page: every byte is one UTF-16 unit, so
+  // the size is known without a first conversion that only measures. n: the
+  // units of the text, its terminating NUL counted.
+  if (length > 0x7FFFFFF0) return nullptr;
+  const int n = static_cast<int>(length) + 1;
   // One unit more than the text needs: the block always ends in two zero
   // units, whatever the conversion wrote.
   auto* const block =
       static_cast<WCHAR*>(AllocatePluginBlock((static_cast<std::size_t>(n) + 1) * sizeof(WCHAR)));
   if (block == nullptr) return nullptr;
-  const int m = MultiByteToWideChar(kOwnTextCodePage, 0, text, -1, block, n);
+  const int m = MultiByteToWideChar(kOwnTextCodePage, 0, text, n, block, n);
   block[m > 0 ? m : 0] = L'\0';
   if (m <= 0) {
     FreePluginBlock(block);
     return nullptr;
   }
   return reinterpret_cast<VXQ_WideChar*>(block);
+}
+
+VXQ_WideChar* NewWideText(const char* text) noexcept {
+  if (text == nullptr) text = "";
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  return NewWideText(text, length);
 }
 
 VXQ_WideChar* NewWideTextIf(const char* text, bool wanted) noexcept {
@@ -42,8 +50,8 @@ bool ReadHostText(const VXQ_WideChar* source, HostText& out) noexcept {
 
   const auto* const wide = reinterpret_cast<const WCHAR*>(source);
   // Most parameter texts are short: try the record's own room first.
-  int written =
-      WideCharToMultiByte(CP_ACP, 0, wide, -1, out.shortText, sizeof out.shortText, nullptr, nullptr);
+  int written = WideCharToMultiByte(CP_ACP, 0, wide, -1, out.shortText, sizeof out.shortText,
+                                    nullptr, nullptr);
   if (written == 0) {
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
     const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);

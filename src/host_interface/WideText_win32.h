@@ -30,6 +30,10 @@ inline constexpr unsigned kOwnTextCodePage = 1251;
 // no room. A text of n bytes gives n + 1 units and a block of n + 2.
 VXQ_WideChar* NewWideText(const char* text) noexcept;
 
+// The same for a text whose length is known: `text[0..length)` followed by
+// its NUL.
+VXQ_WideChar* NewWideText(const char* text, std::size_t length) noexcept;
+
 // `NewWideText(text)` when `wanted`, null otherwise.
 VXQ_WideChar* NewWideTextIf(const char* text, bool wanted) noexcept;
 

@@ -23,10 +23,4 @@ char DateSeparatorOf(std::string_view dateSeparator) noexcept {
   return dateSeparator.size() == 1 ? dateSeparator[0] : '/';
 }
 
-std::optional<CivilDate> ReadDate(std::string_view text, const DateSettings& settings,
-                                  int currentYear) noexcept {
-  return ReadDateThen(text, settings, currentYear,
-                      [](const CivilDate& date, bool) noexcept { return IsValidDate(date); });
-}
-
 }  // namespace vxq

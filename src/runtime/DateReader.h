@@ -52,12 +52,6 @@ char DateSeparatorOf(std::string_view dateSeparator) noexcept;
 // The settings that stand when the locale gives none: "/" and "m/d/yy".
 inline constexpr DateSettings kFallbackDateSettings{'/', DateOrder::MonthDayYear};
 
-// Reads `text` (no spaces) as a date. `currentYear`, from the local clock,
-// supplies the year of the two-number form and places two-digit years.
-// Returns nothing when the text is not a valid date in one of the forms above.
-std::optional<CivilDate> ReadDate(std::string_view text, const DateSettings& settings,
-                                  int currentYear) noexcept;
-
 // The reader itself, for ReadDate and for a reader that wants to say why a
 // text was refused. It reads `text` in the forms above and hands the date,
 // before any check that it exists, to `accept` together with whether its
@@ -160,6 +154,17 @@ std::optional<CivilDate> ReadDateThen(std::string_view text, const DateSettings&
   }
   if (!accept(date, windowed)) return std::nullopt;
   return date;
+}
+
+// Reads `text` (no spaces) as a date. `currentYear`, from the local clock,
+// supplies the year of the two-number form and places two-digit years.
+// Returns nothing when the text is not a valid date in one of the forms above.
+inline std::optional<CivilDate> ReadDate(std::string_view text, const DateSettings& settings,
+                                         int currentYear) noexcept {
+  // Defined here with the reader, so that an evaluation compiles it into its
+  // own body and never hands the date back through memory.
+  return ReadDateThen(text, settings, currentYear,
+                      [](const CivilDate& date, bool) noexcept { return IsValidDate(date); });
 }
 
 }  // namespace vxq

@@ -44,7 +44,7 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void* /*Rese
   vxq::ReleaseHostText(params);
   if (!answered) return VXQ_FAILED;
 
-  VXQ_WideChar* const out = vxq::NewWideText(answer.text);
+  VXQ_WideChar* const out = vxq::NewWideText(answer.text, answer.length);
   if (out == nullptr) return VXQ_FAILED;  // OutData stays as the host set it
   Data->OutData = out;
   return VXQ_OK;

@@ -20,7 +20,11 @@ void WriteAnswer(std::int32_t count, bool withWord, MacroAnswer& answer) noexcep
   if (withWord) {
     const std::string_view word = DayWord(count);
     *p++ = ' ';
-    std::memcpy(p, word.data(), word.size());
+    // Four bytes whatever the word: the three-letter one is followed by its
+    // literal's NUL, and the answer has room for them. A copy of a fixed
+    // length is a single move; the length then says where the word ends.
+    static_assert(kDayWordOne.size() == 4 && kDayWordFew.size() == 3 && kDayWordMany.size() == 4);
+    std::memcpy(p, word.data(), 4);
     p += word.size();
   }
   *p = '\0';
