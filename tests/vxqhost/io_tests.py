@@ -46,13 +46,11 @@ def expect(faults, name, done, status, stdout=None, stderr=None):
 
 def wrapper_wine(wrapper):
     """The environment of a Windows program in ./vxq's own Wine prefix (one
-    server, so that the two programs see each other's open files), under
-    the locale the wrapper gives the host by default."""
+    server, so that the two programs see each other's open files): the Wine
+    environment ctest hands the tests (scripts/setup.sh makes it, the user
+    locale the wrapper runs the host under included) with that prefix."""
     repo = pathlib.Path(wrapper).resolve().parent
-    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
-    env.update(WINEPREFIX=str(repo / "build" / "vxq-wine"), WINEARCH="win32", WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=", LOCPATH=str(repo / "build" / "mingw" / "locale"),
-               LANG="ru_RU.UTF-8", LC_CTYPE="ru_RU.UTF-8", LC_MESSAGES="ru_RU.UTF-8")
+    env = dict(os.environ, WINEPREFIX=str(repo / "build" / "vxq-wine"))
     env.pop("DISPLAY", None)
     return env
 

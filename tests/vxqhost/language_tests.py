@@ -108,17 +108,11 @@ def run_in_terminal(args, env, answer_enter):
 def check_alone(wrapper, folder):
     host = folder.parent.parent / "vxqhost.exe"
     probe = folder / "console_processes.exe"
+    # The tests' own Wine environment as ctest hands it: its locale stays
+    # the user locale (so that Wine does not rewrite the prefix's user
+    # settings under the other tests' feet), backed by the data of C.UTF-8
+    # (LOCPATH), so that Wine writes the console to the terminal as UTF-8.
     env = {k: v for k, v in os.environ.items() if k not in ("VXQ_HOST_NAME", "DISPLAY")}
-    # The locale stays the tests' own (ru_RU, so that Wine does not rewrite
-    # the prefix's user settings under the other tests' feet); glibc is
-    # given the name for the data of C.UTF-8, as ./vxq does, so that Wine
-    # writes the console to the terminal as UTF-8.
-    locales = folder / "locale"
-    locales.mkdir(exist_ok=True)
-    name = env.get("LC_ALL") or "ru_RU.UTF-8"
-    if not (locales / name).exists():
-        (locales / name).symlink_to("/usr/lib/locale/C.utf8")
-    env.update(LC_ALL=name, LOCPATH=str(locales))
     failures = []
     # The condition: wine gives a program run from a terminal a console of
     # its own; run by cmd, the two share one.

@@ -37,7 +37,9 @@ AT = ["--at", "2007-08-02 12:00"]
 MACRO = "x %extrn(aevum, 19.08.1983#days)"
 ANSWER = "x 8749 дней"
 CLONE = "Мои проекты/vxq"
-WINE_SETTINGS = {"WINEARCH": "win32", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+# Wine's own settings as ctest hands them to the tests (scripts/setup.sh
+# makes them), for the prefixes these tests make by hand.
+WINE_SETTINGS = {name: os.environ[name] for name in ("WINEARCH", "WINEDEBUG", "WINEDLLOVERRIDES")}
 
 
 def user_environment():
