@@ -39,8 +39,11 @@ inline constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 inline constexpr int kFirstYear = 1;
 inline constexpr int kLastYear = 9999;
 
+// Divisible by 4, and by 400 when by 100. Among multiples of 4, those of
+// 100 are those of 25, and those of 400 are those of 16: two masks and one
+// division by a constant in place of three.
 constexpr bool IsLeapYear(int year) noexcept {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return (year & 3) == 0 && (year % 25 != 0 || (year & 15) == 0);
 }
 
 // Length of `month` in [1:12] of `year`.
@@ -52,8 +55,10 @@ constexpr int DaysInMonth(int year, int month) noexcept {
 // True when the date exists: year 1 to 9999, month 1 to 12, day 1 to the
 // month's length. 31 February is refused, never rolled over into March.
 constexpr bool IsValidDate(const CivilDate& date) noexcept {
-  return date.year >= kFirstYear && date.year <= kLastYear && date.month >= 1 && date.month <= 12 &&
-         date.day >= 1 && date.day <= DaysInMonth(date.year, date.month);
+  // Each range as one unsigned comparison: below its start wraps around.
+  return static_cast<unsigned>(date.year - kFirstYear) <= unsigned{kLastYear - kFirstYear} &&
+         static_cast<unsigned>(date.month - 1) < 12u && date.day >= 1 &&
+         date.day <= DaysInMonth(date.year, date.month);
 }
 
 // Day of the year, counted from 1 on 1 January. Precondition: valid date.
@@ -70,8 +75,12 @@ constexpr int DayOfYear(const CivilDate& date) noexcept {
 // year, less 693594, the day number 1 January 0001 would have without the
 // shift that puts 30 December 1899 at 0.
 constexpr std::int32_t DayNumber(const CivilDate& date) noexcept {
-  const std::int32_t i = date.year - 1;                                   // [0:9998]
-  return 365 * i + i / 4 - i / 100 + i / 400 + DayOfYear(date) - 693594;  // [-693593:2958465]
+  // Unsigned: the divisions by constants need no correction for negative
+  // numbers, and i / 400 is (i / 100) / 4.
+  const auto i = static_cast<std::uint32_t>(date.year - 1);  // [0:9998]
+  const std::uint32_t hundreds = i / 100;
+  const auto days = static_cast<std::int32_t>(365 * i + i / 4 - hundreds + hundreds / 4);
+  return days + DayOfYear(date) - 693594;  // [-693593:2958465]
 }
 
 // Milliseconds since 00:00 of the reading's own day, in [0:86'399'999].

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -66,20 +67,36 @@ struct WrittenNumber {
   std::size_t digits;  // leading zeros included
 };
 
-inline bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-// Reads a number at `pos`, advancing it. Digits are taken while the value is
-// below 1000, so a fifth significant digit stays unread and the caller then
-// finds it where a separator or the end must be.
+// Reads a number at `pos`, advancing it past its digits.
+//
+// The value is read from the left while it is below 1000, so a run of
+// digits with a fifth significant digit cannot be read: that digit would be
+// left unread, where a separator or the end must come. Here the whole run is
+// taken and such a run refused at once, which ends the same way: the text
+// is not a date. (A locale whose separator is a digit reads no date either
+// way: only a number of 1000 or more stops before a digit, and no date has
+// a day or month that large.)
 inline std::optional<WrittenNumber> ReadNumber(std::string_view text, std::size_t& pos) noexcept {
-  WrittenNumber number{0, 0};
-  while (pos < text.size() && IsDigit(text[pos]) && number.value < 1000) {
-    number.value = number.value * 10 + (text[pos] - '0');
-    ++number.digits;
+  const std::size_t start = pos;
+  std::uint32_t value = 0;
+  while (pos < text.size()) {
+    // One comparison for both ends of the digits: below '0' wraps around.
+    const unsigned digit = static_cast<unsigned char>(text[pos]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = value * 10 + digit;  // exact up to nine digits
     ++pos;
   }
-  if (number.digits == 0) return std::nullopt;
-  return number;
+  const std::size_t digits = pos - start;
+  if (digits == 0) return std::nullopt;
+  if (digits > 9) {
+    // Leading zeros make runs this long; read again, as far as it matters.
+    value = 0;
+    for (std::size_t at = start; at < pos && value < 10000; ++at) {
+      value = value * 10 + static_cast<unsigned char>(text[at]) - unsigned{'0'};
+    }
+  }
+  if (value >= 10000) return std::nullopt;  // a fifth significant digit
+  return WrittenNumber{static_cast<int>(value), digits};
 }
 
 inline bool ReadSeparator(std::string_view text, std::size_t& pos, char separator) noexcept {
@@ -110,43 +127,39 @@ std::optional<CivilDate> ReadDateThen(std::string_view text, const DateSettings&
   using namespace date_reader_detail;
   const char sep = settings.separator;
   std::size_t pos = 0;
-  WrittenNumber numbers[3];
-  std::size_t count = 0;
 
   // number, separator, number; then the end, or separator, number and at
   // most one more separator before the end.
-  auto first = ReadNumber(text, pos);
+  const auto first = ReadNumber(text, pos);
   if (!first || !ReadSeparator(text, pos, sep)) return std::nullopt;
-  auto second = ReadNumber(text, pos);
+  const auto second = ReadNumber(text, pos);
   if (!second) return std::nullopt;
-  numbers[count++] = *first;
-  numbers[count++] = *second;
+  std::optional<WrittenNumber> third;
   if (ReadSeparator(text, pos, sep)) {
-    auto third = ReadNumber(text, pos);
+    third = ReadNumber(text, pos);
     if (!third) return std::nullopt;
-    numbers[count++] = *third;
     ReadSeparator(text, pos, sep);
   }
   if (pos != text.size()) return std::nullopt;
 
   CivilDate date{};
   bool windowed = false;
-  if (count == 2) {
+  if (!third) {
     const bool dayFirst = settings.order == DateOrder::DayMonthYear;
     date.year = currentYear;
-    date.day = numbers[dayFirst ? 0 : 1].value;
-    date.month = numbers[dayFirst ? 1 : 0].value;
+    date.day = (dayFirst ? first : second)->value;
+    date.month = (dayFirst ? second : first)->value;
   } else {
     WrittenNumber year{};
     switch (settings.order) {
       case DateOrder::DayMonthYear:
-        date.day = numbers[0].value, date.month = numbers[1].value, year = numbers[2];
+        date.day = first->value, date.month = second->value, year = *third;
         break;
       case DateOrder::MonthDayYear:
-        date.month = numbers[0].value, date.day = numbers[1].value, year = numbers[2];
+        date.month = first->value, date.day = second->value, year = *third;
         break;
       case DateOrder::YearMonthDay:
-        year = numbers[0], date.month = numbers[1].value, date.day = numbers[2].value;
+        year = *first, date.month = second->value, date.day = third->value;
         break;
     }
     windowed = year.digits <= 2;

@@ -1,6 +1,8 @@
 #include "Macro.h"
 
-#include <charconv>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -14,9 +16,37 @@ namespace {
 // one cannot match whatever its letters.
 constexpr std::size_t kLongestCommand = 8;
 
+// The hundred pairs of decimal digits, each as two bytes of a 16-bit number:
+// the tens at the lower place, where the processor stores the first byte.
+inline constexpr auto kDigitPairs = [] {
+  std::array<std::uint16_t, 100> pairs{};
+  for (std::size_t n = 0; n < pairs.size(); ++n) {
+    pairs[n] = static_cast<std::uint16_t>(('0' + n / 10) | ('0' + n % 10) << 8);
+  }
+  return pairs;
+}();
+
 void WriteAnswer(std::int32_t count, bool withWord, MacroAnswer& answer) noexcept {
-  char* const end = answer.text + sizeof answer.text - 1;  // room for the NUL
-  char* p = std::to_chars(answer.text, end, count).ptr;    // counts are at most 7 digits
+  static_assert(std::endian::native == std::endian::little);
+  // Counts are never negative and have at most seven digits: they are put
+  // together in one eight-byte number, two digits at a time from the last,
+  // each pair added at the lowest places and moving up those after it in
+  // the text, so that the first digit ends lowest, where the text starts.
+  // One store then writes them all.
+  auto rest = static_cast<std::uint32_t>(count);
+  std::uint64_t digits = 0;
+  std::size_t length = 0;
+  for (; rest >= 100; rest /= 100, length += 2) digits = digits << 16 | kDigitPairs[rest % 100];
+  if (rest >= 10) {
+    digits = digits << 16 | kDigitPairs[rest];
+    length += 2;
+  } else {
+    digits = digits << 8 | ('0' + rest);
+    length += 1;
+  }
+  static_assert(sizeof answer.text >= 8 + 1 + 4 + 1);
+  std::memcpy(answer.text, &digits, sizeof digits);
+  char* p = answer.text + length;
   if (withWord) {
     const std::string_view word = DayWord(count);
     *p++ = ' ';
@@ -38,27 +68,42 @@ char* Within(char* buffer, std::string_view part) noexcept {
 
 }  // namespace
 
-bool EvaluateMacro(char* params, std::size_t length, const DateSettings& settings,
-                   const LocalTime& now, LowerCaseFn lowerCase, MacroAnswer& answer) noexcept {
-  constexpr std::string_view kSpace = " ";
-  static_assert(kSpace == kRemovedChars);
+// Every procedure is compiled into the evaluation (flatten): the texts and
+// the date stay in registers, nothing goes back through memory, and today's
+// day number is worked out once.
+[[gnu::flatten]] bool EvaluateMacro(char* params, std::size_t length, const DateSettings& settings,
+                                    const LocalTime& now, LowerCaseFn lowerCase,
+                                    MacroAnswer& answer) noexcept {
+  static_assert(kRemovedChars == " ");
+  constexpr char kSpace = kRemovedChars[0];
   std::string_view rest{params, length};
 
   // Both parts are stripped in place: each token is a stretch of `params`
-  // that no later step reads again.
-  const std::string_view datePart = CutToken(rest, '#');
-  const std::string_view dateText = StripChars(datePart, kSpace, Within(params, datePart));
+  // that no later step reads again. Each cut notes where the first space of
+  // its part stands, so that the stripping needs no look of its own to find
+  // it.
+  std::size_t spaceAt = 0;
+  const std::string_view datePart = CutToken(rest, '#', kSpace, spaceAt);
+  const std::string_view dateText =
+      StripChars(datePart, kRemovedChars, Within(params, datePart), spaceAt);
   const std::optional<CivilDate> date = ReadDate(dateText, settings, now.date.year);
   if (!date) return false;
 
-  const std::string_view commandPart = CutToken(rest, '#');
+  const std::string_view commandPart = CutToken(rest, '#', kSpace, spaceAt);
   char* const commandBuffer = Within(params, commandPart);
-  const std::string_view command = StripChars(commandPart, kSpace, commandBuffer);
+  const std::string_view command = StripChars(commandPart, kRemovedChars, commandBuffer, spaceAt);
   if (command.empty() || command.size() > kLongestCommand) return false;
-  lowerCase(commandBuffer, command.size());
 
-  const std::optional<Command> which = CommandOf(command);
-  if (!which) return false;
+  // Lower-casing leaves lower-case ASCII letters as they are in every code
+  // page, so a command that already names one of the words names it after
+  // the lower-casing too: the code page's lower-casing is asked only for a
+  // command that does not match as written.
+  std::optional<Command> which = CommandOf(command);
+  if (!which) {
+    lowerCase(commandBuffer, command.size());
+    which = CommandOf(command);
+    if (!which) return false;
+  }
   switch (*which) {
     case Command::Days: WriteAnswer(DaysLived(*date, now), true, answer); return true;
     case Command::DaysLeft: {
