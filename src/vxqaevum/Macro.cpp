@@ -61,6 +61,26 @@ void WriteAnswer(std::int32_t count, bool withWord, MacroAnswer& answer) noexcep
   answer.length = static_cast<std::size_t>(p - answer.text);
 }
 
+// Whether the code page's lower-casing may change `text`: it holds a
+// capital or a byte above 0x7F. A machine word of bytes at a time: with no
+// high bit set, adding 0x3F to every byte sets it in those from 'A' up and
+// adding 0x25 in those from 'Z' + 1 up, and no sum carries into the next
+// byte.
+bool MayChangeCase(std::string_view text) noexcept {
+  using comm_proc_detail::kWordBytes;
+  using Word = comm_proc_detail::Word;
+  constexpr Word kOnes = ~Word{0} / 0xFF;
+  constexpr Word kHighs = kOnes << 7;
+  for (std::size_t at = 0; at < text.size(); at += kWordBytes) {
+    const std::size_t size = text.size() - at < kWordBytes ? text.size() - at : kWordBytes;
+    // The places above a short text hold 0 or copies of its bytes.
+    const Word word = comm_proc_detail::ShortTextWord(text.data() + at, size);
+    if ((word & kHighs) != 0) return true;
+    if (((word + kOnes * 0x3F) & ~(word + kOnes * 0x25) & kHighs) != 0) return true;
+  }
+  return false;
+}
+
 // The writable characters of `buffer` that a view into it names.
 char* Within(char* buffer, std::string_view part) noexcept {
   return buffer + (part.data() - buffer);
@@ -94,12 +114,14 @@ char* Within(char* buffer, std::string_view part) noexcept {
   const std::string_view command = StripChars(commandPart, kRemovedChars, commandBuffer, spaceAt);
   if (command.empty() || command.size() > kLongestCommand) return false;
 
-  // Lower-casing leaves lower-case ASCII letters as they are in every code
-  // page, so a command that already names one of the words names it after
-  // the lower-casing too: the code page's lower-casing is asked only for a
-  // command that does not match as written.
+  // Lower-casing changes only capitals and bytes above 0x7F (below 0x80
+  // every code page is ASCII), so a command that already names one of the
+  // words names it after the lower-casing too, and one without such a byte
+  // stays as it is: the code page's lower-casing, a system call, is asked
+  // only for a command that can change and does not match as written.
   std::optional<Command> which = CommandOf(command);
   if (!which) {
+    if (!MayChangeCase(command)) return false;
     lowerCase(commandBuffer, command.size());
     which = CommandOf(command);
     if (!which) return false;

@@ -26,9 +26,10 @@
 namespace vxq {
 
 // Lower-cases `length` characters of `text` in place, keeping the length,
-// and leaves the lower-case ASCII letters as they are (the code page's
-// lower-casing does, in every code page). The evaluation calls it only for
-// a command that does not already name one of the four words.
+// and changes only capitals and bytes above 0x7F (the code page's
+// lower-casing, in every code page). The evaluation calls it only for a
+// command that holds such a byte and does not already name one of the four
+// words.
 using LowerCaseFn = void (*)(char* text, std::size_t length) noexcept;
 
 // The answer, as a NUL-terminated 8-bit text in a fixed buffer. The longest
