@@ -82,8 +82,8 @@ inline Word ShortTextWord(const char* bytes, std::size_t size) noexcept {
 // so that only the lowest bit set is to be trusted.
 inline Word Matches(Word word, char c) noexcept {
   static_assert(std::endian::native == std::endian::little);
-  constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
-  constexpr Word kHighs = kOnes << 7;      // 0x80 in every byte
+  constexpr Word kOnes = ~Word{0} / 0xFF;         // 0x01 in every byte
+  constexpr Word kHighs = kOnes << 7;             // 0x80 in every byte
   word ^= kOnes * static_cast<unsigned char>(c);  // a zero byte where `c` stands
   return (word - kOnes) & ~word & kHighs;
 }
