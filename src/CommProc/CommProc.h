@@ -76,19 +76,20 @@ inline Word ShortTextWord(const char* bytes, std::size_t size) noexcept {
   return byte(0) | byte(size / 2) | byte(size - 1);
 }
 
-// The positions of the lowest bytes equal to `c` in the words a look at
-// each word gives, as a mask: the high bit of each such byte, and perhaps
-// of bytes above the lowest (a borrow reaches only the bytes above a zero),
-// so that only the lowest bit set is to be trusted.
+// The bytes of `word` equal to `c`, as a mask with the high bit of each
+// such byte set and nothing else.
 inline Word Matches(Word word, char c) noexcept {
   static_assert(std::endian::native == std::endian::little);
-  constexpr Word kOnes = ~Word{0} / 0xFF;         // 0x01 in every byte
-  constexpr Word kHighs = kOnes << 7;             // 0x80 in every byte
-  word ^= kOnes * static_cast<unsigned char>(c);  // a zero byte where `c` stands
-  return (word - kOnes) & ~word & kHighs;
+  constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
+  constexpr Word kLows = kOnes * 0x7F;     // 0x7F in every byte
+  const Word x = word ^ kOnes * static_cast<unsigned char>(c);  // a zero byte where `c` stands
+  // Adding 0x7F to the low seven bits of a byte sets its high bit unless
+  // they are all 0, and no sum reaches the byte above; a byte is zero when
+  // neither that sum nor the byte itself has its high bit set.
+  return ~(((x & kLows) + kLows) | x | kLows);
 }
 
-// The place of the byte a mask of Matches names first, or kWordBytes.
+// The place of the first byte a mask of Matches names, or kWordBytes.
 inline std::size_t FirstMatch(Word matches) noexcept {
   return static_cast<std::size_t>(std::countr_zero(matches)) / 8;
 }
@@ -101,10 +102,10 @@ struct FirstTwo {
 };
 
 // Both found in one look at each machine word of bytes (eight on x86-64,
-// four on the 32-bit target): the last word of a longer text overlaps bytes
-// already seen, and a text of at most a word is read as one word. Not
-// string_view::find: on the target that is an out-of-line C library call,
-// and these texts are a few bytes long.
+// four on the 32-bit target): the last word of a longer text ends at its
+// end, overlapping bytes already seen, and a text of at most a word is read
+// as one word. Not string_view::find: on the target that is an out-of-line
+// C library call, and these texts are a few bytes long.
 inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) noexcept {
   const char* const bytes = text.data();
   const std::size_t size = text.size();
@@ -117,24 +118,19 @@ inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) no
     const std::size_t at = FirstMatch(Matches(word, delimiter));
     return found(at < size ? at : size, FirstMatch(Matches(word, noted)));
   }
+  const std::size_t last = size - kWordBytes;  // where the last word starts
   std::size_t notedAt = size;
-  const auto look = [&](std::size_t from) noexcept {
+  for (std::size_t from = 0;; from += kWordBytes) {
+    if (from > last) from = last;
     const Word word = WordAt(bytes + from);
+    // The bytes a last word shares with the one before hold no delimiter,
+    // and a `noted` among them was taken from that word.
     const Word notes = Matches(word, noted);
-    // A word that overlaps the one before adds nothing new before `from`:
-    // a note found there was taken from the word before.
     if (notedAt == size && notes != 0) notedAt = from + FirstMatch(notes);
-    return Matches(word, delimiter);
-  };
-  std::size_t at = 0;
-  for (; at + kWordBytes <= size; at += kWordBytes) {
-    const Word ends = look(at);
-    if (ends != 0) return found(at + FirstMatch(ends), notedAt);
+    const Word ends = Matches(word, delimiter);
+    if (ends != 0) return found(from + FirstMatch(ends), notedAt);
+    if (from == last) return found(size, notedAt);
   }
-  if (at == size) return found(size, notedAt);
-  // The bytes before `at` hold no delimiter, so the first one found is new.
-  const Word ends = look(size - kWordBytes);
-  return found(ends != 0 ? size - kWordBytes + FirstMatch(ends) : size, notedAt);
 }
 
 // The position of the first `c` in `text`, or its size.

@@ -46,10 +46,19 @@ constexpr bool IsLeapYear(int year) noexcept {
   return (year & 3) == 0 && (year % 25 != 0 || (year & 15) == 0);
 }
 
+namespace calendar_detail {
+
+// The month tables at namespace scope: a table declared inside a function
+// is built afresh on the stack by every call.
+inline constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+// Days before the first of each month in a common year.
+inline constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+}  // namespace calendar_detail
+
 // Length of `month` in [1:12] of `year`.
 constexpr int DaysInMonth(int year, int month) noexcept {
-  constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kLength[month - 1];
+  return month == 2 && IsLeapYear(year) ? 29 : calendar_detail::kMonthLength[month - 1];
 }
 
 // True when the date exists: year 1 to 9999, month 1 to 12, day 1 to the
@@ -63,10 +72,8 @@ constexpr bool IsValidDate(const CivilDate& date) noexcept {
 
 // Day of the year, counted from 1 on 1 January. Precondition: valid date.
 constexpr int DayOfYear(const CivilDate& date) noexcept {
-  // Days before the first of each month in a common year.
-  constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   const int leapDay = date.month > 2 && IsLeapYear(date.year) ? 1 : 0;
-  return kBefore[date.month - 1] + leapDay + date.day;  // [1:366]
+  return calendar_detail::kDaysBeforeMonth[date.month - 1] + leapDay + date.day;  // [1:366]
 }
 
 // Day number of a valid date: with I = year - 1, the days of the I whole
