@@ -67,7 +67,7 @@ struct WrittenNumber {
   std::size_t digits;  // leading zeros included
 };
 
-// Reads a number at `pos`, advancing it past its digits.
+// Reads a number at `p`, advancing it past its digits.
 //
 // The value is read from the left while it is below 1000, so a run of
 // digits with a fifth significant digit cannot be read: that digit would be
@@ -76,35 +76,27 @@ struct WrittenNumber {
 // is not a date. (A locale whose separator is a digit reads no date either
 // way: only a number of 1000 or more stops before a digit, and no date has
 // a day or month that large.)
-inline std::optional<WrittenNumber> ReadNumber(std::string_view text, std::size_t& pos) noexcept {
-  const std::size_t start = pos;
+inline bool ReadNumber(const char*& p, const char* end, WrittenNumber& number) noexcept {
+  const char* const start = p;
   std::uint32_t value = 0;
-  while (pos < text.size()) {
+  for (; p != end; ++p) {
     // One comparison for both ends of the digits: below '0' wraps around.
-    const unsigned digit = static_cast<unsigned char>(text[pos]) - unsigned{'0'};
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (digit > 9) break;
     value = value * 10 + digit;  // exact up to nine digits
-    ++pos;
   }
-  const std::size_t digits = pos - start;
-  if (digits == 0) return std::nullopt;
+  const auto digits = static_cast<std::size_t>(p - start);
+  if (digits == 0) return false;
   if (digits > 9) {
     // Leading zeros make runs this long; read again, as far as it matters.
     value = 0;
-    for (std::size_t at = start; at < pos && value < 10000; ++at) {
-      value = value * 10 + static_cast<unsigned char>(text[at]) - unsigned{'0'};
+    for (const char* at = start; at != p && value < 10000; ++at) {
+      value = value * 10 + static_cast<unsigned char>(*at) - unsigned{'0'};
     }
   }
-  if (value >= 10000) return std::nullopt;  // a fifth significant digit
-  return WrittenNumber{static_cast<int>(value), digits};
-}
-
-inline bool ReadSeparator(std::string_view text, std::size_t& pos, char separator) noexcept {
-  if (pos < text.size() && text[pos] == separator) {
-    ++pos;
-    return true;
-  }
-  return false;
+  if (value >= 10000) return false;  // a fifth significant digit
+  number = {static_cast<int>(value), digits};
+  return true;
 }
 
 // Places a year written with one or two digits into the 100 years from
@@ -126,40 +118,39 @@ std::optional<CivilDate> ReadDateThen(std::string_view text, const DateSettings&
                                       int currentYear, Accept accept) noexcept {
   using namespace date_reader_detail;
   const char sep = settings.separator;
-  std::size_t pos = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
 
   // number, separator, number; then the end, or separator, number and at
   // most one more separator before the end.
-  const auto first = ReadNumber(text, pos);
-  if (!first || !ReadSeparator(text, pos, sep)) return std::nullopt;
-  const auto second = ReadNumber(text, pos);
-  if (!second) return std::nullopt;
-  std::optional<WrittenNumber> third;
-  if (ReadSeparator(text, pos, sep)) {
-    third = ReadNumber(text, pos);
-    if (!third) return std::nullopt;
-    ReadSeparator(text, pos, sep);
+  WrittenNumber first, second, third{};
+  if (!ReadNumber(p, end, first) || p == end || *p++ != sep) return std::nullopt;
+  if (!ReadNumber(p, end, second)) return std::nullopt;
+  const bool three = p != end;
+  if (three) {
+    if (*p++ != sep || !ReadNumber(p, end, third)) return std::nullopt;
+    if (p != end && *p == sep) ++p;
+    if (p != end) return std::nullopt;
   }
-  if (pos != text.size()) return std::nullopt;
 
   CivilDate date{};
   bool windowed = false;
-  if (!third) {
+  if (!three) {
     const bool dayFirst = settings.order == DateOrder::DayMonthYear;
     date.year = currentYear;
-    date.day = (dayFirst ? first : second)->value;
-    date.month = (dayFirst ? second : first)->value;
+    date.day = (dayFirst ? first : second).value;
+    date.month = (dayFirst ? second : first).value;
   } else {
     WrittenNumber year{};
     switch (settings.order) {
       case DateOrder::DayMonthYear:
-        date.day = first->value, date.month = second->value, year = *third;
+        date.day = first.value, date.month = second.value, year = third;
         break;
       case DateOrder::MonthDayYear:
-        date.month = first->value, date.day = second->value, year = *third;
+        date.month = first.value, date.day = second.value, year = third;
         break;
       case DateOrder::YearMonthDay:
-        year = *first, date.month = second->value, date.day = third->value;
+        year = first, date.month = second.value, date.day = third.value;
         break;
     }
     windowed = year.digits <= 2;
