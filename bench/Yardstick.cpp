@@ -1,15 +1,15 @@
 // The yardstick's one pass (Yardstick.h says what it is for).
 //
 // Two readers share one ending. The fast one takes the common text: no
-// space before the command's end, a separator that is no digit, at least 8
-// bytes and a last byte that is no digit. It reads the date's numbers with
-// one range check a byte and no end check (a digit run must stop at a
-// non-digit before the end), and the command as one 8-byte word. Every byte
-// it cannot take ends it where it stands; when that byte is a space, the
-// text is read again from its start by the general reader, which passes
-// over spaces as it meets them and takes any text and any separator. Both
-// hand the date's numbers and the command's word to the same ending, which
-// checks the date, counts and writes the answer.
+// space before the command's end, at least 8 bytes, and a last byte that is
+// neither a digit nor the separator. It reads the date's numbers with one
+// range check a byte and no end check (a digit run, and the text after a
+// separator, must go on before the end), and the command as one 8-byte
+// word. Every byte it cannot take ends it where it stands; when that byte
+// is a space, the text is read again from its start by the general reader,
+// which passes over spaces as it meets them and takes any text. Both hand
+// the date and the command's word to the same ending, which checks the
+// date, counts and writes the answer.
 #include "Yardstick.h"
 
 #include <array>
@@ -26,7 +26,7 @@ static_assert(std::endian::native == std::endian::little);
 using Word = std::uint64_t;
 
 constexpr Word kOnes = 0x0101010101010101;  // 0x01 in every byte
-constexpr Word kHighs = kOnes * 0x80;        // 0x80 in every byte
+constexpr Word kHighs = kOnes * 0x80;       // 0x80 in every byte
 
 constexpr unsigned Byte(char c) { return static_cast<unsigned char>(c); }
 
@@ -87,12 +87,13 @@ constexpr bool IsLeapYear(unsigned y) {
 // the day. A year's leap day is its last, so no leap test is needed.
 // kFromMarch holds those days less 693900, which puts 30 December 1899 at 0.
 constexpr std::int32_t kFromMarch[13] = {
-    0,           306 - 693900, 337 - 693900, 0 - 693900,   31 - 693900,  61 - 693900, 92 - 693900,
-    122 - 693900, 153 - 693900, 184 - 693900, 214 - 693900, 245 - 693900, 275 - 693900};
+    0,           306 - 693900, 337 - 693900, 0 - 693900,   31 - 693900,  61 - 693900,
+    92 - 693900, 122 - 693900, 153 - 693900, 184 - 693900, 214 - 693900, 245 - 693900,
+    275 - 693900};
 
 constexpr std::int32_t DayNumber(unsigned y, unsigned m, unsigned d) {
-  const unsigned years = y - (m < 3 ? 1 : 0);  // [0:9999]
-  const unsigned hundreds = years / 100;       // [0:99]
+  const unsigned years = y - (m < 3 ? 1 : 0);                                   // [0:9999]
+  const unsigned hundreds = years / 100;                                        // [0:99]
   const unsigned days = 365 * years + years / 4 - hundreds + hundreds / 4 + d;  // < 3.7 million
   return static_cast<std::int32_t>(days) + kFromMarch[m];
 }
@@ -122,7 +123,10 @@ constexpr auto kTails = [] {
   std::array<Word, 100> tails{};
   for (unsigned i = 0; i < 100; ++i) {
     const unsigned last = i % 10;
-    tails[i] = i >= 11 && i <= 14 ? kMany : last == 1 ? kOne : last >= 2 && last <= 4 ? kFew : kMany;
+    tails[i] = i >= 11 && i <= 14       ? kMany
+               : last == 1              ? kOne
+               : last >= 2 && last <= 4 ? kFew
+                                        : kMany;
   }
   return tails;
 }();
@@ -203,7 +207,9 @@ inline int Answer(const Date& date, Word command, const Today& t, char* out) {
   }
   const unsigned year = static_cast<unsigned>(y);
   const unsigned monthDay = m * 32 + d;
-  if (monthDay == kLeapDay && !IsLeapYear(year)) [[unlikely]] return -1;
+  if (monthDay == kLeapDay && !IsLeapYear(year)) [[unlikely]] {
+    return -1;
+  }
   std::int32_t count;
   bool withWord = true;
   if (command == kDays) {
@@ -212,7 +218,8 @@ inline int Answer(const Date& date, Word command, const Today& t, char* out) {
   } else if (command == kDaysLeft) {
     // This year's anniversary unless its day has passed (today's included).
     const unsigned next = t.monthDay > monthDay ? 1 : 0;
-    if (!t.anniversaryExists[next] || (monthDay == kLeapDay && !t.anniversaryLeap[next])) {
+    if (!t.anniversaryExists[next] || (monthDay == kLeapDay && !t.anniversaryLeap[next]))
+        [[unlikely]] {
       return -1;
     }
     const std::int32_t day = t.anniversaryBase[next][m] + static_cast<std::int32_t>(d);
@@ -276,8 +283,8 @@ bool ReadSlowly(const char* p, const char* const end, const Today& t, Date& date
 // text whose last byte is no digit: so each digit is followed by another
 // byte, and the run is read without an end check. One to four digits are
 // read straight on; a longer run counts when its digits after the leading
-// zeros are at most four, as a fifth stands where a separator must, which
-// no digit is here. Sets `p` past the run.
+// zeros are at most four, as a fifth stands where a separator must, and no
+// separator is a digit (Today::separator). Sets `p` past the run.
 inline bool ReadNumber(const char*& p, unsigned& value, std::size_t& digits) {
   unsigned d = Byte(p[0]) - '0';
   if (d > 9) return false;
@@ -291,7 +298,9 @@ inline bool ReadNumber(const char*& p, unsigned& value, std::size_t& digits) {
   d = Byte(p[3]) - '0';
   if (d > 9) return p += 3, digits = 3, true;
   value = value * 10 + d;
-  if (!IsDigit(Byte(p[4]))) [[likely]] return p += 4, digits = 4, true;
+  if (!IsDigit(Byte(p[4]))) [[likely]] {
+    return p += 4, digits = 4, true;
+  }
   // Five digits or more: the leading zeros, then at most four more.
   const char* const from = p;
   while (*p == '0') ++p;
@@ -309,8 +318,7 @@ inline bool ReadNumber(const char*& p, unsigned& value, std::size_t& digits) {
 enum class Fast { kRead, kRefused, kSpace };
 
 // The fast reader: a text of at least 8 bytes whose last byte is neither a
-// digit nor the separator, and a separator that is no digit. Past a
-// separator, then, the text goes on.
+// digit nor the separator, so that the text goes on past either.
 inline Fast ReadFast(const char* p, const char* const end, const Today& t, Date& date,
                      Word& command) {
   // A byte the fast reader cannot take (before the end): a space sends the
@@ -318,18 +326,28 @@ inline Fast ReadFast(const char* p, const char* const end, const Today& t, Date&
   const auto stop = [](const char* at) { return *at == ' ' ? Fast::kSpace : Fast::kRefused; };
   unsigned a, b, c;
   std::size_t yearDigits, digits;
-  if (!ReadNumber(p, a, yearDigits)) [[unlikely]] return stop(p);
-  if (Byte(*p++) != t.separator) [[unlikely]] return stop(p - 1);
-  if (!ReadNumber(p, b, digits)) [[unlikely]] return stop(p);
+  if (!ReadNumber(p, a, yearDigits)) [[unlikely]] {
+    return stop(p);
+  }
+  if (Byte(*p++) != t.separator) [[unlikely]] {
+    return stop(p - 1);
+  }
+  if (!ReadNumber(p, b, digits)) [[unlikely]] {
+    return stop(p);
+  }
   if (Byte(*p) == t.separator) {
-    if (!ReadNumber(++p, c, digits)) [[unlikely]] return stop(p);
+    if (!ReadNumber(++p, c, digits)) [[unlikely]] {
+      return stop(p);
+    }
     if (!t.yearFirst) yearDigits = digits;
     if (Byte(*p) == t.separator) ++p;
     date = DateOf(a, b, c, yearDigits, t);
   } else {
     date = DateOf(a, b, t);
   }
-  if (*p != '#') [[unlikely]] return stop(p);
+  if (*p != '#') [[unlikely]] {
+    return stop(p);
+  }
   ++p;
 
   // The command: the bytes up to the next "#" or the end, at most 8. The
@@ -337,7 +355,9 @@ inline Fast ReadFast(const char* p, const char* const end, const Today& t, Date&
   // the text are loaded and the ones before the command shifted out (the
   // zeros shifted in are stops past the end).
   const std::size_t rest = static_cast<std::size_t>(end - p);
-  if (rest == 0) [[unlikely]] return Fast::kRefused;
+  if (rest == 0) [[unlikely]] {
+    return Fast::kRefused;
+  }
   Word word;
   if (rest >= 8) {
     std::memcpy(&word, p, sizeof word);
@@ -362,7 +382,7 @@ int EvaluateYardstick(const char* const text, std::size_t n, const Today& t, cha
   Date date;
   Word command;
   Fast fast = Fast::kSpace;
-  if (n >= t.fastMinimum && !IsDigit(Byte(end[-1])) && Byte(end[-1]) != t.separator) [[likely]] {
+  if (n >= 8 && !IsDigit(Byte(end[-1])) && Byte(end[-1]) != t.separator) [[likely]] {
     fast = ReadFast(text, end, t, date, command);
   }
   if (fast != Fast::kRead) [[unlikely]] {

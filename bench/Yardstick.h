@@ -28,12 +28,11 @@ struct Today {
   int windowHundreds;     // its whole hundreds (truncated toward zero)
   // The separator's byte, or 256, which no byte equals, when it is one
   // that can never separate: the space is removed before the date is read,
-  // and "#" ends the date.
+  // "#" ends the date, and a digit is read on as part of the number before
+  // it unless that number has reached 1000. With a digit, then, the first
+  // number is at least 1000, and so is the second when a third follows; in
+  // every order one of them is a day or a month, so no date is read.
   unsigned separator;
-  // The shortest text the fast reader takes: 8 (it loads the command as one
-  // 8-byte word), or more than any text when the separator is a digit, as
-  // the fast reader's digit runs would read on through it.
-  std::size_t fastMinimum;
   bool dayFirst;   // day-month-year: the day before the month
   bool yearFirst;  // year-month-day
   // The next anniversary, this year's [0] or next year's [1]: whether that
@@ -53,8 +52,8 @@ inline Today TodayOf(const LocalTime& now, const DateSettings& settings) {
   t.windowStart = now.date.year - 50;
   t.windowHundreds = t.windowStart / 100 * 100;
   const unsigned separator = static_cast<unsigned char>(settings.separator);
-  t.separator = separator == ' ' || separator == '#' ? 256 : separator;
-  t.fastMinimum = separator - '0' <= 9 ? ~std::size_t{0} : 8;
+  const bool separates = separator != ' ' && separator != '#' && separator - '0' > 9;
+  t.separator = separates ? separator : 256;
   t.dayFirst = settings.order == DateOrder::DayMonthYear;
   t.yearFirst = settings.order == DateOrder::YearMonthDay;
   for (int next = 0; next < 2; ++next) {
