@@ -40,8 +40,20 @@ constexpr Word WordOf(const char* s) {
   for (int i = 0; s[i] != '\0'; ++i) w |= Word{Byte(s[i])} << (8 * i);
   return w;
 }
-constexpr Word kDays = WordOf("days"), kDaysLeft = WordOf("daysleft"), kLeft = WordOf("left"),
-               kLeftEx = WordOf("leftex");
+constexpr Word kDaysWord = WordOf("days"), kDaysLeftWord = WordOf("daysleft"),
+               kLeftWord = WordOf("left"), kLeftExWord = WordOf("leftex");
+
+// The four commands, and none.
+enum class Command { kNone, kDays, kDaysLeft, kLeft, kLeftEx };
+
+// The command a lower-cased word names.
+constexpr Command CommandOf(Word w) {
+  return w == kDaysWord       ? Command::kDays
+         : w == kDaysLeftWord ? Command::kDaysLeft
+         : w == kLeftWord     ? Command::kLeft
+         : w == kLeftExWord   ? Command::kLeftEx
+                              : Command::kNone;
+}
 
 // Setting the 0x20 bit of a byte lower-cases an ASCII capital, and of the
 // bytes only a letter and its capital become that letter: the command's
@@ -196,9 +208,9 @@ inline Date DateOf(unsigned a, unsigned b, unsigned c, std::size_t yearDigits, c
   return date;
 }
 
-// The ending both readers share: the date as read and the command's word,
-// to the answer or -1.
-inline int Answer(const Date& date, Word command, const Today& t, char* out) {
+// The ending both readers share: the date as read and the command, to the
+// answer or -1.
+inline int Answer(const Date& date, Command command, const Today& t, char* out) {
   const int y = date.y;
   const unsigned m = date.m, d = date.d;
   // One unsigned comparison a range; the month is checked before it indexes.
@@ -212,10 +224,10 @@ inline int Answer(const Date& date, Word command, const Today& t, char* out) {
   }
   std::int32_t count;
   bool withWord = true;
-  if (command == kDays) {
+  if (command == Command::kDays) {
     const std::int32_t day = DayNumber(year, m, d);
     count = day > t.day ? 0 : t.day - day;
-  } else if (command == kDaysLeft) {
+  } else if (command == Command::kDaysLeft) {
     // This year's anniversary unless its day has passed (today's included).
     const unsigned next = t.monthDay > monthDay ? 1 : 0;
     if (!t.anniversaryExists[next] || (monthDay == kLeapDay && !t.anniversaryLeap[next]))
@@ -224,8 +236,8 @@ inline int Answer(const Date& date, Word command, const Today& t, char* out) {
     }
     const std::int32_t day = t.anniversaryBase[next][m] + static_cast<std::int32_t>(d);
     count = day > t.day ? day - t.dayAfter : 0;
-  } else if (command == kLeft || command == kLeftEx) {
-    withWord = command == kLeftEx;
+  } else if (command == Command::kLeft || command == Command::kLeftEx) {
+    withWord = command == Command::kLeftEx;
     const std::int32_t day = DayNumber(year, m, d);
     count = day > t.day ? day - t.dayAfter : 0;
   } else {
@@ -234,11 +246,12 @@ inline int Answer(const Date& date, Word command, const Today& t, char* out) {
   return Write(static_cast<std::uint32_t>(count), withWord, out);
 }
 
-// The general reader: any text, any separator. Spaces are passed over
+// The general reader, for any text. Spaces are passed over
 // wherever they stand before the command's end, as if they had been
 // removed first; a number is read while its value is below 1000, so that a
 // fifth significant digit is left for the separator test.
-bool ReadSlowly(const char* p, const char* const end, const Today& t, Date& date, Word& command) {
+bool ReadSlowly(const char* p, const char* const end, const Today& t, Date& date,
+                Command& command) {
   // The next byte that is no space, or -1 at the end; "#" ends the date.
   const auto next = [&]() -> int {
     while (p != end && *p == ' ') ++p;
@@ -268,13 +281,14 @@ bool ReadSlowly(const char* p, const char* const end, const Today& t, Date& date
   }
   if (next() != '#') return false;  // text after the date, or no command
   ++p;
-  command = 0;
+  Word word = 0;
   unsigned letters = 0;
   for (; p != end && *p != '#'; ++p) {
     if (*p == ' ') continue;
     if (letters == 8) return false;  // longer than any command
-    command |= Word{Byte(*p) | 0x20} << (8 * letters++);
+    word |= Word{Byte(*p) | 0x20} << (8 * letters++);
   }
+  command = CommandOf(word);
   date = three ? DateOf(v[0], v[1], v[2], digits[t.yearFirst ? 0 : 2], t) : DateOf(v[0], v[1], t);
   return true;
 }
@@ -320,7 +334,7 @@ enum class Fast { kRead, kRefused, kSpace };
 // The fast reader: a text of at least 8 bytes whose last byte is neither a
 // digit nor the separator, so that the text goes on past either.
 inline Fast ReadFast(const char* p, const char* const end, const Today& t, Date& date,
-                     Word& command) {
+                     Command& command) {
   // A byte the fast reader cannot take (before the end): a space sends the
   // text to the general reader, anything else refuses it.
   const auto stop = [](const char* at) { return *at == ' ' ? Fast::kSpace : Fast::kRefused; };
@@ -350,28 +364,31 @@ inline Fast ReadFast(const char* p, const char* const end, const Today& t, Date&
   }
   ++p;
 
-  // The command: the bytes up to the next "#" or the end, at most 8. The
-  // text holds at least 8 bytes, so when fewer than 8 follow, the last 8 of
-  // the text are loaded and the ones before the command shifted out (the
-  // zeros shifted in are stops past the end).
+  // The command: the bytes up to the next "#" or the end, at most 8. When
+  // at most 8 follow, the last 8 of the text (it holds at least 8) are
+  // loaded and the ones before the command shifted out: when they name a
+  // command, they are letters only, and no "#" or space stood among them.
+  // Otherwise the command ends at the first "#" or space, if any.
   const std::size_t rest = static_cast<std::size_t>(end - p);
   if (rest == 0) [[unlikely]] {
     return Fast::kRefused;
   }
   Word word;
-  if (rest >= 8) {
-    std::memcpy(&word, p, sizeof word);
-  } else {
+  if (rest <= 8) {
     std::memcpy(&word, end - 8, sizeof word);
-    word >>= 8 * (8 - rest);
+    const unsigned before = 8 * static_cast<unsigned>(8 - rest);  // [0:56]
+    command = CommandOf((word | kCaseBits) >> before);
+    if (command != Command::kNone) [[likely]] {
+      return Fast::kRead;
+    }
+    word >>= before;  // the zeros shifted in are stops past the end
+  } else {
+    std::memcpy(&word, p, sizeof word);
   }
-  std::size_t length = static_cast<unsigned>(std::countr_zero(Stops(word))) / 8;  // 8: none
-  if (length >= rest) {
-    length = rest;  // the command runs to the end
-  } else if (p[length] != '#') [[unlikely]] {
-    return stop(p + length);  // a space, a byte no command holds, or a ninth byte
-  }
-  command = (word | kCaseBits) & kLowBytes[length];
+  const std::size_t length = static_cast<unsigned>(std::countr_zero(Stops(word))) / 8;  // 8: none
+  if (length >= rest) return Fast::kRefused;      // the rest of the text, and it names none
+  if (p[length] != '#') return stop(p + length);  // a space, a byte no command holds, a ninth
+  command = CommandOf((word | kCaseBits) & kLowBytes[length]);
   return Fast::kRead;
 }
 
@@ -380,7 +397,7 @@ inline Fast ReadFast(const char* p, const char* const end, const Today& t, Date&
 int EvaluateYardstick(const char* const text, std::size_t n, const Today& t, char* out) noexcept {
   const char* const end = text + n;
   Date date;
-  Word command;
+  Command command;
   Fast fast = Fast::kSpace;
   if (n >= 8 && !IsDigit(Byte(end[-1])) && Byte(end[-1]) != t.separator) [[likely]] {
     fast = ReadFast(text, end, t, date, command);
