@@ -79,9 +79,32 @@ struct WrittenNumber {
 inline bool ReadNumber(const char*& p, const char* end, WrittenNumber& number) noexcept {
   const char* const start = p;
   std::uint32_t value = 0;
+  // One comparison for both ends of the digits: below '0' wraps around.
+  const auto digitAt = [](const char* at) noexcept {
+    return static_cast<unsigned char>(*at) - unsigned{'0'};
+  };
+  if (end - p >= 5) {
+    // Up to four digits without a look at the end, five bytes being there;
+    // a fifth digit leaves it to the reading below.
+    const auto read = [&](std::size_t digits) noexcept {
+      p += digits;
+      number = {static_cast<int>(value), digits};
+      return true;
+    };
+    unsigned digit = digitAt(p);
+    if (digit > 9) return false;
+    value = digit;
+    if ((digit = digitAt(p + 1)) > 9) return read(1);
+    value = value * 10 + digit;
+    if ((digit = digitAt(p + 2)) > 9) return read(2);
+    value = value * 10 + digit;
+    if ((digit = digitAt(p + 3)) > 9) return read(3);
+    value = value * 10 + digit;
+    if (digitAt(p + 4) > 9) return read(4);
+    value = 0;
+  }
   for (; p != end; ++p) {
-    // One comparison for both ends of the digits: below '0' wraps around.
-    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    const unsigned digit = digitAt(p);
     if (digit > 9) break;
     value = value * 10 + digit;  // exact up to nine digits
   }
