@@ -76,17 +76,16 @@ inline Word ShortTextWord(const char* bytes, std::size_t size) noexcept {
   return byte(0) | byte(size / 2) | byte(size - 1);
 }
 
-// The bytes of `word` equal to `c`, as a mask with the high bit of each
-// such byte set and nothing else.
+// The bytes of `word` equal to `c`, as a mask: the high bit of each such
+// byte is set, and perhaps of bytes above the first of them (a borrow
+// reaches only the bytes above a zero), so that the lowest bit set alone is
+// to be trusted.
 inline Word Matches(Word word, char c) noexcept {
   static_assert(std::endian::native == std::endian::little);
-  constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
-  constexpr Word kLows = kOnes * 0x7F;     // 0x7F in every byte
-  const Word x = word ^ kOnes * static_cast<unsigned char>(c);  // a zero byte where `c` stands
-  // Adding 0x7F to the low seven bits of a byte sets its high bit unless
-  // they are all 0, and no sum reaches the byte above; a byte is zero when
-  // neither that sum nor the byte itself has its high bit set.
-  return ~(((x & kLows) + kLows) | x | kLows);
+  constexpr Word kOnes = ~Word{0} / 0xFF;         // 0x01 in every byte
+  constexpr Word kHighs = kOnes << 7;             // 0x80 in every byte
+  word ^= kOnes * static_cast<unsigned char>(c);  // a zero byte where `c` stands
+  return (word - kOnes) & ~word & kHighs;
 }
 
 // The place of the first byte a mask of Matches names, or kWordBytes.
@@ -124,7 +123,8 @@ inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) no
     if (from > last) from = last;
     const Word word = WordAt(bytes + from);
     // The bytes a last word shares with the one before hold no delimiter,
-    // and a `noted` among them was taken from that word.
+    // and a `noted` among them was taken from that word: what is found first
+    // in it is new.
     const Word notes = Matches(word, noted);
     if (notedAt == size && notes != 0) notedAt = from + FirstMatch(notes);
     const Word ends = Matches(word, delimiter);

@@ -83,24 +83,27 @@ inline bool ReadNumber(const char*& p, const char* end, WrittenNumber& number) n
   const auto digitAt = [](const char* at) noexcept {
     return static_cast<unsigned char>(*at) - unsigned{'0'};
   };
-  if (end - p >= 5) {
-    // Up to four digits without a look at the end, five bytes being there;
-    // a fifth digit leaves it to the reading below.
+  {
+    // Up to four digits read straight on, the end looked for only as far as
+    // it can lie within them; a fifth digit leaves the run to the reading
+    // below.
+    const auto left = end - p;
     const auto read = [&](std::size_t digits) noexcept {
       p += digits;
       number = {static_cast<int>(value), digits};
       return true;
     };
+    if (left == 0) return false;
     unsigned digit = digitAt(p);
     if (digit > 9) return false;
     value = digit;
-    if ((digit = digitAt(p + 1)) > 9) return read(1);
+    if (left == 1 || (digit = digitAt(p + 1)) > 9) return read(1);
     value = value * 10 + digit;
-    if ((digit = digitAt(p + 2)) > 9) return read(2);
+    if (left == 2 || (digit = digitAt(p + 2)) > 9) return read(2);
     value = value * 10 + digit;
-    if ((digit = digitAt(p + 3)) > 9) return read(3);
+    if (left == 3 || (digit = digitAt(p + 3)) > 9) return read(3);
     value = value * 10 + digit;
-    if (digitAt(p + 4) > 9) return read(4);
+    if (left == 4 || digitAt(p + 4) > 9) return read(4);
     value = 0;
   }
   for (; p != end; ++p) {

@@ -32,17 +32,27 @@ void WriteAnswer(std::int32_t count, bool withWord, MacroAnswer& answer) noexcep
   // together in one eight-byte number, two digits at a time from the last,
   // each pair added at the lowest places and moving up those after it in
   // the text, so that the first digit ends lowest, where the text starts.
-  // One store then writes them all.
-  auto rest = static_cast<std::uint32_t>(count);
-  std::uint64_t digits = 0;
-  std::size_t length = 0;
-  for (; rest >= 100; rest /= 100, length += 2) digits = digits << 16 | kDigitPairs[rest % 100];
-  if (rest >= 10) {
-    digits = digits << 16 | kDigitPairs[rest];
-    length += 2;
+  // One store then writes them all. The last two come first, as DayWord
+  // looks at them too.
+  const auto value = static_cast<std::uint32_t>(count);
+  const std::uint32_t lastTwo = value % 100;
+  std::uint32_t rest = value / 100;
+  std::uint64_t digits;
+  std::size_t length;
+  if (rest == 0) {
+    digits = lastTwo < 10 ? '0' + lastTwo : kDigitPairs[lastTwo];
+    length = lastTwo < 10 ? 1 : 2;
   } else {
-    digits = digits << 8 | ('0' + rest);
-    length += 1;
+    digits = kDigitPairs[lastTwo];
+    length = 2;
+    for (; rest >= 100; rest /= 100, length += 2) digits = digits << 16 | kDigitPairs[rest % 100];
+    if (rest >= 10) {
+      digits = digits << 16 | kDigitPairs[rest];
+      length += 2;
+    } else {
+      digits = digits << 8 | ('0' + rest);
+      length += 1;
+    }
   }
   static_assert(sizeof answer.text >= 8 + 1 + 4 + 1);
   std::memcpy(answer.text, &digits, sizeof digits);
