@@ -105,7 +105,8 @@ bool SameAnswers() {
                                    {'-', DateOrder::YearMonthDay},
                                    {'\xE4', DateOrder::DayMonthYear},
                                    {' ', DateOrder::DayMonthYear},
-                                   {'#', DateOrder::MonthDayYear}};
+                                   {'#', DateOrder::MonthDayYear},
+                                   {'0', DateOrder::YearMonthDay}};  // a digit: nothing is read
   const LocalTime clocks[] = {kNow,
                               {{2000, 2, 29}, 0, 0, 0, 0},
                               {{9999, 12, 31}, 23, 59, 59, 999},
@@ -148,11 +149,17 @@ bool SameAnswers() {
           }
         }
       }
-      // Mutations of canonical texts: each byte replaced, dropped or doubled.
-      const std::string canonical[] = {"19.08.1983#days",  "29.02.1984#daysleft",
-                                       "01/02/2030#left",  "2030-02-01#leftex",
-                                       "19.08.83.#DAYS#x", "1.1#days"};
-      const char replacements[] = {'0', '1', '9', '.', '/', '-', '#', ' ', 'a', 'A', '\t', '\xE4'};
+      // Mutations of canonical texts: each byte replaced, dropped or doubled,
+      // a byte put before each and after the last. Among them: leading zeros
+      // beyond four digits, the longest command closed by "#", spaces
+      // everywhere, a run of ten digits.
+      const std::string canonical[] = {"19.08.1983#days",        "29.02.1984#daysleft",
+                                       "01/02/2030#left",        "2030-02-01#leftex",
+                                       "19.08.83.#DAYS#x",       "1.1#days",
+                                       "0000019.08.1983#days",   "19.08.01983#DaysLeft#",
+                                       "19 .08. 1983 # Left Ex", "2030010019#left"};
+      const char replacements[] = {'0', '1', '9', '.', '/',  '-',    '#',
+                                   ' ', 'a', 'A', '!', '\t', '\xE4', '\0'};
       for (const std::string& text : canonical) {
         checker.Check(text, setting, now, today);
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -167,6 +174,7 @@ bool SameAnswers() {
           checker.Check(text.substr(0, i) + text.substr(i + 1), setting, now, today);
           checker.Check(text.substr(0, i + 1) + text.substr(i), setting, now, today);
         }
+        for (const char r : replacements) checker.Check(text + r, setting, now, today);
       }
     }
   }

@@ -13,12 +13,14 @@
 // is not counted.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "../runtime/Calendar.h"
 
@@ -43,47 +45,97 @@ inline bool Contains(std::string_view set, char c) noexcept {
   return false;
 }
 
-// The position of the first `c` in `text`, or its size. Not
-// string_view::find: on the target that is an out-of-line C library call,
-// and these texts are a few bytes long. A machine word of bytes is looked at
-// together where the processor stores the first byte lowest (every target of
-// this module does); the last word of a text at least that long is looked at
-// too, overlapping bytes already seen, and a shorter text one byte after the
-// other.
-inline std::size_t FirstOf(std::string_view text, char c) noexcept {
-  const std::size_t size = text.size();
-  if constexpr (std::endian::native == std::endian::little) {
-    using Word = std::size_t;  // eight bytes on x86-64, four on the 32-bit target
-    constexpr std::size_t kBytes = sizeof(Word);
-    if (size >= kBytes) {
-      constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
-      constexpr Word kHighs = kOnes << 7;      // 0x80 in every byte
-      const Word pattern = kOnes * static_cast<unsigned char>(c);
-      // The position of the first `c` among the bytes of the word at
-      // `from`, or kBytes.
-      const auto firstIn = [&](std::size_t from) noexcept {
-        Word word;
-        std::memcpy(&word, text.data() + from, kBytes);
-        word ^= pattern;  // a zero byte where `c` stands
-        // The lowest byte that was zero is the lowest one with its high bit
-        // set here (a borrow reaches only the bytes above it).
-        const Word zeros = (word - kOnes) & ~word & kHighs;
-        return static_cast<std::size_t>(std::countr_zero(zeros)) / 8;  // kBytes when none
-      };
-      std::size_t at = 0;
-      for (; at + kBytes <= size; at += kBytes) {
-        const std::size_t found = firstIn(at);
-        if (found != kBytes) return at + found;
-      }
-      if (at == size) return size;
-      // The bytes before `at` hold no `c`, so the first one found is new.
-      const std::size_t found = firstIn(size - kBytes);
-      return found != kBytes ? size - kBytes + found : size;
-    }
+using Word = std::size_t;  // eight bytes on x86-64, four on the 32-bit target
+inline constexpr std::size_t kWordBytes = sizeof(Word);
+
+inline Word WordAt(const char* bytes) noexcept {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The bytes of a text of one to kWordBytes bytes as one word, the text's
+// bytes at its lowest places. Read as two words of half the size (or single
+// bytes), the first at the text's start and the second ending at its end;
+// where they overlap they hold the same bytes. The places above the text
+// hold 0 or copies of its bytes: a byte found there lies past the text.
+inline Word ShortTextWord(const char* bytes, std::size_t size) noexcept {
+  using Half = std::conditional_t<kWordBytes == 8, std::uint32_t, std::uint16_t>;
+  constexpr std::size_t kHalf = sizeof(Half);
+  if (size >= kHalf) {
+    Half low, high;
+    std::memcpy(&low, bytes, kHalf);
+    std::memcpy(&high, bytes + size - kHalf, kHalf);
+    return Word{low} | Word{high} << 8 * (size - kHalf);
   }
-  std::size_t at = 0;
-  while (at < size && text[at] != c) ++at;
-  return at;
+  // One byte fewer than a half word at most: the first, the middle and the
+  // last byte cover them all.
+  const auto byte = [&](std::size_t at) noexcept {
+    return Word{static_cast<unsigned char>(bytes[at])} << 8 * at;
+  };
+  return byte(0) | byte(size / 2) | byte(size - 1);
+}
+
+// The bytes of `word` equal to `c`, as a mask: the high bit of each such
+// byte is set, and perhaps of bytes above the first of them (a borrow
+// reaches only the bytes above a zero), so that the lowest bit set alone is
+// to be trusted.
+inline Word Matches(Word word, char c) noexcept {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr Word kOnes = ~Word{0} / 0xFF;         // 0x01 in every byte
+  constexpr Word kHighs = kOnes << 7;             // 0x80 in every byte
+  word ^= kOnes * static_cast<unsigned char>(c);  // a zero byte where `c` stands
+  return (word - kOnes) & ~word & kHighs;
+}
+
+// The place of the first byte a mask of Matches names, or kWordBytes.
+inline std::size_t FirstMatch(Word matches) noexcept {
+  return static_cast<std::size_t>(std::countr_zero(matches)) / 8;
+}
+
+// Where the first `delimiter` stands in a text, and the first `noted`
+// before it.
+struct FirstTwo {
+  std::size_t delimiter;  // the text's size when there is none
+  std::size_t noted;      // `delimiter` when there is none before it
+};
+
+// Both found in one look at each machine word of bytes (eight on x86-64,
+// four on the 32-bit target): the last word of a longer text ends at its
+// end, overlapping bytes already seen, and a text of at most a word is read
+// as one word. Not string_view::find: on the target that is an out-of-line
+// C library call, and these texts are a few bytes long.
+inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) noexcept {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  const auto found = [](std::size_t at, std::size_t note) noexcept {
+    return FirstTwo{at, note < at ? note : at};
+  };
+  if (size <= kWordBytes) {
+    if (size == 0) return {0, 0};
+    const Word word = ShortTextWord(bytes, size);
+    const std::size_t at = FirstMatch(Matches(word, delimiter));
+    return found(at < size ? at : size, FirstMatch(Matches(word, noted)));
+  }
+  const std::size_t last = size - kWordBytes;  // where the last word starts
+  std::size_t notedAt = size;
+  for (std::size_t from = 0;; from += kWordBytes) {
+    if (from > last) from = last;
+    const Word word = WordAt(bytes + from);
+    // The bytes a last word shares with the one before hold no delimiter,
+    // and a `noted` among them was taken from that word: what is found first
+    // in it is new.
+    const Word notes = Matches(word, noted);
+    if (notedAt == size && notes != 0) notedAt = from + FirstMatch(notes);
+    const Word ends = Matches(word, delimiter);
+    if (ends != 0) return found(from + FirstMatch(ends), notedAt);
+    if (from == last) return found(size, notedAt);
+  }
+}
+
+// The position of the first `c` in `text`, or its size.
+inline std::size_t FirstOf(std::string_view text, char c) noexcept {
+  return FirstOfTwo(text, c, c).delimiter;
 }
 
 }  // namespace comm_proc_detail
@@ -101,21 +153,30 @@ inline std::string_view CutToken(std::string_view& text, char delimiter) noexcep
   return token;
 }
 
+// CutToken, which in the same look at the text notes where the first
+// `noted` character stands in the token: at `notedAt`, the token's size
+// when there is none. The characters a StripChars of the token is to
+// remove are found without a second look.
+inline std::string_view CutToken(std::string_view& text, char delimiter, char noted,
+                                 std::size_t& notedAt) noexcept {
+  const comm_proc_detail::FirstTwo first = comm_proc_detail::FirstOfTwo(text, delimiter, noted);
+  const std::string_view token{text.data(), first.delimiter};
+  text.remove_prefix(first.delimiter < text.size() ? first.delimiter + 1 : first.delimiter);
+  notedAt = first.noted;
+  return token;
+}
+
 // Writes `source` without any character that occurs in `set` to `out`, the
 // others kept in order, and returns the written part. `out` must hold
 // source.size() characters; it may be source.data() itself, which strips the
 // text in place.
-inline std::string_view StripChars(std::string_view source, std::string_view set,
-                                   char* out) noexcept {
-  using comm_proc_detail::Contains;
-  // Up to the first character to remove nothing moves: in place, a text
-  // without one is only looked at, never written.
-  std::size_t at = 0;
-  if (set.size() == 1) {
-    at = comm_proc_detail::FirstOf(source, set[0]);
-  } else {
-    while (at < source.size() && !Contains(set, source[at])) ++at;
-  }
+namespace comm_proc_detail {
+
+// StripChars from `at` on, where the first character to remove stands (or
+// the source's end): up to there nothing moves, so in place a text without
+// one is only looked at, never written.
+inline std::string_view StripFrom(std::string_view source, std::string_view set, char* out,
+                                  std::size_t at) noexcept {
   if (out != source.data()) {
     for (std::size_t i = 0; i < at; ++i) out[i] = source[i];
   }
@@ -125,6 +186,27 @@ inline std::string_view StripChars(std::string_view source, std::string_view set
     if (!Contains(set, c)) out[length++] = c;
   }
   return {out, length};
+}
+
+}  // namespace comm_proc_detail
+
+inline std::string_view StripChars(std::string_view source, std::string_view set,
+                                   char* out) noexcept {
+  std::size_t at = 0;
+  if (set.size() == 1) {
+    at = comm_proc_detail::FirstOf(source, set[0]);
+  } else {
+    while (at < source.size() && !comm_proc_detail::Contains(set, source[at])) ++at;
+  }
+  return comm_proc_detail::StripFrom(source, set, out, at);
+}
+
+// StripChars of a source in which the first character of `set` stands at
+// `firstAt` (the source's size when there is none), as a CutToken that
+// noted it says.
+inline std::string_view StripChars(std::string_view source, std::string_view set, char* out,
+                                   std::size_t firstAt) noexcept {
+  return comm_proc_detail::StripFrom(source, set, out, firstAt);
 }
 
 namespace comm_proc_detail {
@@ -174,19 +256,30 @@ constexpr std::int32_t DaysUntil(const CivilDate& date, const LocalTime& now) no
   return day > today ? comm_proc_detail::WholeDaysTo(day, today, now) : 0;
 }
 
+namespace comm_proc_detail {
+
+// The day word of every count modulo 100 by the rule DayWord states:
+// 0 "день", 1 "дня", 2 "дней".
+inline constexpr auto kDayWordOfLastTwo = [] {
+  std::array<unsigned char, 100> forms{};
+  for (std::size_t n = 0; n < forms.size(); ++n) {
+    const std::size_t last = n % 10;
+    forms[n] = n >= 11 && n <= 14 ? 2 : last == 1 ? 0 : last >= 2 && last <= 4 ? 1 : 2;
+  }
+  return forms;
+}();
+inline constexpr std::string_view kDayWords[] = {kDayWordOne, kDayWordFew, kDayWordMany};
+
+}  // namespace comm_proc_detail
+
 // The Russian word for "day" that agrees with `count`, in Windows-1251:
 // "дней" when the count modulo 100 is 11 to 14, otherwise by its last digit:
 // 1 "день", 2 to 4 "дня", 0 and 5 to 9 "дней". `count` is not negative.
 constexpr std::string_view DayWord(std::int32_t count) noexcept {
-  const std::int32_t lastTwo = count % 100;
-  if (lastTwo >= 11 && lastTwo <= 14) return kDayWordMany;
-  switch (count % 10) {
-    case 1: return kDayWordOne;
-    case 2:
-    case 3:
-    case 4: return kDayWordFew;
-    default: return kDayWordMany;
-  }
+  // The rule depends on the last two digits alone: one look in a table of
+  // the hundred.
+  const std::uint32_t lastTwo = static_cast<std::uint32_t>(count) % 100;
+  return comm_proc_detail::kDayWords[comm_proc_detail::kDayWordOfLastTwo[lastTwo]];
 }
 
 }  // namespace vxq

@@ -39,39 +39,71 @@ inline constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 inline constexpr int kFirstYear = 1;
 inline constexpr int kLastYear = 9999;
 
+// Divisible by 4, and by 400 when by 100. Among multiples of 4, those of
+// 100 are those of 25, and those of 400 are those of 16: two masks and one
+// division by a constant in place of three.
 constexpr bool IsLeapYear(int year) noexcept {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return (year & 3) == 0 && (year % 25 != 0 || (year & 15) == 0);
 }
+
+namespace calendar_detail {
+
+// The month tables at namespace scope: a table declared inside a function
+// is built afresh on the stack by every call.
+inline constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+// The longest each month can be: February with its 29th.
+inline constexpr unsigned kLongestMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+// Days before the first of each month in a common year.
+inline constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+// Days from 1 March to the first of each month [1:12] of the year that
+// begins on that 1 March (January and February at its end), less 693900,
+// which puts 30 December 1899 at 0 (DayNumber).
+inline constexpr std::int32_t kFromMarch[13] = {
+    0,           306 - 693900, 337 - 693900, 0 - 693900,   31 - 693900,  61 - 693900,
+    92 - 693900, 122 - 693900, 153 - 693900, 184 - 693900, 214 - 693900, 245 - 693900,
+    275 - 693900};
+
+}  // namespace calendar_detail
 
 // Length of `month` in [1:12] of `year`.
 constexpr int DaysInMonth(int year, int month) noexcept {
-  constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kLength[month - 1];
+  return month == 2 && IsLeapYear(year) ? 29 : calendar_detail::kMonthLength[month - 1];
 }
 
 // True when the date exists: year 1 to 9999, month 1 to 12, day 1 to the
 // month's length. 31 February is refused, never rolled over into March.
 constexpr bool IsValidDate(const CivilDate& date) noexcept {
-  return date.year >= kFirstYear && date.year <= kLastYear && date.month >= 1 && date.month <= 12 &&
-         date.day >= 1 && date.day <= DaysInMonth(date.year, date.month);
+  // Each range as one unsigned comparison (below its start wraps around),
+  // the day against the longest its month can be; the year is asked only
+  // of a 29 February.
+  return static_cast<unsigned>(date.year - kFirstYear) <= unsigned{kLastYear - kFirstYear} &&
+         static_cast<unsigned>(date.month - 1) < 12u &&
+         static_cast<unsigned>(date.day - 1) < calendar_detail::kLongestMonth[date.month - 1] &&
+         (date.day != 29 || date.month != 2 || IsLeapYear(date.year));
 }
 
 // Day of the year, counted from 1 on 1 January. Precondition: valid date.
 constexpr int DayOfYear(const CivilDate& date) noexcept {
-  // Days before the first of each month in a common year.
-  constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   const int leapDay = date.month > 2 && IsLeapYear(date.year) ? 1 : 0;
-  return kBefore[date.month - 1] + leapDay + date.day;  // [1:366]
+  return calendar_detail::kDaysBeforeMonth[date.month - 1] + leapDay + date.day;  // [1:366]
 }
 
-// Day number of a valid date: with I = year - 1, the days of the I whole
-// years before it (365 each, plus one for every fourth year, less one for
-// every hundredth, plus one for every four-hundredth), plus its day of the
-// year, less 693594, the day number 1 January 0001 would have without the
-// shift that puts 30 December 1899 at 0.
+// Day number of a valid date, with years counted from 1 March: Y, the year
+// that began on the 1 March on or before the date (its calendar year, less
+// one in January and February), has Y such years before it, 365 days each,
+// plus one for every fourth, less one for every hundredth, plus one for
+// every four-hundredth (a leap day is the last day of such a year, so no
+// leap test is needed); then the days from 1 March to the month's first and
+// the day itself (calendar_detail::kFromMarch holds the first two and the
+// shift that puts 30 December 1899 at 0).
 constexpr std::int32_t DayNumber(const CivilDate& date) noexcept {
-  const std::int32_t i = date.year - 1;                                   // [0:9998]
-  return 365 * i + i / 4 - i / 100 + i / 400 + DayOfYear(date) - 693594;  // [-693593:2958465]
+  // Unsigned: the divisions by constants need no correction for negative
+  // numbers, and Y / 400 is (Y / 100) / 4.
+  const auto years = static_cast<std::uint32_t>(date.year - (date.month < 3 ? 1 : 0));  // [0:9999]
+  const std::uint32_t hundreds = years / 100;
+  const std::uint32_t days = 365 * years + years / 4 - hundreds + hundreds / 4;
+  return static_cast<std::int32_t>(days) + date.day +
+         calendar_detail::kFromMarch[date.month];  // [-693593:2958465]
 }
 
 // Milliseconds since 00:00 of the reading's own day, in [0:86'399'999].

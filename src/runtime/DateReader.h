@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -66,28 +67,62 @@ struct WrittenNumber {
   std::size_t digits;  // leading zeros included
 };
 
-inline bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-// Reads a number at `pos`, advancing it. Digits are taken while the value is
-// below 1000, so a fifth significant digit stays unread and the caller then
-// finds it where a separator or the end must be.
-inline std::optional<WrittenNumber> ReadNumber(std::string_view text, std::size_t& pos) noexcept {
-  WrittenNumber number{0, 0};
-  while (pos < text.size() && IsDigit(text[pos]) && number.value < 1000) {
-    number.value = number.value * 10 + (text[pos] - '0');
-    ++number.digits;
-    ++pos;
+// Reads a number at `p`, advancing it past its digits.
+//
+// The value is read from the left while it is below 1000, so a run of
+// digits with a fifth significant digit cannot be read: that digit would be
+// left unread, where a separator or the end must come. Here the whole run is
+// taken and such a run refused at once, which ends the same way: the text
+// is not a date. (A locale whose separator is a digit reads no date either
+// way: only a number of 1000 or more stops before a digit, and no date has
+// a day or month that large.)
+inline bool ReadNumber(const char*& p, const char* end, WrittenNumber& number) noexcept {
+  const char* const start = p;
+  std::uint32_t value = 0;
+  // One comparison for both ends of the digits: below '0' wraps around.
+  const auto digitAt = [](const char* at) noexcept {
+    return static_cast<unsigned char>(*at) - unsigned{'0'};
+  };
+  {
+    // Up to four digits read straight on, the end looked for only as far as
+    // it can lie within them; a fifth digit leaves the run to the reading
+    // below.
+    const auto left = end - p;
+    const auto read = [&](std::size_t digits) noexcept {
+      p += digits;
+      number = {static_cast<int>(value), digits};
+      return true;
+    };
+    if (left == 0) return false;
+    unsigned digit = digitAt(p);
+    if (digit > 9) return false;
+    value = digit;
+    if (left == 1 || (digit = digitAt(p + 1)) > 9) return read(1);
+    value = value * 10 + digit;
+    if (left == 2 || (digit = digitAt(p + 2)) > 9) return read(2);
+    value = value * 10 + digit;
+    if (left == 3 || (digit = digitAt(p + 3)) > 9) return read(3);
+    value = value * 10 + digit;
+    if (left == 4 || digitAt(p + 4) > 9) return read(4);
+    value = 0;
   }
-  if (number.digits == 0) return std::nullopt;
-  return number;
-}
-
-inline bool ReadSeparator(std::string_view text, std::size_t& pos, char separator) noexcept {
-  if (pos < text.size() && text[pos] == separator) {
-    ++pos;
-    return true;
+  for (; p != end; ++p) {
+    const unsigned digit = digitAt(p);
+    if (digit > 9) break;
+    value = value * 10 + digit;  // exact up to nine digits
   }
-  return false;
+  const auto digits = static_cast<std::size_t>(p - start);
+  if (digits == 0) return false;
+  if (digits > 9) {
+    // Leading zeros make runs this long; read again, as far as it matters.
+    value = 0;
+    for (const char* at = start; at != p && value < 10000; ++at) {
+      value = value * 10 + static_cast<unsigned char>(*at) - unsigned{'0'};
+    }
+  }
+  if (value >= 10000) return false;  // a fifth significant digit
+  number = {static_cast<int>(value), digits};
+  return true;
 }
 
 // Places a year written with one or two digits into the 100 years from
@@ -109,44 +144,39 @@ std::optional<CivilDate> ReadDateThen(std::string_view text, const DateSettings&
                                       int currentYear, Accept accept) noexcept {
   using namespace date_reader_detail;
   const char sep = settings.separator;
-  std::size_t pos = 0;
-  WrittenNumber numbers[3];
-  std::size_t count = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
 
   // number, separator, number; then the end, or separator, number and at
   // most one more separator before the end.
-  auto first = ReadNumber(text, pos);
-  if (!first || !ReadSeparator(text, pos, sep)) return std::nullopt;
-  auto second = ReadNumber(text, pos);
-  if (!second) return std::nullopt;
-  numbers[count++] = *first;
-  numbers[count++] = *second;
-  if (ReadSeparator(text, pos, sep)) {
-    auto third = ReadNumber(text, pos);
-    if (!third) return std::nullopt;
-    numbers[count++] = *third;
-    ReadSeparator(text, pos, sep);
+  WrittenNumber first, second, third{};
+  if (!ReadNumber(p, end, first) || p == end || *p++ != sep) return std::nullopt;
+  if (!ReadNumber(p, end, second)) return std::nullopt;
+  const bool three = p != end;
+  if (three) {
+    if (*p++ != sep || !ReadNumber(p, end, third)) return std::nullopt;
+    if (p != end && *p == sep) ++p;
+    if (p != end) return std::nullopt;
   }
-  if (pos != text.size()) return std::nullopt;
 
   CivilDate date{};
   bool windowed = false;
-  if (count == 2) {
+  if (!three) {
     const bool dayFirst = settings.order == DateOrder::DayMonthYear;
     date.year = currentYear;
-    date.day = numbers[dayFirst ? 0 : 1].value;
-    date.month = numbers[dayFirst ? 1 : 0].value;
+    date.day = (dayFirst ? first : second).value;
+    date.month = (dayFirst ? second : first).value;
   } else {
     WrittenNumber year{};
     switch (settings.order) {
       case DateOrder::DayMonthYear:
-        date.day = numbers[0].value, date.month = numbers[1].value, year = numbers[2];
+        date.day = first.value, date.month = second.value, year = third;
         break;
       case DateOrder::MonthDayYear:
-        date.month = numbers[0].value, date.day = numbers[1].value, year = numbers[2];
+        date.month = first.value, date.day = second.value, year = third;
         break;
       case DateOrder::YearMonthDay:
-        year = numbers[0], date.month = numbers[1].value, date.day = numbers[2].value;
+        year = first, date.month = second.value, date.day = third.value;
         break;
     }
     windowed = year.digits <= 2;

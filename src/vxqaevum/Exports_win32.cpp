@@ -16,18 +16,10 @@
 
 namespace {
 
-// The code page's lower-casing. Bytes below 0x80 are ASCII in every ANSI
-// code page, and only their capitals change, so a text without capitals or
-// high bytes is left as it is without the system call (which goes through
-// UTF-16 and back).
+// The code page's lower-casing (the evaluation asks for it only for a
+// command with capitals or bytes above 0x7F).
 void LowerCaseAnsi(char* text, std::size_t length) noexcept {
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte >= 'A' && byte <= 'Z') || byte >= 0x80) {
-      CharLowerBuffA(text, static_cast<DWORD>(length));
-      return;
-    }
-  }
+  CharLowerBuffA(text, static_cast<DWORD>(length));
 }
 
 }  // namespace

@@ -25,7 +25,11 @@
 
 namespace vxq {
 
-// Lower-cases `length` characters of `text` in place, keeping the length.
+// Lower-cases `length` characters of `text` in place, keeping the length,
+// and changes only capitals and bytes above 0x7F (the code page's
+// lower-casing, in every code page). The evaluation calls it only for a
+// command that holds such a byte and does not already name one of the four
+// words.
 using LowerCaseFn = void (*)(char* text, std::size_t length) noexcept;
 
 // The answer, as a NUL-terminated 8-bit text in a fixed buffer. The longest
@@ -43,10 +47,20 @@ enum class Command { Days, DaysLeft, Left, LeftEx };
 
 // The command a lower-cased, space-free word names, or nothing.
 constexpr std::optional<Command> CommandOf(std::string_view word) noexcept {
-  if (word == "days") return Command::Days;
-  if (word == "daysleft") return Command::DaysLeft;
-  if (word == "left") return Command::Left;
-  if (word == "leftex") return Command::LeftEx;
+  // By length first: each comparison is then one of a fixed length.
+  switch (word.size()) {
+    case 4:
+      if (word == "days") return Command::Days;
+      if (word == "left") return Command::Left;
+      break;
+    case 6:
+      if (word == "leftex") return Command::LeftEx;
+      break;
+    case 8:
+      if (word == "daysleft") return Command::DaysLeft;
+      break;
+    default: break;
+  }
   return std::nullopt;
 }
 

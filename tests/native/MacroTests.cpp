@@ -189,4 +189,39 @@ TEST(EvaluateMacro, LowerCasesTheStrippedCommandOnly) {
   EXPECT_EQ(Evaluate("19.08.1983#days", kRussian, kAugust2, identity), "8749" MANY);
 }
 
+// The code page's lower-casing is asked for only when the command holds a
+// capital or a byte above 0x7F, wherever it stands in a command of any
+// length the words allow, and never for one that matches as written. The
+// bytes around 'A' and 'Z' ('@', '[') and 0x7F, 0x80 are the edges a
+// word-wide test can get wrong.
+TEST(EvaluateMacro, AsksForTheLowerCasingOnlyWhenItCanChangeTheCommand) {
+  static int calls;
+  auto counting = [](char* text, std::size_t length) noexcept {
+    ++calls;
+    AsciiLowerCase(text, length);
+  };
+  for (std::size_t length = 1; length <= 8; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char byte : {'A', 'M', 'Z', '\x80', '\xC4', '\xFF'}) {
+        std::string command(length, 'q');
+        command[at] = byte;
+        calls = 0;
+        Evaluate("19.08.1983#" + command, kRussian, kAugust2, counting);
+        EXPECT_EQ(calls, 1) << "'" << command << "'";
+      }
+      for (const char byte : {'@', '[', 'a', 'z', '0', '\x7F', '~'}) {
+        std::string command(length, 'q');
+        command[at] = byte;
+        calls = 0;
+        EXPECT_EQ(Evaluate("19.08.1983#" + command, kRussian, kAugust2, counting), kRefused);
+        EXPECT_EQ(calls, 0) << "'" << command << "'";
+      }
+    }
+  }
+  calls = 0;
+  EXPECT_EQ(Evaluate("19.08.1983#daysleft", kRussian, kAugust2, counting), "16" MANY);
+  EXPECT_EQ(Evaluate("19.08.1983#DaysLeft", kRussian, kAugust2, counting), "16" MANY);
+  EXPECT_EQ(calls, 1);
+}
+
 }  // namespace

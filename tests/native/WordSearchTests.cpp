@@ -1,5 +1,6 @@
 // CutToken and StripChars look at a machine word of bytes at a time, the
-// last word of a text overlapping those before it. Every length around the
+// last word of a text overlapping those before it, and a text shorter than
+// a word as one word put together from its bytes. Every length around the
 // word's size, every place of the character sought, and neighbours that a
 // word-wide comparison can mistake for it (the code one above, bytes above
 // 0x7F, NUL), against a byte-by-byte reference.
@@ -62,6 +63,40 @@ TEST(WordSearch, StripCharsRemovesEverySpaceInPlaceAndIntoAnotherBuffer) {
           const std::string_view written = vxq::StripChars(text, " ", other.data());
           ASSERT_EQ(written.data(), other.data());
           ASSERT_EQ(written, expected);
+        }
+      }
+    }
+  }
+}
+
+// The cut that notes the first space: one look at each word finds both, so
+// every place of each relative to the other (a second space after the
+// first), in the same word and in words that overlap.
+TEST(WordSearch, CutTokenNotesTheFirstSpaceOfTheToken) {
+  for (std::size_t length = 0; length <= 25; ++length) {
+    for (std::size_t hashAt = 0; hashAt <= length; ++hashAt) {
+      for (std::size_t spaceAt = 0; spaceAt <= length; ++spaceAt) {
+        for (std::size_t secondSpace = spaceAt; secondSpace <= length; ++secondSpace) {
+          for (const char filler : kFillers) {
+            std::string text = TextOf(length, filler, ' ', spaceAt, secondSpace);
+            if (hashAt < length) text[hashAt] = '#';  // over the space when both fall there
+            std::string_view rest = text;
+            std::size_t notedAt = 12345;
+            const std::string_view token = vxq::CutToken(rest, '#', ' ', notedAt);
+            const std::size_t end = std::min(text.find('#'), text.size());
+            const std::string_view expectedToken(text.data(), end);
+            ASSERT_EQ(token.data(), text.data());
+            ASSERT_EQ(token.size(), end) << "length " << length << ", '#' at " << hashAt;
+            ASSERT_EQ(rest.data(), text.data() + std::min(end + 1, text.size()));
+            ASSERT_EQ(rest.data() + rest.size(), text.data() + text.size());
+            ASSERT_EQ(notedAt, std::min(expectedToken.find(' '), end))
+                << "length " << length << ", '#' at " << hashAt << ", ' ' at " << spaceAt
+                << ", filler " << static_cast<int>(filler);
+            // Stripping from the noted place is stripping the whole token.
+            std::string once(token), again(token);
+            ASSERT_EQ(vxq::StripChars(once, " ", once.data(), notedAt),
+                      vxq::StripChars(again, " ", again.data()));
+          }
         }
       }
     }
