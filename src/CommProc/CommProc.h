@@ -118,6 +118,18 @@ inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) no
     return found(at < size ? at : size, FirstMatch(Matches(word, noted)));
   }
   const std::size_t last = size - kWordBytes;  // where the last word starts
+  if (size <= 2 * kWordBytes) {
+    // Two words, the second ending at the text's end: the common length of
+    // a date part.
+    const Word first = WordAt(bytes), second = WordAt(bytes + last);
+    const Word firstNotes = Matches(first, noted);
+    const std::size_t notedAt =
+        firstNotes != 0 ? FirstMatch(firstNotes) : last + FirstMatch(Matches(second, noted));
+    const Word firstEnds = Matches(first, delimiter);
+    if (firstEnds != 0) return found(FirstMatch(firstEnds), notedAt);
+    const Word secondEnds = Matches(second, delimiter);
+    return found(secondEnds != 0 ? last + FirstMatch(secondEnds) : size, notedAt);
+  }
   std::size_t notedAt = size;
   for (std::size_t from = 0;; from += kWordBytes) {
     if (from > last) from = last;
