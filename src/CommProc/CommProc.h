@@ -102,8 +102,8 @@ struct FirstTwo {
 
 // Both found in one look at each machine word of bytes (eight on x86-64,
 // four on the 32-bit target): the last word of a longer text ends at its
-// end, overlapping bytes already seen, and a text of at most a word is read
-// as one word. Not string_view::find: on the target that is an out-of-line
+// end, overlapping bytes already seen; a text of at most a word is read as
+// one word, and one of at most two words as its first and its last word. Not string_view::find: on the target that is an out-of-line
 // C library call, and these texts are a few bytes long.
 inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) noexcept {
   const char* const bytes = text.data();
@@ -178,10 +178,6 @@ inline std::string_view CutToken(std::string_view& text, char delimiter, char no
   return token;
 }
 
-// Writes `source` without any character that occurs in `set` to `out`, the
-// others kept in order, and returns the written part. `out` must hold
-// source.size() characters; it may be source.data() itself, which strips the
-// text in place.
 namespace comm_proc_detail {
 
 // StripChars from `at` on, where the first character to remove stands (or
@@ -202,6 +198,10 @@ inline std::string_view StripFrom(std::string_view source, std::string_view set,
 
 }  // namespace comm_proc_detail
 
+// Writes `source` without any character that occurs in `set` to `out`, the
+// others kept in order, and returns the written part. `out` must hold
+// source.size() characters; it may be source.data() itself, which strips the
+// text in place.
 inline std::string_view StripChars(std::string_view source, std::string_view set,
                                    char* out) noexcept {
   std::size_t at = 0;
