@@ -103,8 +103,9 @@ struct FirstTwo {
 // Both found in one look at each machine word of bytes (eight on x86-64,
 // four on the 32-bit target): the last word of a longer text ends at its
 // end, overlapping bytes already seen; a text of at most a word is read as
-// one word, and one of at most two words as its first and its last word. Not string_view::find: on the target that is an out-of-line
-// C library call, and these texts are a few bytes long.
+// one word, and one of at most two words as its first and its last word.
+// Not string_view::find: on the target that is an out-of-line C library
+// call, and these texts are a few bytes long.
 inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) noexcept {
   const char* const bytes = text.data();
   const std::size_t size = text.size();
