@@ -48,6 +48,9 @@ inline bool Contains(std::string_view set, char c) noexcept {
 using Word = std::size_t;  // eight bytes on x86-64, four on the 32-bit target
 inline constexpr std::size_t kWordBytes = sizeof(Word);
 
+inline constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
+inline constexpr Word kHighs = kOnes << 7;      // 0x80 in every byte
+
 inline Word WordAt(const char* bytes) noexcept {
   Word word;
   std::memcpy(&word, bytes, sizeof word);
@@ -82,8 +85,6 @@ inline Word ShortTextWord(const char* bytes, std::size_t size) noexcept {
 // to be trusted.
 inline Word Matches(Word word, char c) noexcept {
   static_assert(std::endian::native == std::endian::little);
-  constexpr Word kOnes = ~Word{0} / 0xFF;         // 0x01 in every byte
-  constexpr Word kHighs = kOnes << 7;             // 0x80 in every byte
   word ^= kOnes * static_cast<unsigned char>(c);  // a zero byte where `c` stands
   return (word - kOnes) & ~word & kHighs;
 }
@@ -156,27 +157,26 @@ inline std::size_t FirstOf(std::string_view text, char c) noexcept {
 // The part of `text` before the first `delimiter`. `text` keeps what follows
 // that delimiter (the delimiter itself is dropped); without one the token is
 // the whole text and `text` becomes empty.
-inline std::string_view CutToken(std::string_view& text, char delimiter) noexcept {
-  // No substr(): its range check could throw, and nothing here may.
-  const std::size_t at = comm_proc_detail::FirstOf(text, delimiter);
-  const std::string_view token{text.data(), at};
-  // Without a delimiter, the empty view at the text's end, so that it still
-  // points into the caller's buffer.
-  text.remove_prefix(at < text.size() ? at + 1 : at);
-  return token;
-}
-
-// CutToken, which in the same look at the text notes where the first
+//
+// This form also notes, in the same look at the text, where the first
 // `noted` character stands in the token: at `notedAt`, the token's size
 // when there is none. The characters a StripChars of the token is to
 // remove are found without a second look.
 inline std::string_view CutToken(std::string_view& text, char delimiter, char noted,
                                  std::size_t& notedAt) noexcept {
+  // No substr(): its range check could throw, and nothing here may.
   const comm_proc_detail::FirstTwo first = comm_proc_detail::FirstOfTwo(text, delimiter, noted);
   const std::string_view token{text.data(), first.delimiter};
+  // Without a delimiter, the empty view at the text's end, so that it still
+  // points into the caller's buffer.
   text.remove_prefix(first.delimiter < text.size() ? first.delimiter + 1 : first.delimiter);
   notedAt = first.noted;
   return token;
+}
+
+inline std::string_view CutToken(std::string_view& text, char delimiter) noexcept {
+  std::size_t notedAt;
+  return CutToken(text, delimiter, delimiter, notedAt);
 }
 
 namespace comm_proc_detail {

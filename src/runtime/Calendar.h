@@ -53,8 +53,6 @@ namespace calendar_detail {
 inline constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 // The longest each month can be: February with its 29th.
 inline constexpr unsigned kLongestMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-// Days before the first of each month in a common year.
-inline constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 // Days from 1 March to the first of each month [1:12] of the year that
 // begins on that 1 March (January and February at its end), less 693900,
 // which puts 30 December 1899 at 0 (DayNumber).
@@ -80,12 +78,6 @@ constexpr bool IsValidDate(const CivilDate& date) noexcept {
          static_cast<unsigned>(date.month - 1) < 12u &&
          static_cast<unsigned>(date.day - 1) < calendar_detail::kLongestMonth[date.month - 1] &&
          (date.day != 29 || date.month != 2 || IsLeapYear(date.year));
-}
-
-// Day of the year, counted from 1 on 1 January. Precondition: valid date.
-constexpr int DayOfYear(const CivilDate& date) noexcept {
-  const int leapDay = date.month > 2 && IsLeapYear(date.year) ? 1 : 0;
-  return calendar_detail::kDaysBeforeMonth[date.month - 1] + leapDay + date.day;  // [1:366]
 }
 
 // Day number of a valid date, with years counted from 1 March: Y, the year

@@ -77,10 +77,10 @@ void WriteAnswer(std::int32_t count, bool withWord, MacroAnswer& answer) noexcep
 // adding 0x25 in those from 'Z' + 1 up, and no sum carries into the next
 // byte.
 bool MayChangeCase(std::string_view text) noexcept {
+  using comm_proc_detail::kHighs;
+  using comm_proc_detail::kOnes;
   using comm_proc_detail::kWordBytes;
   using Word = comm_proc_detail::Word;
-  constexpr Word kOnes = ~Word{0} / 0xFF;
-  constexpr Word kHighs = kOnes << 7;
   for (std::size_t at = 0; at < text.size(); at += kWordBytes) {
     const std::size_t size = text.size() - at < kWordBytes ? text.size() - at : kWordBytes;
     // The places above a short text hold 0 or copies of its bytes.
