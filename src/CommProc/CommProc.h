@@ -13,6 +13,7 @@
 // is not counted.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -79,19 +80,42 @@ inline Word ShortTextWord(const char* bytes, std::size_t size) noexcept {
   return byte(0) | byte(size / 2) | byte(size - 1);
 }
 
-// The bytes of `word` equal to `c`, as a mask: the high bit of each such
-// byte is set, and perhaps of bytes above the first of them (a borrow
-// reaches only the bytes above a zero), so that the lowest bit set alone is
-// to be trusted.
-inline Word Matches(Word word, char c) noexcept {
+// The bytes of `word` below `bound` (at most 0x80), as a mask: the high bit
+// of each such byte is set, and perhaps of bytes above the first of them (a
+// borrow leaves only such a byte), so that the lowest bit set alone is to be
+// trusted. A byte from 0x80 up is never below: its own high bit is set.
+inline Word Below(Word word, unsigned bound) noexcept {
   static_assert(std::endian::native == std::endian::little);
-  word ^= kOnes * static_cast<unsigned char>(c);  // a zero byte where `c` stands
-  return (word - kOnes) & ~word & kHighs;
+  return (word - kOnes * bound) & ~word & kHighs;
 }
 
-// The place of the first byte a mask of Matches names, or kWordBytes.
+// The place of the first byte a mask of Below names, or kWordBytes.
 inline std::size_t FirstMatch(Word matches) noexcept {
   return static_cast<std::size_t>(std::countr_zero(matches)) / 8;
+}
+
+// The place of the first byte below `bound` (at most 0x80) among `size`
+// bytes, or `size`. One look at each machine word (eight bytes on x86-64,
+// four on the 32-bit target): the last word of a longer text ends at its
+// end, overlapping bytes already seen; a text of at most a word is read as
+// one word, and one of at most two words as its first and its last word.
+inline std::size_t FirstBelow(const char* bytes, std::size_t size, unsigned bound) noexcept {
+  if (size <= kWordBytes) {
+    if (size == 0) return 0;
+    // The places above the text hold 0, which is below, or its own bytes.
+    const std::size_t at = FirstMatch(Below(ShortTextWord(bytes, size), bound));
+    return at < size ? at : size;
+  }
+  // The words from the first on, the last ending at the text's end.
+  const Word first = Below(WordAt(bytes), bound);
+  if (first != 0) return FirstMatch(first);
+  const std::size_t last = size - kWordBytes;  // where the last word starts
+  for (std::size_t from = kWordBytes; from < last; from += kWordBytes) {
+    const Word found = Below(WordAt(bytes + from), bound);
+    if (found != 0) return from + FirstMatch(found);
+  }
+  const Word found = Below(WordAt(bytes + last), bound);
+  return found != 0 ? last + FirstMatch(found) : size;
 }
 
 // Where the first `delimiter` stands in a text, and the first `noted`
@@ -101,49 +125,34 @@ struct FirstTwo {
   std::size_t noted;      // `delimiter` when there is none before it
 };
 
-// Both found in one look at each machine word of bytes (eight on x86-64,
-// four on the 32-bit target): the last word of a longer text ends at its
-// end, overlapping bytes already seen; a text of at most a word is read as
-// one word, and one of at most two words as its first and its last word.
-// Not string_view::find: on the target that is an out-of-line C library
-// call, and these texts are a few bytes long.
+// Both found in one search. The two are ASCII characters in every use
+// ("#" and the space), so the search is for the first byte up to the
+// greater of them: most texts hold none before the delimiter, and the first
+// such byte is the delimiter itself, found with a single test a word. A
+// `noted` character or another low byte (a "!", a tab) met on the way is
+// taken as it is and the search goes on after it. Not string_view::find: on
+// the target that is an out-of-line C library call, and these texts are a
+// few bytes long.
 inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) noexcept {
-  const char* const bytes = text.data();
   const std::size_t size = text.size();
-  const auto found = [](std::size_t at, std::size_t note) noexcept {
-    return FirstTwo{at, note < at ? note : at};
-  };
-  if (size <= kWordBytes) {
-    if (size == 0) return {0, 0};
-    const Word word = ShortTextWord(bytes, size);
-    const std::size_t at = FirstMatch(Matches(word, delimiter));
-    return found(at < size ? at : size, FirstMatch(Matches(word, noted)));
-  }
-  const std::size_t last = size - kWordBytes;  // where the last word starts
-  if (size <= 2 * kWordBytes) {
-    // Two words, the second ending at the text's end: the common length of
-    // a date part.
-    const Word first = WordAt(bytes), second = WordAt(bytes + last);
-    const Word firstNotes = Matches(first, noted);
-    const std::size_t notedAt =
-        firstNotes != 0 ? FirstMatch(firstNotes) : last + FirstMatch(Matches(second, noted));
-    const Word firstEnds = Matches(first, delimiter);
-    if (firstEnds != 0) return found(FirstMatch(firstEnds), notedAt);
-    const Word secondEnds = Matches(second, delimiter);
-    return found(secondEnds != 0 ? last + FirstMatch(secondEnds) : size, notedAt);
-  }
   std::size_t notedAt = size;
-  for (std::size_t from = 0;; from += kWordBytes) {
-    if (from > last) from = last;
-    const Word word = WordAt(bytes + from);
-    // The bytes a last word shares with the one before hold no delimiter,
-    // and a `noted` among them was taken from that word: what is found first
-    // in it is new.
-    const Word notes = Matches(word, noted);
-    if (notedAt == size && notes != 0) notedAt = from + FirstMatch(notes);
-    const Word ends = Matches(word, delimiter);
-    if (ends != 0) return found(from + FirstMatch(ends), notedAt);
-    if (from == last) return found(size, notedAt);
+  const auto found = [&](std::size_t at) noexcept {
+    return FirstTwo{at, notedAt < at ? notedAt : at};
+  };
+  const unsigned highest = std::max(static_cast<unsigned char>(delimiter),
+                                    static_cast<unsigned char>(noted));
+  if (highest >= 0x80) {
+    // Bytes from 0x80 up, which a word-wide test for low bytes cannot find.
+    for (std::size_t at = 0; at < size; ++at) {
+      if (text[at] == delimiter) return found(at);
+      if (text[at] == noted && notedAt == size) notedAt = at;
+    }
+    return found(size);
+  }
+  for (std::size_t at = 0;; ++at) {
+    at += FirstBelow(text.data() + at, size - at, highest + 1);
+    if (at == size || text[at] == delimiter) return found(at);
+    if (text[at] == noted && notedAt == size) notedAt = at;
   }
 }
 
