@@ -95,27 +95,28 @@ inline std::size_t FirstMatch(Word matches) noexcept {
 }
 
 // The place of the first byte below `bound` (at most 0x80) among `size`
-// bytes, or `size`. One look at each machine word (eight bytes on x86-64,
-// four on the 32-bit target): the last word of a longer text ends at its
-// end, overlapping bytes already seen; a text of at most a word is read as
-// one word, and one of at most two words as its first and its last word.
+// bytes, or `size`. One look at each machine word of bytes (eight on x86-64,
+// four on the 32-bit target), the words laid out back from the text's end:
+// first the head of one to kWordBytes bytes that comes before them, read as
+// a short text (ShortTextWord), then whole words to the end.
+//
+// This is also how a copy of a few bytes writes them (memcpy's last store
+// ends at the text's end, the one before it at the start of a short head),
+// and a load is taken straight from the processor's pending stores only
+// when a single store wrote all of its bytes: laid out the other way, the
+// first word of a text copied just before takes bytes from two stores and
+// waits until they reach the cache.
 inline std::size_t FirstBelow(const char* bytes, std::size_t size, unsigned bound) noexcept {
-  if (size <= kWordBytes) {
-    if (size == 0) return 0;
-    // The places above the text hold 0, which is below, or its own bytes.
-    const std::size_t at = FirstMatch(Below(ShortTextWord(bytes, size), bound));
-    return at < size ? at : size;
-  }
-  // The words from the first on, the last ending at the text's end.
-  const Word first = Below(WordAt(bytes), bound);
-  if (first != 0) return FirstMatch(first);
-  const std::size_t last = size - kWordBytes;  // where the last word starts
-  for (std::size_t from = kWordBytes; from < last; from += kWordBytes) {
+  if (size == 0) return 0;
+  const std::size_t head = (size - 1) % kWordBytes + 1;
+  // The places above the head hold 0, which is below, or its own bytes.
+  const std::size_t at = FirstMatch(Below(ShortTextWord(bytes, head), bound));
+  if (at < head) return at;
+  for (std::size_t from = head; from < size; from += kWordBytes) {
     const Word found = Below(WordAt(bytes + from), bound);
     if (found != 0) return from + FirstMatch(found);
   }
-  const Word found = Below(WordAt(bytes + last), bound);
-  return found != 0 ? last + FirstMatch(found) : size;
+  return size;
 }
 
 // Where the first `delimiter` stands in a text, and the first `noted`
@@ -280,17 +281,18 @@ constexpr std::int32_t DaysUntil(const CivilDate& date, const LocalTime& now) no
 
 namespace comm_proc_detail {
 
-// The day word of every count modulo 100 by the rule DayWord states:
-// 0 "день", 1 "дня", 2 "дней".
+// The day word of every count modulo 100, by the rule DayWord states.
 inline constexpr auto kDayWordOfLastTwo = [] {
-  std::array<unsigned char, 100> forms{};
-  for (std::size_t n = 0; n < forms.size(); ++n) {
+  std::array<std::string_view, 100> words{};
+  for (std::size_t n = 0; n < words.size(); ++n) {
     const std::size_t last = n % 10;
-    forms[n] = n >= 11 && n <= 14 ? 2 : last == 1 ? 0 : last >= 2 && last <= 4 ? 1 : 2;
+    words[n] = n >= 11 && n <= 14        ? kDayWordMany
+               : last == 1               ? kDayWordOne
+               : last >= 2 && last <= 4  ? kDayWordFew
+                                         : kDayWordMany;
   }
-  return forms;
+  return words;
 }();
-inline constexpr std::string_view kDayWords[] = {kDayWordOne, kDayWordFew, kDayWordMany};
 
 }  // namespace comm_proc_detail
 
@@ -301,7 +303,7 @@ constexpr std::string_view DayWord(std::int32_t count) noexcept {
   // The rule depends on the last two digits alone: one look in a table of
   // the hundred.
   const std::uint32_t lastTwo = static_cast<std::uint32_t>(count) % 100;
-  return comm_proc_detail::kDayWords[comm_proc_detail::kDayWordOfLastTwo[lastTwo]];
+  return comm_proc_detail::kDayWordOfLastTwo[lastTwo];
 }
 
 }  // namespace vxq

@@ -93,9 +93,13 @@ inline bool ReadNumber(const char*& p, const char* end, WrittenNumber& number) n
       number = {static_cast<int>(value), digits};
       return true;
     };
-    if (left == 0) return false;
+    if (left == 0) [[unlikely]] {
+      return false;
+    }
     unsigned digit = digitAt(p);
-    if (digit > 9) return false;
+    if (digit > 9) [[unlikely]] {
+      return false;
+    }
     value = digit;
     if (left == 1 || (digit = digitAt(p + 1)) > 9) return read(1);
     value = value * 10 + digit;
@@ -150,13 +154,21 @@ std::optional<CivilDate> ReadDateThen(std::string_view text, const DateSettings&
   // number, separator, number; then the end, or separator, number and at
   // most one more separator before the end.
   WrittenNumber first, second, third{};
-  if (!ReadNumber(p, end, first) || p == end || *p++ != sep) return std::nullopt;
-  if (!ReadNumber(p, end, second)) return std::nullopt;
+  if (!ReadNumber(p, end, first) || p == end || *p++ != sep) [[unlikely]] {
+    return std::nullopt;
+  }
+  if (!ReadNumber(p, end, second)) [[unlikely]] {
+    return std::nullopt;
+  }
   const bool three = p != end;
   if (three) {
-    if (*p++ != sep || !ReadNumber(p, end, third)) return std::nullopt;
+    if (*p++ != sep || !ReadNumber(p, end, third)) [[unlikely]] {
+      return std::nullopt;
+    }
     if (p != end && *p == sep) ++p;
-    if (p != end) return std::nullopt;
+    if (p != end) [[unlikely]] {
+      return std::nullopt;
+    }
   }
 
   CivilDate date{};
@@ -182,7 +194,9 @@ std::optional<CivilDate> ReadDateThen(std::string_view text, const DateSettings&
     windowed = year.digits <= 2;
     date.year = windowed ? WindowedYear(year.value, currentYear) : year.value;
   }
-  if (!accept(date, windowed)) return std::nullopt;
+  if (!accept(date, windowed)) [[unlikely]] {
+    return std::nullopt;
+  }
   return date;
 }
 

@@ -117,12 +117,16 @@ char* Within(char* buffer, std::string_view part) noexcept {
   const std::string_view dateText =
       StripChars(datePart, kRemovedChars, Within(params, datePart), spaceAt);
   const std::optional<CivilDate> date = ReadDate(dateText, settings, now.date.year);
-  if (!date) return false;
+  if (!date) [[unlikely]] {
+    return false;
+  }
 
   const std::string_view commandPart = CutToken(rest, '#', kSpace, spaceAt);
   char* const commandBuffer = Within(params, commandPart);
   const std::string_view command = StripChars(commandPart, kRemovedChars, commandBuffer, spaceAt);
-  if (command.empty() || command.size() > kLongestCommand) return false;
+  if (command.empty() || command.size() > kLongestCommand) [[unlikely]] {
+    return false;
+  }
 
   // Lower-casing changes only capitals and bytes above 0x7F (below 0x80
   // every code page is ASCII), so a command that already names one of the
@@ -130,7 +134,7 @@ char* Within(char* buffer, std::string_view part) noexcept {
   // stays as it is: the code page's lower-casing, a system call, is asked
   // only for a command that can change and does not match as written.
   std::optional<Command> which = CommandOf(command);
-  if (!which) {
+  if (!which) [[unlikely]] {
     if (!MayChangeCase(command)) return false;
     lowerCase(commandBuffer, command.size());
     which = CommandOf(command);
@@ -140,7 +144,9 @@ char* Within(char* buffer, std::string_view part) noexcept {
     case Command::Days: WriteAnswer(DaysLived(*date, now), true, answer); return true;
     case Command::DaysLeft: {
       const std::optional<std::int32_t> count = DaysToAnniversary(*date, now);
-      if (!count) return false;
+      if (!count) [[unlikely]] {
+        return false;
+      }
       WriteAnswer(*count, true, answer);
       return true;
     }
