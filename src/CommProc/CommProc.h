@@ -136,25 +136,23 @@ struct FirstTwo {
 // few bytes long.
 inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) noexcept {
   const std::size_t size = text.size();
-  std::size_t notedAt = size;
-  const auto found = [&](std::size_t at) noexcept {
-    return FirstTwo{at, notedAt < at ? notedAt : at};
-  };
   const unsigned highest = std::max(static_cast<unsigned char>(delimiter),
                                     static_cast<unsigned char>(noted));
-  if (highest >= 0x80) {
-    // Bytes from 0x80 up, which a word-wide test for low bytes cannot find.
-    for (std::size_t at = 0; at < size; ++at) {
-      if (text[at] == delimiter) return found(at);
-      if (text[at] == noted && notedAt == size) notedAt = at;
+  std::size_t at = 0;
+  if (highest < 0x80) [[likely]] {
+    at = FirstBelow(text.data(), size, highest + 1);
+    // The common text: no low byte before the delimiter, or none at all.
+    if (at == size || text[at] == delimiter) [[likely]] {
+      return {at, at};
     }
-    return found(size);
   }
-  for (std::size_t at = 0;; ++at) {
-    at += FirstBelow(text.data() + at, size - at, highest + 1);
-    if (at == size || text[at] == delimiter) return found(at);
+  // A `noted` character, another low byte, or characters from 0x80 up,
+  // which a word-wide test for low bytes cannot find: the rest byte by byte.
+  std::size_t notedAt = size;
+  for (; at < size && text[at] != delimiter; ++at) {
     if (text[at] == noted && notedAt == size) notedAt = at;
   }
+  return {at, notedAt < at ? notedAt : at};
 }
 
 // The position of the first `c` in `text`, or its size.
