@@ -53,13 +53,20 @@ namespace calendar_detail {
 inline constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 // The longest each month can be: February with its 29th.
 inline constexpr unsigned kLongestMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-// Days from 1 March to the first of each month [1:12] of the year that
-// begins on that 1 March (January and February at its end), less 693900,
-// which puts 30 December 1899 at 0 (DayNumber).
-inline constexpr std::int32_t kFromMarch[13] = {
-    0,           306 - 693900, 337 - 693900, 0 - 693900,   31 - 693900,  61 - 693900,
-    92 - 693900, 122 - 693900, 153 - 693900, 184 - 693900, 214 - 693900, 245 - 693900,
-    275 - 693900};
+// For each month [1:12], how a date in it is counted from 1 March: the
+// year it belongs to in that count is its calendar year less `yearsBack`
+// (January and February close the year that began the March before), and
+// `fromMarch` holds the days from 1 March to the month's first, less 693900,
+// which puts 30 December 1899 at 0 (DayNumber). One table, so that both
+// come from a single look by the month.
+struct FromMarch {
+  std::int32_t yearsBack;
+  std::int32_t fromMarch;
+};
+inline constexpr FromMarch kFromMarch[13] = {
+    {0, 0},           {1, 306 - 693900}, {1, 337 - 693900}, {0, 0 - 693900},   {0, 31 - 693900},
+    {0, 61 - 693900}, {0, 92 - 693900},  {0, 122 - 693900}, {0, 153 - 693900}, {0, 184 - 693900},
+    {0, 214 - 693900}, {0, 245 - 693900}, {0, 275 - 693900}};
 
 }  // namespace calendar_detail
 
@@ -89,13 +96,14 @@ constexpr bool IsValidDate(const CivilDate& date) noexcept {
 // the day itself (calendar_detail::kFromMarch holds the first two and the
 // shift that puts 30 December 1899 at 0).
 constexpr std::int32_t DayNumber(const CivilDate& date) noexcept {
+  const calendar_detail::FromMarch& month = calendar_detail::kFromMarch[date.month];
   // Unsigned: the divisions by constants need no correction for negative
-  // numbers, and Y / 400 is (Y / 100) / 4.
-  const auto years = static_cast<std::uint32_t>(date.year - (date.month < 3 ? 1 : 0));  // [0:9999]
+  // numbers. 365 days a year and one every fourth are 1461 every four
+  // years, and Y / 400 is (Y / 100) / 4.
+  const auto years = static_cast<std::uint32_t>(date.year - month.yearsBack);  // [0:9999]
   const std::uint32_t hundreds = years / 100;
-  const std::uint32_t days = 365 * years + years / 4 - hundreds + hundreds / 4;
-  return static_cast<std::int32_t>(days) + date.day +
-         calendar_detail::kFromMarch[date.month];  // [-693593:2958465]
+  const std::uint32_t days = 1461 * years / 4 - hundreds + hundreds / 4;
+  return static_cast<std::int32_t>(days) + date.day + month.fromMarch;  // [-693593:2958465]
 }
 
 // Milliseconds since 00:00 of the reading's own day, in [0:86'399'999].

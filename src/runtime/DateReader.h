@@ -61,13 +61,9 @@ inline constexpr DateSettings kFallbackDateSettings{'/', DateOrder::MonthDayYear
 // that exist.
 namespace date_reader_detail {
 
-// One number as written: its value and how many digits stood for it.
-struct WrittenNumber {
-  int value;           // [0:9999]
-  std::size_t digits;  // leading zeros included
-};
-
-// Reads a number at `p`, advancing it past its digits.
+// Reads a number at `p` into `value` [0:9999], advancing `p` past its
+// digits, and returns how many digits stood for it (leading zeros
+// included), or 0 when no number can be read there.
 //
 // The value is read from the left while it is below 1000, so a run of
 // digits with a fifth significant digit cannot be read: that digit would be
@@ -76,7 +72,7 @@ struct WrittenNumber {
 // is not a date. (A locale whose separator is a digit reads no date either
 // way: only a number of 1000 or more stops before a digit, and no date has
 // a day or month that large.)
-inline bool ReadNumber(const char*& p, const char* end, WrittenNumber& number) noexcept {
+inline std::size_t ReadNumber(const char*& p, const char* end, int& number) noexcept {
   const char* const start = p;
   std::uint32_t value = 0;
   // One comparison for both ends of the digits: below '0' wraps around.
@@ -90,15 +86,15 @@ inline bool ReadNumber(const char*& p, const char* end, WrittenNumber& number) n
     const auto left = end - p;
     const auto read = [&](std::size_t digits) noexcept {
       p += digits;
-      number = {static_cast<int>(value), digits};
-      return true;
+      number = static_cast<int>(value);
+      return digits;
     };
     if (left == 0) [[unlikely]] {
-      return false;
+      return 0;
     }
     unsigned digit = digitAt(p);
     if (digit > 9) [[unlikely]] {
-      return false;
+      return 0;
     }
     value = digit;
     if (left == 1 || (digit = digitAt(p + 1)) > 9) return read(1);
@@ -116,7 +112,7 @@ inline bool ReadNumber(const char*& p, const char* end, WrittenNumber& number) n
     value = value * 10 + digit;  // exact up to nine digits
   }
   const auto digits = static_cast<std::size_t>(p - start);
-  if (digits == 0) return false;
+  if (digits == 0) return 0;
   if (digits > 9) {
     // Leading zeros make runs this long; read again, as far as it matters.
     value = 0;
@@ -124,9 +120,9 @@ inline bool ReadNumber(const char*& p, const char* end, WrittenNumber& number) n
       value = value * 10 + static_cast<unsigned char>(*at) - unsigned{'0'};
     }
   }
-  if (value >= 10000) return false;  // a fifth significant digit
-  number = {static_cast<int>(value), digits};
-  return true;
+  if (value >= 10000) return 0;  // a fifth significant digit
+  number = static_cast<int>(value);
+  return digits;
 }
 
 // Places a year written with one or two digits into the 100 years from
@@ -152,17 +148,20 @@ std::optional<CivilDate> ReadDateThen(std::string_view text, const DateSettings&
   const char* const end = p + text.size();
 
   // number, separator, number; then the end, or separator, number and at
-  // most one more separator before the end.
-  WrittenNumber first, second, third{};
-  if (!ReadNumber(p, end, first) || p == end || *p++ != sep) [[unlikely]] {
+  // most one more separator before the end. Of the digits each number was
+  // written with, only the year's matter.
+  int first, second, third = 0;
+  const std::size_t firstDigits = ReadNumber(p, end, first);
+  if (firstDigits == 0 || p == end || *p++ != sep) [[unlikely]] {
     return std::nullopt;
   }
-  if (!ReadNumber(p, end, second)) [[unlikely]] {
+  if (ReadNumber(p, end, second) == 0) [[unlikely]] {
     return std::nullopt;
   }
   const bool three = p != end;
+  std::size_t thirdDigits = 0;
   if (three) {
-    if (*p++ != sep || !ReadNumber(p, end, third)) [[unlikely]] {
+    if (*p++ != sep || (thirdDigits = ReadNumber(p, end, third)) == 0) [[unlikely]] {
       return std::nullopt;
     }
     if (p != end && *p == sep) ++p;
@@ -176,23 +175,20 @@ std::optional<CivilDate> ReadDateThen(std::string_view text, const DateSettings&
   if (!three) {
     const bool dayFirst = settings.order == DateOrder::DayMonthYear;
     date.year = currentYear;
-    date.day = (dayFirst ? first : second).value;
-    date.month = (dayFirst ? second : first).value;
+    date.day = dayFirst ? first : second;
+    date.month = dayFirst ? second : first;
   } else {
-    WrittenNumber year{};
-    switch (settings.order) {
-      case DateOrder::DayMonthYear:
-        date.day = first.value, date.month = second.value, year = third;
-        break;
-      case DateOrder::MonthDayYear:
-        date.month = first.value, date.day = second.value, year = third;
-        break;
-      case DateOrder::YearMonthDay:
-        year = first, date.month = second.value, date.day = third.value;
-        break;
+    std::size_t yearDigits = thirdDigits;
+    if (settings.order == DateOrder::DayMonthYear) {
+      date.day = first, date.month = second, date.year = third;
+    } else if (settings.order == DateOrder::MonthDayYear) {
+      date.month = first, date.day = second, date.year = third;
+    } else {
+      date.year = first, date.month = second, date.day = third;
+      yearDigits = firstDigits;
     }
-    windowed = year.digits <= 2;
-    date.year = windowed ? WindowedYear(year.value, currentYear) : year.value;
+    windowed = yearDigits <= 2;
+    if (windowed) date.year = WindowedYear(date.year, currentYear);
   }
   if (!accept(date, windowed)) [[unlikely]] {
     return std::nullopt;
