@@ -91,7 +91,7 @@ inline Word Below(Word word, unsigned bound) noexcept {
 
 // The place of the first byte a mask of Below names, or kWordBytes.
 inline std::size_t FirstMatch(Word matches) noexcept {
-  return static_cast<std::size_t>(std::countr_zero(matches)) / 8;
+  return static_cast<unsigned>(std::countr_zero(matches)) / 8;
 }
 
 // The place of the first byte below `bound` (at most 0x80) among `size`
