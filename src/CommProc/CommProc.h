@@ -256,18 +256,24 @@ constexpr std::int32_t DaysLived(const CivilDate& date, const LocalTime& now) no
   return day > today ? 0 : today - day;
 }
 
-// Whole days from now to 00:00 of the next anniversary of `date`: this
-// year's when its day has not passed (today included), else next year's.
-// Nothing when that day does not exist (29 February in a common year) or
-// would fall in the year 10000.
+// Whole days from now to 00:00 of the next anniversary of `date`, a valid
+// date: this year's when its day has not passed (today included), else next
+// year's. Nothing when that day does not exist (29 February in a common
+// year) or would fall in the year 10000.
 constexpr std::optional<std::int32_t> DaysToAnniversary(const CivilDate& date,
                                                         const LocalTime& now) noexcept {
   const bool passed =
       now.date.month > date.month || (now.date.month == date.month && now.date.day > date.day);
   const CivilDate anniversary{now.date.year + (passed ? 1 : 0), date.month, date.day};
-  if (!IsValidDate(anniversary)) return std::nullopt;  // 29 February, or the year 10000
-  // The anniversary is today or later, so the count is never negative.
-  return comm_proc_detail::WholeDaysTo(DayNumber(anniversary), DayNumber(now.date), now);
+  // Its month and day are those of a valid date: only its year can fail it.
+  if (anniversary.year > kLastYear || (anniversary.day == 29 && anniversary.month == 2 &&
+                                       !IsLeapYear(anniversary.year))) [[unlikely]] {
+    return std::nullopt;
+  }
+  // The anniversary is today or later, and less than a year ahead (a day of
+  // this year not yet passed, or of next year before today's), so the count
+  // is never negative.
+  return comm_proc_detail::WholeDaysTo(DaysAhead(now.date, anniversary), 0, now);
 }
 
 // Whole days from now to 00:00 of `date`; 0 once that moment is reached.

@@ -106,6 +106,21 @@ constexpr std::int32_t DayNumber(const CivilDate& date) noexcept {
   return static_cast<std::int32_t>(days) + date.day + month.fromMarch;  // [-693593:2958465]
 }
 
+// Calendar days from `from` to `to`, two valid dates with `to` no earlier
+// than `from` and less than 366 days after it (the next anniversary of a
+// date, say). Counted from 1 March, the two lie in the same year or in
+// consecutive ones, so of DayNumber's years only the one between them is
+// left: 365 days, and its leap day when the next calendar year is a leap
+// year.
+constexpr std::int32_t DaysAhead(const CivilDate& from, const CivilDate& to) noexcept {
+  const calendar_detail::FromMarch& fromMonth = calendar_detail::kFromMarch[from.month];
+  const calendar_detail::FromMarch& toMonth = calendar_detail::kFromMarch[to.month];
+  const int fromYear = from.year - fromMonth.yearsBack;
+  const int days = toMonth.fromMarch - fromMonth.fromMarch + to.day - from.day;
+  if (to.year - toMonth.yearsBack == fromYear) return days;
+  return days + 365 + (IsLeapYear(fromYear + 1) ? 1 : 0);
+}
+
 // Milliseconds since 00:00 of the reading's own day, in [0:86'399'999].
 constexpr std::int64_t TimeOfDay(const LocalTime& now) noexcept {
   return ((std::int64_t{now.hour} * 60 + now.minute) * 60 + now.second) * 1000 + now.millisecond;
