@@ -100,12 +100,13 @@ inline std::size_t FirstMatch(Word matches) noexcept {
 // first the head of one to kWordBytes bytes that comes before them, read as
 // a short text (ShortTextWord), then whole words to the end.
 //
-// This is also how a copy of a few bytes writes them (memcpy's last store
-// ends at the text's end, the one before it at the start of a short head),
-// and a load is taken straight from the processor's pending stores only
-// when a single store wrote all of its bytes: laid out the other way, the
-// first word of a text copied just before takes bytes from two stores and
-// waits until they reach the cache.
+// This is also how a copy of a few bytes writes them (memcpy of up to four
+// words stores a block at the start and one ending at the end, which
+// overlap), and a load is taken straight from the processor's pending
+// stores only when a single store wrote all of its bytes: the head and each
+// word here lie within one such store. Laid out from the start, the first
+// word of a text copied just before would take bytes from two stores and
+// wait until they reach the cache.
 inline std::size_t FirstBelow(const char* bytes, std::size_t size, unsigned bound) noexcept {
   if (size == 0) return 0;
   const std::size_t head = (size - 1) % kWordBytes + 1;
@@ -130,14 +131,14 @@ struct FirstTwo {
 // ("#" and the space), so the search is for the first byte up to the
 // greater of them: most texts hold none before the delimiter, and the first
 // such byte is the delimiter itself, found with a single test a word. A
-// `noted` character or another low byte (a "!", a tab) met on the way is
-// taken as it is and the search goes on after it. Not string_view::find: on
+// `noted` character or another low byte (a "!", a tab) met before it sends
+// the rest of the text to a look at each byte. Not string_view::find: on
 // the target that is an out-of-line C library call, and these texts are a
 // few bytes long.
 inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) noexcept {
   const std::size_t size = text.size();
-  const unsigned highest = std::max(static_cast<unsigned char>(delimiter),
-                                    static_cast<unsigned char>(noted));
+  const unsigned highest =
+      std::max(static_cast<unsigned char>(delimiter), static_cast<unsigned char>(noted));
   std::size_t at = 0;
   if (highest < 0x80) [[likely]] {
     at = FirstBelow(text.data(), size, highest + 1);
@@ -290,10 +291,10 @@ inline constexpr auto kDayWordOfLastTwo = [] {
   std::array<std::string_view, 100> words{};
   for (std::size_t n = 0; n < words.size(); ++n) {
     const std::size_t last = n % 10;
-    words[n] = n >= 11 && n <= 14        ? kDayWordMany
-               : last == 1               ? kDayWordOne
-               : last >= 2 && last <= 4  ? kDayWordFew
-                                         : kDayWordMany;
+    words[n] = n >= 11 && n <= 14       ? kDayWordMany
+               : last == 1              ? kDayWordOne
+               : last >= 2 && last <= 4 ? kDayWordFew
+                                        : kDayWordMany;
   }
   return words;
 }();

@@ -61,7 +61,7 @@ inline constexpr DateSettings kFallbackDateSettings{'/', DateOrder::MonthDayYear
 // that exist.
 namespace date_reader_detail {
 
-// Reads a number at `p` into `value` [0:9999], advancing `p` past its
+// Reads a number at `p` into `number` [0:9999], advancing `p` past its
 // digits, and returns how many digits stood for it (leading zeros
 // included), or 0 when no number can be read there.
 //
