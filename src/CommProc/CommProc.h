@@ -58,32 +58,34 @@ inline Word WordAt(const char* bytes) noexcept {
   return word;
 }
 
-// The bytes of a text of one to kWordBytes bytes as one word, the text's
-// bytes at its lowest places. Read as two words of half the size (or single
-// bytes), the first at the text's start and the second ending at its end;
-// where they overlap they hold the same bytes. The places above the text
-// hold 0 or copies of its bytes: a byte found there lies past the text.
-inline Word ShortTextWord(const char* bytes, std::size_t size) noexcept {
-  using Half = std::conditional_t<kWordBytes == 8, std::uint32_t, std::uint16_t>;
-  constexpr std::size_t kHalf = sizeof(Half);
-  if (size >= kHalf) {
-    Half low, high;
-    std::memcpy(&low, bytes, kHalf);
-    std::memcpy(&high, bytes + size - kHalf, kHalf);
-    return Word{low} | Word{high} << 8 * (size - kHalf);
-  }
-  // One byte fewer than a half word at most: the first, the middle and the
-  // last byte cover them all.
-  const auto byte = [&](std::size_t at) noexcept {
-    return Word{static_cast<unsigned char>(bytes[at])} << 8 * at;
-  };
-  return byte(0) | byte(size / 2) | byte(size - 1);
+// A text of `size` bytes as two blocks of sizeof(Block) bytes, at most
+// `size` and at least half of it, put together in one word: the first at
+// the text's start, the second ending at its end; where they overlap they
+// hold the same bytes.
+template <class Block>
+inline Word TwoBlocks(const char* bytes, std::size_t size) noexcept {
+  Block low, high;
+  std::memcpy(&low, bytes, sizeof low);
+  std::memcpy(&high, bytes + size - sizeof high, sizeof high);
+  return Word{low} | Word{high} << 8 * (size - sizeof high);
 }
 
-// The bytes of `word` below `bound` (at most 0x80), as a mask: the high bit
+// The bytes of a text of one to kWordBytes bytes as one word, the text's
+// bytes at its lowest places: two blocks of half a word, or on x86-64 of a
+// quarter (two or three bytes), or the single byte. The places above the
+// text hold 0: a byte found there lies past the text.
+inline Word ShortTextWord(const char* bytes, std::size_t size) noexcept {
+  using Half = std::conditional_t<kWordBytes == 8, std::uint32_t, std::uint16_t>;
+  if (size >= sizeof(Half)) return TwoBlocks<Half>(bytes, size);
+  if (kWordBytes == 8 && size >= 2) return TwoBlocks<std::uint16_t>(bytes, size);
+  return Word{static_cast<unsigned char>(bytes[0])};
+}
+
+// The bytes of `word` below `bound` (at most 0x7F), as a mask: the high bit
 // of each such byte is set, and perhaps of bytes above the first of them (a
-// borrow leaves only such a byte), so that the lowest bit set alone is to be
-// trusted. A byte from 0x80 up is never below: its own high bit is set.
+// borrow sets it in a byte equal to `bound`), so that the lowest bit set is
+// exact and a word without any holds no byte below. A byte from 0x80 up is
+// never below: its own high bit is set.
 inline Word Below(Word word, unsigned bound) noexcept {
   static_assert(std::endian::native == std::endian::little);
   return (word - kOnes * bound) & ~word & kHighs;
@@ -94,11 +96,18 @@ inline std::size_t FirstMatch(Word matches) noexcept {
   return static_cast<unsigned>(std::countr_zero(matches)) / 8;
 }
 
-// The place of the first byte below `bound` (at most 0x80) among `size`
-// bytes, or `size`. One look at each machine word of bytes (eight on x86-64,
-// four on the 32-bit target), the words laid out back from the text's end:
-// first the head of one to kWordBytes bytes that comes before them, read as
-// a short text (ShortTextWord), then whole words to the end.
+// Where the first byte below a bound stands among a text's bytes, and
+// whether the search, which went on to the end, met no other after it.
+struct LowByte {
+  std::size_t at;  // the text's size when there is none
+  bool noneAfter;  // false also when the search did not look after it
+};
+
+// The first byte below `bound` (at most 0x7F) among `size` bytes. One look
+// at each machine word of bytes (eight on x86-64, four on the 32-bit
+// target), the words laid out back from the text's end: first the head of
+// one to kWordBytes bytes that comes before them, read as a short text
+// (ShortTextWord), then whole words to the end.
 //
 // This is also how a copy of a few bytes writes them (memcpy of up to four
 // words stores a block at the start and one ending at the end, which
@@ -107,17 +116,37 @@ inline std::size_t FirstMatch(Word matches) noexcept {
 // word here lie within one such store. Laid out from the start, the first
 // word of a text copied just before would take bytes from two stores and
 // wait until they reach the cache.
-inline std::size_t FirstBelow(const char* bytes, std::size_t size, unsigned bound) noexcept {
-  if (size == 0) return 0;
+//
+// A byte found in one of the whole words, the rest of its word and the
+// words after it are looked at too: a text cut at such a byte ("#" in the
+// parameters, say) then tells its next cut that it needs no search.
+inline LowByte FirstBelow(const char* bytes, std::size_t size, unsigned bound) noexcept {
+  if (size <= kWordBytes) [[unlikely]] {
+    if (size == 0) return {0, false};
+    // The places above the text hold 0, which is below: a match there is
+    // the end.
+    const std::size_t at = FirstMatch(Below(ShortTextWord(bytes, size), bound));
+    return {at < size ? at : size, false};
+  }
   const std::size_t head = (size - 1) % kWordBytes + 1;
-  // The places above the head hold 0, which is below, or its own bytes.
   const std::size_t at = FirstMatch(Below(ShortTextWord(bytes, head), bound));
-  if (at < head) return at;
+  if (at < head) [[unlikely]] {
+    return {at, false};
+  }
   for (std::size_t from = head; from < size; from += kWordBytes) {
     const Word found = Below(WordAt(bytes + from), bound);
-    if (found != 0) return from + FirstMatch(found);
+    if (found != 0) {
+      // Every byte below the bound is flagged, so no flag after the first
+      // means no such byte (a byte equal to the bound may be flagged after
+      // it: the answer is then only "not known").
+      Word after = found & (found - 1);
+      for (std::size_t next = from + kWordBytes; next < size; next += kWordBytes) {
+        after |= Below(WordAt(bytes + next), bound);
+      }
+      return {from + FirstMatch(found), after == 0};
+    }
   }
-  return size;
+  return {size, false};
 }
 
 // Where the first `delimiter` stands in a text, and the first `noted`
@@ -125,6 +154,7 @@ inline std::size_t FirstBelow(const char* bytes, std::size_t size, unsigned boun
 struct FirstTwo {
   std::size_t delimiter;  // the text's size when there is none
   std::size_t noted;      // `delimiter` when there is none before it
+  bool neitherAfter;      // what follows the delimiter is known to hold neither
 };
 
 // Both found in one search. The two are ASCII characters in every use
@@ -140,20 +170,21 @@ inline FirstTwo FirstOfTwo(std::string_view text, char delimiter, char noted) no
   const unsigned highest =
       std::max(static_cast<unsigned char>(delimiter), static_cast<unsigned char>(noted));
   std::size_t at = 0;
-  if (highest < 0x80) [[likely]] {
-    at = FirstBelow(text.data(), size, highest + 1);
+  if (highest < 0x7F) [[likely]] {
+    const LowByte first = FirstBelow(text.data(), size, highest + 1);
+    at = first.at;
     // The common text: no low byte before the delimiter, or none at all.
     if (at == size || text[at] == delimiter) [[likely]] {
-      return {at, at};
+      return {at, at, first.noneAfter};
     }
   }
-  // A `noted` character, another low byte, or characters from 0x80 up,
+  // A `noted` character, another low byte, or characters from 0x7F up,
   // which a word-wide test for low bytes cannot find: the rest byte by byte.
   std::size_t notedAt = size;
   for (; at < size && text[at] != delimiter; ++at) {
     if (text[at] == noted && notedAt == size) notedAt = at;
   }
-  return {at, notedAt < at ? notedAt : at};
+  return {at, notedAt < at ? notedAt : at, false};
 }
 
 // The position of the first `c` in `text`, or its size.
@@ -163,26 +194,56 @@ inline std::size_t FirstOf(std::string_view text, char c) noexcept {
 
 }  // namespace comm_proc_detail
 
-// The part of `text` before the first `delimiter`. `text` keeps what follows
-// that delimiter (the delimiter itself is dropped); without one the token is
-// the whole text and `text` becomes empty.
+// CutToken returns the token, the part of a text before the first
+// delimiter. The text keeps what follows that delimiter (the delimiter
+// itself is dropped); without one the token is the whole text and the text
+// becomes empty.
 //
-// This form also notes, in the same look at the text, where the first
-// `noted` character stands in the token: at `notedAt`, the token's size
-// when there is none. The characters a StripChars of the token is to
-// remove are found without a second look.
-inline std::string_view CutToken(std::string_view& text, char delimiter, char noted,
+// A CutText is a text that tokens are cut from, front to back, with what a
+// cut learned of what it left: `clear` when its look went on to the end and
+// met neither of its two characters there. The next cut with the same two
+// characters then needs no look: its token is all that is left, and holds
+// no noted character.
+struct CutText {
+  std::string_view rest;
+  bool clear = false;
+};
+
+// CutToken of `text.rest` that also notes, in the same look at the text,
+// where the first `noted` character stands in the token: at `notedAt`, the
+// token's size when there is none. The characters a StripChars of the token
+// is to remove are found without a second look.
+inline std::string_view CutToken(CutText& text, char delimiter, char noted,
                                  std::size_t& notedAt) noexcept {
+  std::string_view& rest = text.rest;
+  if (text.clear) {
+    // Neither character: the whole rest, and the empty view at its end.
+    const std::string_view token = rest;
+    rest = {token.data() + token.size(), 0};
+    notedAt = token.size();
+    return token;
+  }
   // No substr(): its range check could throw, and nothing here may.
-  const comm_proc_detail::FirstTwo first = comm_proc_detail::FirstOfTwo(text, delimiter, noted);
-  const std::string_view token{text.data(), first.delimiter};
+  const comm_proc_detail::FirstTwo first = comm_proc_detail::FirstOfTwo(rest, delimiter, noted);
+  const std::string_view token{rest.data(), first.delimiter};
   // Without a delimiter, the empty view at the text's end, so that it still
   // points into the caller's buffer.
-  text.remove_prefix(first.delimiter < text.size() ? first.delimiter + 1 : first.delimiter);
+  rest.remove_prefix(first.delimiter < rest.size() ? first.delimiter + 1 : first.delimiter);
+  text.clear = first.neitherAfter;
   notedAt = first.noted;
   return token;
 }
 
+// The same for a text alone: nothing carried from one cut to the next.
+inline std::string_view CutToken(std::string_view& text, char delimiter, char noted,
+                                 std::size_t& notedAt) noexcept {
+  CutText cut{text};
+  const std::string_view token = CutToken(cut, delimiter, noted, notedAt);
+  text = cut.rest;
+  return token;
+}
+
+// The cut itself, of `text` at `delimiter`.
 inline std::string_view CutToken(std::string_view& text, char delimiter) noexcept {
   std::size_t notedAt;
   return CutToken(text, delimiter, delimiter, notedAt);

@@ -58,61 +58,36 @@ inline constexpr DateSettings kFallbackDateSettings{'/', DateOrder::MonthDayYear
 // before any check that it exists, to `accept` together with whether its
 // year was written with one or two digits and placed in the window; the
 // date is the result when `accept` says yes. ReadDate accepts the dates
-// that exist.
+// that exist. A stopped text (TextEnd) is followed by a byte that ends the
+// reading as its size would.
 namespace date_reader_detail {
 
-// Reads a number at `p` into `number` [0:9999], advancing `p` past its
-// digits, and returns how many digits stood for it (leading zeros
-// included), or 0 when no number can be read there.
-//
-// The value is read from the left while it is below 1000, so a run of
-// digits with a fifth significant digit cannot be read: that digit would be
-// left unread, where a separator or the end must come. Here the whole run is
-// taken and such a run refused at once, which ends the same way: the text
-// is not a date. (A locale whose separator is a digit reads no date either
-// way: only a number of 1000 or more stops before a digit, and no date has
-// a day or month that large.)
-inline std::size_t ReadNumber(const char*& p, const char* end, int& number) noexcept {
+// How the reader finds the end of its text.
+enum class TextEnd : bool {
+  kSized,    // by its size alone
+  kStopped,  // also by the byte just past it: readable, no digit, no separator
+};
+
+// A number as the reader takes it: its value [0:9999], how many digits stood
+// for it (leading zeros included; 0 when no number could be read there) and
+// where they end.
+struct Number {
+  const char* end;
+  std::uint32_t value;
+  std::uint32_t digits;
+};
+
+// The number at `p` when a run of five digits or more stands there: out of
+// line, as only leading zeros make one that can be read.
+[[gnu::noinline]] inline Number ReadLongNumber(const char* p, const char* end) noexcept {
   const char* const start = p;
   std::uint32_t value = 0;
-  // One comparison for both ends of the digits: below '0' wraps around.
-  const auto digitAt = [](const char* at) noexcept {
-    return static_cast<unsigned char>(*at) - unsigned{'0'};
-  };
-  {
-    // Up to four digits read straight on, the end looked for only as far as
-    // it can lie within them; a fifth digit leaves the run to the reading
-    // below.
-    const auto left = end - p;
-    const auto read = [&](std::size_t digits) noexcept {
-      p += digits;
-      number = static_cast<int>(value);
-      return digits;
-    };
-    if (left == 0) [[unlikely]] {
-      return 0;
-    }
-    unsigned digit = digitAt(p);
-    if (digit > 9) [[unlikely]] {
-      return 0;
-    }
-    value = digit;
-    if (left == 1 || (digit = digitAt(p + 1)) > 9) return read(1);
-    value = value * 10 + digit;
-    if (left == 2 || (digit = digitAt(p + 2)) > 9) return read(2);
-    value = value * 10 + digit;
-    if (left == 3 || (digit = digitAt(p + 3)) > 9) return read(3);
-    value = value * 10 + digit;
-    if (left == 4 || digitAt(p + 4) > 9) return read(4);
-    value = 0;
-  }
   for (; p != end; ++p) {
-    const unsigned digit = digitAt(p);
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (digit > 9) break;
     value = value * 10 + digit;  // exact up to nine digits
   }
-  const auto digits = static_cast<std::size_t>(p - start);
-  if (digits == 0) return 0;
+  const auto digits = static_cast<std::uint32_t>(p - start);
   if (digits > 9) {
     // Leading zeros make runs this long; read again, as far as it matters.
     value = 0;
@@ -120,9 +95,53 @@ inline std::size_t ReadNumber(const char*& p, const char* end, int& number) noex
       value = value * 10 + static_cast<unsigned char>(*at) - unsigned{'0'};
     }
   }
-  if (value >= 10000) return 0;  // a fifth significant digit
-  number = static_cast<int>(value);
-  return digits;
+  if (value >= 10000) return {p, 0, 0};  // a fifth significant digit
+  return {p, value, digits};
+}
+
+// Reads the number at `p`, which ends at `end` or before.
+//
+// The value is read from the left while it is below 1000, so it holds at
+// most four significant digits: a fifth would be left unread, where a
+// separator or the end must come. Here the whole run is taken and such a
+// run refused at once, which ends the same way: the text is not a date. (A
+// locale whose separator is a digit reads no date either way: only a number
+// of 1000 or more stops before a digit, and no date has a day or month that
+// large.)
+//
+// Up to four digits are read straight on. With a sized text the end is
+// looked for after each of them; a stopped text needs no such look, as its
+// stop byte ends every run of digits.
+template <TextEnd kEnd>
+inline Number ReadNumber(const char* p, const char* end) noexcept {
+  constexpr bool kSized = kEnd == TextEnd::kSized;
+  // One comparison for both ends of the digits: below '0' wraps around.
+  const auto digitAt = [](const char* at) noexcept {
+    return static_cast<unsigned char>(*at) - unsigned{'0'};
+  };
+  const auto left = end - p;
+  if (kSized && left == 0) [[unlikely]] {
+    return {p, 0, 0};
+  }
+  unsigned value = digitAt(p);
+  if (value > 9) [[unlikely]] {
+    return {p, 0, 0};
+  }
+  unsigned digit;
+  if ((kSized && left == 1) || (digit = digitAt(p + 1)) > 9) [[unlikely]] {
+    return {p + 1, value, 1};
+  }
+  value = value * 10 + digit;
+  if ((kSized && left == 2) || (digit = digitAt(p + 2)) > 9) return {p + 2, value, 2};
+  value = value * 10 + digit;
+  if ((kSized && left == 3) || (digit = digitAt(p + 3)) > 9) [[unlikely]] {
+    return {p + 3, value, 3};
+  }
+  value = value * 10 + digit;
+  if ((kSized && left == 4) || digitAt(p + 4) > 9) [[likely]] {
+    return {p + 4, value, 4};
+  }
+  return ReadLongNumber(p, end);
 }
 
 // Places a year written with one or two digits into the 100 years from
@@ -139,53 +158,64 @@ inline int WindowedYear(int written, int currentYear) noexcept {
 
 }  // namespace date_reader_detail
 
-template <class Accept>  // bool(const CivilDate&, bool windowed) noexcept
+template <date_reader_detail::TextEnd kEnd = date_reader_detail::TextEnd::kSized,
+          class Accept>  // bool(const CivilDate&, bool windowed) noexcept
 std::optional<CivilDate> ReadDateThen(std::string_view text, const DateSettings& settings,
                                       int currentYear, Accept accept) noexcept {
   using namespace date_reader_detail;
+  constexpr bool kSized = kEnd == TextEnd::kSized;
   const char sep = settings.separator;
   const char* p = text.data();
   const char* const end = p + text.size();
 
   // number, separator, number; then the end, or separator, number and at
-  // most one more separator before the end. Of the digits each number was
-  // written with, only the year's matter.
-  int first, second, third = 0;
-  const std::size_t firstDigits = ReadNumber(p, end, first);
-  if (firstDigits == 0 || p == end || *p++ != sep) [[unlikely]] {
+  // most one more separator before the end. In a stopped text the byte at
+  // the end is no separator, so a separator found is one within the text.
+  const Number first = ReadNumber<kEnd>(p, end);
+  p = first.end;
+  if (first.digits == 0 || (kSized && p == end) || *p++ != sep) [[unlikely]] {
     return std::nullopt;
   }
-  if (ReadNumber(p, end, second) == 0) [[unlikely]] {
+  const Number second = ReadNumber<kEnd>(p, end);
+  p = second.end;
+  if (second.digits == 0) [[unlikely]] {
     return std::nullopt;
   }
-  const bool three = p != end;
-  std::size_t thirdDigits = 0;
+  const bool three = kSized ? p != end : *p == sep;
+  Number third{p, 0, 0};
   if (three) {
-    if (*p++ != sep || (thirdDigits = ReadNumber(p, end, third)) == 0) [[unlikely]] {
+    if (*p++ != sep) [[unlikely]] {
       return std::nullopt;
     }
-    if (p != end && *p == sep) ++p;
-    if (p != end) [[unlikely]] {
+    third = ReadNumber<kEnd>(p, end);
+    p = third.end;
+    if (third.digits == 0) [[unlikely]] {
       return std::nullopt;
     }
+    if ((!kSized || p != end) && *p == sep) ++p;
+  }
+  if (p != end) [[unlikely]] {
+    return std::nullopt;
   }
 
   CivilDate date{};
   bool windowed = false;
+  const auto a = static_cast<int>(first.value), b = static_cast<int>(second.value),
+             c = static_cast<int>(third.value);
   if (!three) {
     const bool dayFirst = settings.order == DateOrder::DayMonthYear;
     date.year = currentYear;
-    date.day = dayFirst ? first : second;
-    date.month = dayFirst ? second : first;
+    date.day = dayFirst ? a : b;
+    date.month = dayFirst ? b : a;
   } else {
-    std::size_t yearDigits = thirdDigits;
+    std::uint32_t yearDigits = third.digits;
     if (settings.order == DateOrder::DayMonthYear) {
-      date.day = first, date.month = second, date.year = third;
+      date.day = a, date.month = b, date.year = c;
     } else if (settings.order == DateOrder::MonthDayYear) {
-      date.month = first, date.day = second, date.year = third;
+      date.month = a, date.day = b, date.year = c;
     } else {
-      date.year = first, date.month = second, date.day = third;
-      yearDigits = firstDigits;
+      date.year = a, date.month = b, date.day = c;
+      yearDigits = first.digits;
     }
     windowed = yearDigits <= 2;
     if (windowed) date.year = WindowedYear(date.year, currentYear);
@@ -205,6 +235,18 @@ inline std::optional<CivilDate> ReadDate(std::string_view text, const DateSettin
   // own body and never hands the date back through memory.
   return ReadDateThen(text, settings, currentYear,
                       [](const CivilDate& date, bool) noexcept { return IsValidDate(date); });
+}
+
+// ReadDate of a text followed by a stop byte: the byte just past `text` must
+// be readable and neither a digit nor the separator, as the "#" that ends a
+// macro's date part is when it is not the separator itself. The same
+// answers with fewer looks at the text's size.
+inline std::optional<CivilDate> ReadDateBeforeStop(std::string_view text,
+                                                   const DateSettings& settings,
+                                                   int currentYear) noexcept {
+  return ReadDateThen<date_reader_detail::TextEnd::kStopped>(
+      text, settings, currentYear,
+      [](const CivilDate& date, bool) noexcept { return IsValidDate(date); });
 }
 
 }  // namespace vxq

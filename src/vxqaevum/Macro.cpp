@@ -96,6 +96,14 @@ char* Within(char* buffer, std::string_view part) noexcept {
   return buffer + (part.data() - buffer);
 }
 
+// ReadDate kept out of the evaluation's body: the date parts that need it
+// (spaces removed, no "#" after them, "#" as the separator) are rare.
+[[gnu::noinline, gnu::cold]] std::optional<CivilDate> ReadSizedDate(std::string_view text,
+                                                                    const DateSettings& settings,
+                                                                    int currentYear) noexcept {
+  return ReadDate(text, settings, currentYear);
+}
+
 }  // namespace
 
 // Every procedure is compiled into the evaluation (flatten): the texts and
@@ -106,17 +114,24 @@ char* Within(char* buffer, std::string_view part) noexcept {
                                     MacroAnswer& answer) noexcept {
   static_assert(kRemovedChars == " ");
   constexpr char kSpace = kRemovedChars[0];
-  std::string_view rest{params, length};
+  CutText rest{{params, length}};
 
   // Both parts are stripped in place: each token is a stretch of `params`
   // that no later step reads again. Each cut notes where the first space of
   // its part stands, so that the stripping needs no look of its own to find
-  // it.
+  // it, and the first tells the second when what it left holds neither "#"
+  // nor a space.
   std::size_t spaceAt = 0;
   const std::string_view datePart = CutToken(rest, '#', kSpace, spaceAt);
   const std::string_view dateText =
       StripChars(datePart, kRemovedChars, Within(params, datePart), spaceAt);
-  const std::optional<CivilDate> date = ReadDate(dateText, settings, now.date.year);
+  // A date part that ended at "#" and lost no space is followed by that "#",
+  // which stops the reading as its size does, unless it is the separator.
+  const bool stopped =
+      datePart.size() < length && spaceAt == datePart.size() && settings.separator != '#';
+  const std::optional<CivilDate> date = stopped
+                                            ? ReadDateBeforeStop(dateText, settings, now.date.year)
+                                            : ReadSizedDate(dateText, settings, now.date.year);
   if (!date) [[unlikely]] {
     return false;
   }

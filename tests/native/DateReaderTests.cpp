@@ -1,9 +1,12 @@
 // The date reader: the order and separator taken from the locale's
 // settings, the forms of a date it accepts and those it refuses, the
 // two-digit-year window, and every date of the calendar read back in each
-// order.
+// order: each text read alone and before a stop byte, as a macro's date
+// part is read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -85,10 +88,25 @@ struct ReadCase {
   std::optional<CivilDate> expected;
 };
 
+// Each case is read as a text alone and, as the date part of a macro is,
+// followed by a stop byte: the text and that byte alone in a block of
+// their size, so that a look past the stop byte is an overflow the
+// sanitizer build reports.
 void ExpectReads(const ReadCase& c) {
   const std::optional<CivilDate> read = vxq::ReadDate(c.text, c.settings, c.currentYear);
   EXPECT_TRUE(Same(read, c.expected)) << "\"" << c.text << "\" in " << c.currentYear << ": read "
                                       << read << ", expected " << c.expected;
+  for (const char stop : {'#', '\0', ' ', 'x', '\xFF', '.', '/', '-'}) {
+    if (stop == c.settings.separator) continue;
+    const auto block = std::make_unique<char[]>(c.text.size() + 1);
+    std::copy(c.text.begin(), c.text.end(), block.get());
+    block[c.text.size()] = stop;
+    const std::optional<CivilDate> stopped = vxq::ReadDateBeforeStop(
+        std::string_view{block.get(), c.text.size()}, c.settings, c.currentYear);
+    EXPECT_TRUE(Same(stopped, c.expected))
+        << "\"" << c.text << "\" before '" << stop << "' in " << c.currentYear << ": read "
+        << stopped << ", expected " << c.expected;
+  }
 }
 
 TEST(ReadDate, AcceptedForms) {
@@ -261,6 +279,7 @@ char* Put(char* p, int value, int width) {
 
 // The date in each of the three orders, with a four-digit year; day and
 // month with two digits in even years, as few as they need in odd ones.
+// Each text is followed by NULs.
 struct WrittenDates {
   char text[3][16];
   std::size_t length[3];
@@ -300,6 +319,10 @@ TEST(ReadDate, EveryDateOfTheCalendarReadsBackInEachOrder) {
           const std::string_view text{written.text[order], written.length[order]};
           const std::optional<CivilDate> read = vxq::ReadDate(text, kOrders[order], 2007);
           if (!Same(read, date)) failures.push_back(Show(text, read));
+          // The text is followed by a NUL in its array: a stop byte.
+          const std::optional<CivilDate> stopped =
+              vxq::ReadDateBeforeStop(text, kOrders[order], 2007);
+          if (!Same(stopped, date)) failures.push_back(Show(text, stopped) + " before a NUL");
         }
       }
     }
@@ -316,6 +339,9 @@ TEST(ReadDate, EveryMissingDayOfTheCalendarIsRefused) {
         const std::string_view text{written.text[order], written.length[order]};
         const std::optional<CivilDate> read = vxq::ReadDate(text, kOrders[order], 2007);
         if (read) failures.push_back(Show(text, read));
+        const std::optional<CivilDate> stopped =
+            vxq::ReadDateBeforeStop(text, kOrders[order], 2007);
+        if (stopped) failures.push_back(Show(text, stopped) + " before a NUL");
       }
     };
     for (int m = 1; m <= 12; ++m) {

@@ -3,7 +3,8 @@
 // a word as one word put together from its bytes. Every length around the
 // word's size, every place of the character sought, and neighbours that a
 // word-wide comparison can mistake for it (the code one above, bytes above
-// 0x7F, NUL), against a byte-by-byte reference.
+// 0x7F, NUL), against a byte-by-byte reference; and a cut that tells the
+// next one what it saw against one that looks again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +101,54 @@ TEST(WordSearch, CutTokenNotesTheFirstSpaceOfTheToken) {
         }
       }
     }
+  }
+}
+
+// A cut that carries what its look saw to the next cut: the second cut's
+// token, rest and noted space are those of a cut that looks afresh, with
+// "#", a space or another low byte anywhere after the first "#" (or none),
+// over every filler.
+TEST(WordSearch, ACarriedCutCutsAsAFreshOne) {
+  for (std::size_t length = 0; length <= 25; ++length) {
+    for (std::size_t hashAt = 0; hashAt <= length; ++hashAt) {
+      for (std::size_t laterAt = hashAt + 1; laterAt <= length + 1; ++laterAt) {
+        for (const char later : {'#', ' ', '!', '$', '\0'}) {
+          for (const char filler : kFillers) {
+            std::string text(length, filler);
+            if (hashAt < length) text[hashAt] = '#';
+            if (laterAt < length) text[laterAt] = later;
+            vxq::CutText carried{text};
+            std::size_t notedAt = 0;
+            vxq::CutToken(carried, '#', ' ', notedAt);
+            const std::string_view token = vxq::CutToken(carried, '#', ' ', notedAt);
+
+            std::string_view fresh = text;
+            std::size_t freshNotedAt = 0;
+            vxq::CutToken(fresh, '#', ' ', freshNotedAt);
+            const std::string_view freshToken = vxq::CutToken(fresh, '#', ' ', freshNotedAt);
+            ASSERT_EQ(token.data(), freshToken.data());
+            ASSERT_EQ(token.size(), freshToken.size())
+                << "length " << length << ", '#' at " << hashAt << ", " << static_cast<int>(later)
+                << " at " << laterAt << ", filler " << static_cast<int>(filler);
+            ASSERT_EQ(carried.rest.data(), fresh.data());
+            ASSERT_EQ(carried.rest.size(), fresh.size());
+            ASSERT_EQ(notedAt, freshNotedAt);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The macro's parameters in their common forms: the cut at "#" sees that
+// the command holds neither "#" nor a space, so the next cut needs no look.
+TEST(WordSearch, TheDateCutClearsTheCommandOfTheCommonForms) {
+  for (const std::string_view params :
+       {"19.08.1983#days", "29.02.1984#daysleft", "01.01.2030#leftex", "1.1.2030#left"}) {
+    vxq::CutText text{params};
+    std::size_t notedAt = 0;
+    vxq::CutToken(text, '#', ' ', notedAt);
+    EXPECT_TRUE(text.clear) << params;
   }
 }
 
