@@ -139,18 +139,18 @@ char* Within(char* buffer, std::string_view part) noexcept {
   const std::string_view commandPart = CutToken(rest, '#', kSpace, spaceAt);
   char* const commandBuffer = Within(params, commandPart);
   const std::string_view command = StripChars(commandPart, kRemovedChars, commandBuffer, spaceAt);
-  if (command.empty() || command.size() > kLongestCommand) [[unlikely]] {
-    return false;
-  }
 
   // Lower-casing changes only capitals and bytes above 0x7F (below 0x80
   // every code page is ASCII), so a command that already names one of the
   // words names it after the lower-casing too, and one without such a byte
   // stays as it is: the code page's lower-casing, a system call, is asked
-  // only for a command that can change and does not match as written.
+  // only for a command that can change, does not match as written and is
+  // no longer than the longest word.
   std::optional<Command> which = CommandOf(command);
   if (!which) [[unlikely]] {
-    if (!MayChangeCase(command)) return false;
+    if (command.empty() || command.size() > kLongestCommand || !MayChangeCase(command)) {
+      return false;
+    }
     lowerCase(commandBuffer, command.size());
     which = CommandOf(command);
     if (!which) return false;

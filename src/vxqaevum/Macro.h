@@ -47,19 +47,15 @@ enum class Command { Days, DaysLeft, Left, LeftEx };
 
 // The command a lower-cased, space-free word names, or nothing.
 constexpr std::optional<Command> CommandOf(std::string_view word) noexcept {
-  // By length first: each comparison is then one of a fixed length.
-  switch (word.size()) {
-    case 4:
-      if (word == "days") return Command::Days;
-      if (word == "left") return Command::Left;
-      break;
-    case 6:
-      if (word == "leftex") return Command::LeftEx;
-      break;
-    case 8:
-      if (word == "daysleft") return Command::DaysLeft;
-      break;
-    default: break;
+  // By length first: each comparison is then one of a fixed length. The
+  // four-letter words are tested first.
+  if (word.size() == 4) {
+    if (word == "days") return Command::Days;
+    if (word == "left") return Command::Left;
+  } else if (word.size() == 6) {
+    if (word == "leftex") return Command::LeftEx;
+  } else if (word.size() == 8) {
+    if (word == "daysleft") return Command::DaysLeft;
   }
   return std::nullopt;
 }
