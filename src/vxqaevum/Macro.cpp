@@ -108,7 +108,8 @@ char* Within(char* buffer, std::string_view part) noexcept {
 
 // Every procedure is compiled into the evaluation (flatten): the texts and
 // the date stay in registers, nothing goes back through memory, and today's
-// day number is worked out once.
+// day number is worked out once. Only what rare texts need stays out of
+// line: ReadSizedDate and the reading of five digits or more.
 [[gnu::flatten]] bool EvaluateMacro(char* params, std::size_t length, const DateSettings& settings,
                                     const LocalTime& now, LowerCaseFn lowerCase,
                                     MacroAnswer& answer) noexcept {
