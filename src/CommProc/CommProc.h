@@ -228,7 +228,7 @@ inline std::string_view CutToken(CutText& text, char delimiter, char noted,
   const std::string_view token{rest.data(), first.delimiter};
   // Without a delimiter, the empty view at the text's end, so that it still
   // points into the caller's buffer.
-  rest.remove_prefix(first.delimiter < rest.size() ? first.delimiter + 1 : first.delimiter);
+  rest.remove_prefix(first.delimiter + (first.delimiter < rest.size() ? 1 : 0));
   text.clear = first.neitherAfter;
   notedAt = first.noted;
   return token;
