@@ -41,6 +41,7 @@ constexpr Locale kIso{"yyyy-MM-dd", "-"};
 constexpr Locale kMonthFirstDot{"MM.dd.yyyy", "."};
 constexpr Locale kNone{"m/d/yy", "/"};                // what stands when the locale gives none
 constexpr Locale kLongSeparator{"dd.MM.yyyy", ". "};  // two characters: the slash instead
+constexpr Locale kHashSeparator{"dd.MM.yyyy", "#"};   // the date part then holds one number
 
 // 2 August 2007 at noon, the day of the system's sample answers.
 constexpr LocalTime kAugust2 = At(2007, 8, 2, 12);
@@ -166,6 +167,9 @@ TEST(EvaluateMacro, Refusals) {
       {"29.02.1984#daysleft", kRussian, At(2008, 3, 1), kRefused},
       {"19.08.1983#daysleft", kRussian, At(9999, 8, 20), kRefused},
       {"19.08.1983#days\0"sv, kRussian, kAugust2, kRefused},
+      // "#" as the date separator: the date part is cut off at the first one.
+      {"19#08#days", kHashSeparator, kAugust2, kRefused},
+      {"19#08", kHashSeparator, kAugust2, kRefused},
   };
   for (const Case& c : cases) Check(c);
 }
