@@ -83,7 +83,7 @@ bool MayChangeCase(std::string_view text) noexcept {
   using Word = comm_proc_detail::Word;
   for (std::size_t at = 0; at < text.size(); at += kWordBytes) {
     const std::size_t size = text.size() - at < kWordBytes ? text.size() - at : kWordBytes;
-    // The places above a short text hold 0 or copies of its bytes.
+    // The places above a short text hold 0.
     const Word word = comm_proc_detail::ShortTextWord(text.data() + at, size);
     if ((word & kHighs) != 0) return true;
     if (((word + kOnes * 0x3F) & ~(word + kOnes * 0x25) & kHighs) != 0) return true;
