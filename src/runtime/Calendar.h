@@ -49,9 +49,8 @@ constexpr bool IsLeapYear(int year) noexcept {
 namespace calendar_detail {
 
 // The month tables at namespace scope: a table declared inside a function
-// is built afresh on the stack by every call.
-inline constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-// The longest each month can be: February with its 29th.
+// is built afresh on the stack by every call. The longest each month can
+// be, February with its 29th (DaysInMonth takes it off in a common year):
 inline constexpr unsigned kLongestMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 // For each month [1:12], how a date in it is counted from 1 March: the
 // year it belongs to in that count is its calendar year less `yearsBack`
@@ -81,7 +80,9 @@ inline constexpr FromMarch kFromMarch[13] = {{0, 0},
 
 // Length of `month` in [1:12] of `year`.
 constexpr int DaysInMonth(int year, int month) noexcept {
-  return month == 2 && IsLeapYear(year) ? 29 : calendar_detail::kMonthLength[month - 1];
+  return month == 2 && !IsLeapYear(year)
+             ? 28
+             : static_cast<int>(calendar_detail::kLongestMonth[month - 1]);
 }
 
 // True when the date exists: year 1 to 9999, month 1 to 12, day 1 to the
