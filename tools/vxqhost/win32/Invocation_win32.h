@@ -26,7 +26,11 @@ std::u16string ShownDefaultPluginFolder();
 // and a file in it: "/" under the Linux wrapper, else "\".
 char16_t ShownSeparator();
 
-// True under the Linux wrapper (which sets VXQ_HOST_FOLDER).
+// True under the Linux wrapper: VXQ_HOST_FOLDER is set to the Linux path
+// of the host's own folder, which only the wrapper gives it. The wrapper's
+// other variables (VXQ_HOST_NAME, VXQ_HOST_INPUT) count only then, so that
+// none of them, set in a user's own environment, changes what the host
+// does.
 bool UnderLinuxWrapper();
 
 // Standard input is the Linux wrapper's terminal, handed on through a pipe

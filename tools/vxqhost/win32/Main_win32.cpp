@@ -47,20 +47,23 @@ namespace {
 
 // Wine gives a process the ANSI code page of the Unix locale it starts
 // under, and a Windows process cannot start another under a locale of its
-// choosing. So the Linux wrapper first asks the host, with VXQ_HOST_QUERY
-// set to "code-page" and the user's arguments as they are, which code page
-// the locale of that command line needs, and then starts it under that one:
-// the host reads the arguments, the wrapper none. The answer is the code
+// choosing. So the Linux wrapper first asks the host which code page the
+// locale of the user's command line needs, and then starts it under that
+// one: the host reads the arguments, the wrapper none. The question is an
+// argument before the user's arguments as they are, a word no one types by
+// accident (an environment variable would be inherited from the user's own
+// environment, and answer in place of the command). The answer is the code
 // page's number on a line of its own (65001 for a locale written in Unicode
 // only, such as hi-IN, as Wine gives such a system locale), or nothing when
 // the command line names no locale, or none the system knows; nothing is
 // run.
-bool AnswersQuery(const std::optional<CommandLine>& line) {
-  if (Environment(L"VXQ_HOST_QUERY") != u"code-page") return false;
+constexpr char16_t kCodePageQuery[] = u"--vxq-wrapper-asks-code-page";
+
+int AnswerCodePageQuery(const std::optional<CommandLine>& line) {
   const std::optional<UINT> codePage =
       line && line->locale ? AnsiCodePageOf(*line->locale) : std::nullopt;
   if (codePage) WriteOut(std::to_string(*codePage != 0 ? *codePage : CP_UTF8) + "\n");
-  return true;
+  return kExitDone;
 }
 
 // Ctrl+C and Ctrl+Break: whatever runs, the process ends at once with the
@@ -89,8 +92,10 @@ int Run(std::vector<std::u16string> args) {
   if (!args.empty() && args[0] == u"worker" && !AttachWorker(args, error)) return Refuse(error);
   // (A supervisor puts its own handler above this one.)
   SetConsoleCtrlHandler(OnInterrupt, TRUE);
+  const bool query = !args.empty() && args[0] == kCodePageQuery;
+  if (query) args.erase(args.begin());
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
-  if (AnswersQuery(line)) return kExitDone;
+  if (query) return AnswerCodePageQuery(line);
   if (!line) return Refuse(Say(Msg::kHelpHint, {error, ProgramName()}));
   if (line->help || line->which == Command::kHelp) {
     const std::u16string usage = Usage(ProgramName(), EndOfTypedInput(!UnderLinuxWrapper()));

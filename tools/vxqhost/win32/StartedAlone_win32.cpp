@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "Console_win32.h"
+#include "Invocation_win32.h"
 #include "Messages.h"
 #include "Paths_win32.h"
 
@@ -14,8 +15,8 @@ using vxq::host::Say;
 bool ConsoleIsOwnAlone() {
   // Under the Linux wrapper Wine makes a console of the terminal, for the
   // host alone too; but there the user typed a command, and the wrapper
-  // says so by naming itself.
-  if (GetEnvironmentVariableW(L"VXQ_HOST_NAME", nullptr, 0) != 0) return false;
+  // says so (Invocation_win32.h).
+  if (UnderLinuxWrapper()) return false;
   DWORD processes[2];
   return GetConsoleProcessList(processes, 2) == 1;
 }

@@ -9,7 +9,7 @@
 namespace vxqhost {
 
 // True when no other process shares the console, so that it was made for
-// this one, and the Linux wrapper (which names itself in VXQ_HOST_NAME)
+// this one, and the Linux wrapper (which says so, Invocation_win32.h)
 // did not start it.
 bool ConsoleIsOwnAlone();
 
