@@ -213,9 +213,24 @@ vxq_wine_create() {
 vxq_wine_start() {
   vxq_wine_env "$1"
   [ -f "$WINEPREFIX/$VXQ_WINE_MADE" ] || vxq_wine_make || exit 2
-  # Exits 2 when a server already runs for the prefix.
-  vxq_wine wineserver "-p$2" >/dev/null 2>&1 </dev/null || true
-  vxq_wine wine cmd /c exit >/dev/null 2>&1 </dev/null
+  vxq_wine_warm "$2" || exit 2
+}
+
+# vxq_wine_warm PERSISTENCE: the server and the first program, with what
+# they say in WINEPREFIX.start.log (made anew). When the program does not
+# run (no folder for Wine's sockets, say, under a TMPDIR that does not
+# exist), it says so, with the end of that log.
+vxq_wine_warm() {
+  local log="$WINEPREFIX.start.log" status=0
+  {
+    # Exits 2 when a server already runs for the prefix.
+    vxq_wine wineserver "-p$1" || true
+    vxq_wine wine cmd /c exit || status=$?
+  } >"$log" 2>&1 </dev/null
+  [ "$status" -eq 0 ] && return 0
+  vxq_say "Wine does not start (wine cmd /c exit in the prefix $WINEPREFIX: status $status); the end of $log:"
+  tail -n 20 "$log" | sed 's/^/  /' >&2
+  return 2
 }
 
 # The tests' prefix of build tree BUILD, started for good (vxq_wine_down
