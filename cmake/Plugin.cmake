@@ -8,11 +8,11 @@ add_library(vxqaevum SHARED
   src/runtime/Startup_win32.cpp
   src/host_interface/WideText_win32.cpp
   src/vxqaevum/Exports_win32.cpp
-  src/vxqaevum/vxqaevum.def
   res/vxqaevum.rc)
 set_target_properties(vxqaevum PROPERTIES PREFIX "" OUTPUT_NAME vxqaevum SUFFIX ".vxq")
 target_include_directories(vxqaevum PRIVATE src/host_interface res)
 target_link_libraries(vxqaevum PRIVATE vxq_core user32 vxq_warnings)
+vxq_exports(vxqaevum src/vxqaevum/vxqaevum.def)
 target_compile_definitions(vxqaevum PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 # The plug-in's own texts are Windows-1251 bytes (see Texts.h).
 # Optimised for speed (-O2, the mingw preset's Release flags) whatever the

@@ -22,3 +22,14 @@ add_library(vxq_static INTERFACE)
 if(WIN32)
   target_link_options(vxq_static INTERFACE -static)
 endif()
+
+# vxq_exports(TARGET FILE.def): the module-definition file that alone fixes a
+# DLL's exported names and ordinals, given to the linker as an input of the
+# link (the driver takes a .def file there) and relinked when it changes.
+# Not as a source of the target: CMake 3.25 then writes its path into the
+# link flags escaped twice for Ninja, so that a "$" in the clone's path is
+# lost ("cannot find .../vxqaevum.def").
+function(vxq_exports target file)
+  get_filename_component(file ${file} ABSOLUTE)
+  target_link_libraries(${target} PRIVATE ${file})
+endfunction()

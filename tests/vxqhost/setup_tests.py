@@ -10,10 +10,17 @@ GROUP is one of:
                   locale (the fixture codepage.vxq in FOLDER/codepage answers
                   GetACP());
   typed-name      the hints name the wrapper as it was called;
-  cyrillic-clone  a copy of the clone at a path with Cyrillic letters and a
-                  space builds, makes its prefix and answers, saying briefly
-                  what it does, the answer last; a build that fails shows
-                  the end of its log;
+  own-variables   the variables the wrapper hands the host, set in the
+                  caller's own environment, change nothing: not under the
+                  wrapper, not for vxqhost.exe run by itself;
+  wine-start      Wine that cannot start (no folder for its sockets: TMPDIR
+                  missing) is named, with its log, status 2;
+  cyrillic-clone  a copy of the clone at a path with Cyrillic letters, a
+                  space, a quote, "$" and a backquote builds, makes its prefix
+                  and answers, saying briefly what it does, the answer last;
+                  the build of ./run-tests (the Wine tests, their resources
+                  and plug-in fixtures) succeeds there too; a build that
+                  fails shows the end of its log;
   broken-prefix   a prefix that was not made whole is made anew: one that
                   wineboot made under the C locale at such a path (as
                   ./vxq once did), and one whose making was cut short.
@@ -26,6 +33,7 @@ Wine prefix there, about 600 MB and half a minute.
 
 import os
 import pathlib
+import re
 import shutil
 import signal
 import subprocess
@@ -36,7 +44,9 @@ import time
 AT = ["--at", "2007-08-02 12:00"]
 MACRO = "x %extrn(aevum, 19.08.1983#days)"
 ANSWER = "x 8749 дней"
-CLONE = "Мои проекты/vxq"
+# A user's folder names: letters outside ASCII, a space, and the characters a
+# shell reads as its own ("$x" names no variable that is set).
+CLONE = "Мои проекты/it's $x `y`/vxq"
 # Wine's own settings as ctest hands them to the tests (scripts/setup.sh
 # makes them), for the prefixes these tests make by hand.
 WINE_SETTINGS = {name: os.environ[name] for name in ("WINEARCH", "WINEDEBUG", "WINEDLLOVERRIDES")}
@@ -128,13 +138,79 @@ def check_typed_name(wrapper, folder):
     return faults
 
 
+# What the wrapper and the host pass each other, as a user's environment may
+# hold them by chance (VXQ_CALLER_LC_ALL is the wrapper's first line's).
+FOREIGN = {"VXQ_HOST_QUERY": "code-page", "VXQ_HOST_INPUT": "terminal",
+           "VXQ_HOST_NAME": "elsewhere/vxq", "VXQ_HOST_FOLDER": "/nowhere",
+           "VXQ_CALLER_LC_ALL": "ru_RU.UTF-8"}
+# Commands whose output shows each variable's effect: the query (nothing
+# printed), the hint's name, the folder shown, the language, the usage's
+# end of typed input, and --locale's code page.
+OWN_VARIABLE_COMMANDS = [
+    ["expand", "hello"],
+    ["expand", "--locale", "en-US", "--plugins", "codepage", "%extrn(codepage, x)"],
+    ["nosuch"],
+    ["plugins"],
+    ["help"],
+]
+
+
+def check_own_variables(wrapper, folder):
+    faults = []
+    # The language from the caller's locale (none: English), as without ctest.
+    plain = {k: v for k, v in user_environment().items() if k != "VXQ_LANG"}
+    foreign = dict(plain, **FOREIGN)
+    for args in OWN_VARIABLE_COMMANDS:
+        wanted, got = run([wrapper, *args], folder, plain), run([wrapper, *args], folder, foreign)
+        if got != wanted:
+            faults.append(f"./vxq {' '.join(args)} with {FOREIGN}: {got!r}, without: {wanted!r}")
+    # Run by bash, without the wrapper's first line, its LC_ALL is the caller's.
+    bashed = run(["bash", wrapper, "nosuch"], folder,
+                 dict(foreign, LC_ALL="en_US.UTF-8", VXQ_CALLER_LC_ALL="ru_RU.UTF-8"))
+    if "unknown command" not in bashed[2]:
+        faults.append(f"bash vxq under LC_ALL=en_US.UTF-8: {bashed!r}")
+    # vxqhost.exe by itself (as on Windows) takes them from no one.
+    host = str(pathlib.Path(wrapper).parent / "build" / "mingw" / "vxqhost.exe")
+    wine = {k: v for k, v in os.environ.items() if k != "VXQ_LANG"}
+    run(["wine", host, "--version"], folder, wine)  # (a first start may speak of the prefix)
+    for args in (["nosuch"], ["plugins"], ["expand", "hello"]):
+        wanted = run(["wine", host, *args], folder, wine)
+        got = run(["wine", host, *args], folder, dict(wine, **FOREIGN))
+        if got != wanted:
+            faults.append(f"vxqhost.exe {' '.join(args)} with {FOREIGN}: {got!r}, without: "
+                          f"{wanted!r}")
+    return faults
+
+
+def check_wine_start(wrapper, folder):
+    # The prefix is made first, so that only its start can fail.
+    status, _, err = run([wrapper, "--version"], folder)
+    assert status == 0, err
+    missing = folder / "no-such-tmpdir"
+    assert not missing.exists()
+    status, out, err = run([wrapper, "expand", "x"], folder,
+                           dict(user_environment(), TMPDIR=str(missing)))
+    lines = err.splitlines()
+    log = pathlib.Path(wrapper).parent / "build" / "vxq-wine.start.log"
+    wanted = (f"vxq: Wine does not start (wine cmd /c exit in the prefix {log.parent / 'vxq-wine'}: "
+              f"status N); the end of {log}:")
+    said = re.sub(r"status \d+\)", "status N)", lines[0]) if lines else ""
+    if status != 2 or out or said != wanted or str(missing) not in err:
+        return [f"TMPDIR={missing}: status {status}, printed {out!r}, said {err!r}; wanted "
+                f"{wanted!r} and Wine's own words"]
+    if str(missing) not in log.read_text(errors="replace"):
+        return [f"{log} does not hold what Wine said"]
+    return []
+
+
 def copy_clone(wrapper):
     """A copy of the clone, without its build, at a path with letters outside
-    ASCII and a space; the folder to remove afterwards and the copy."""
+    ASCII, a space, a quote, "$" and a backquote; the folder to remove
+    afterwards and the copy."""
     top = pathlib.Path(tempfile.mkdtemp(prefix="vxq-setup-"))
     clone = top / CLONE
     path = str(clone)
-    assert " " in path and any(ord(c) > 127 and c.isalpha() for c in path), path
+    assert all(c in path for c in " '$`") and any(ord(c) > 127 and c.isalpha() for c in path), path
     shutil.copytree(pathlib.Path(wrapper).resolve().parent, clone,
                     ignore=shutil.ignore_patterns("build", ".git"), symlinks=True)
     return top, clone
@@ -177,6 +253,17 @@ def check_cyrillic_clone(wrapper, folder):
                           "for the prefix, each with its log and time")
         if (clone / "build" / "vxq-wine").exists() and not runs_a_program(clone / "build" / "vxq-wine"):
             faults.append("the prefix build/vxq-wine runs no program")
+
+        # What ./run-tests builds beyond that: the Wine tests, with resource
+        # scripts and plug-in fixtures of their own (its native presets
+        # compile no resources). The prefix and tests are run elsewhere.
+        for step in (["cmake", "--preset", "mingw", "-DVXQ_TESTS=ON"],
+                     ["cmake", "--build", "--preset", "mingw"]):
+            status, out, err = run(step, clone)
+            if status != 0:
+                faults.append(f"{' '.join(step)}: status {status}; the end of its output:\n"
+                              + "\n".join((out + err).splitlines()[-20:]))
+                break
 
         # A build that fails shows the end of its log, which holds it all.
         source = clone / "tools" / "vxqhost" / "win32" / "Main_win32.cpp"
@@ -247,6 +334,8 @@ def check_broken_prefix(wrapper, folder):
 GROUPS = {
     "locale": check_locale,
     "typed-name": check_typed_name,
+    "own-variables": check_own_variables,
+    "wine-start": check_wine_start,
     "cyrillic-clone": check_cyrillic_clone,
     "broken-prefix": check_broken_prefix,
 }
