@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Make the release archive vxqaevum-<version>.zip from a finished mingw build.
 
-Usage: package.py --build-dir DIR --out DIR [--pkcs12 FILE --password PASS [--timestamp URL]]
+Usage: package.py --build-dir DIR --out DIR [--pkcs12 FILE [--password-file FILE] [--timestamp URL]]
 
 The archive holds one folder, vxqaevum-<version>/, with the plug-in, the
 template host, the Russian user's guide, the licence and the checksums;
@@ -19,9 +19,17 @@ commit.
 
 With --pkcs12, the plug-in and the host are signed (Authenticode, with
 osslsigncode) before they are packed: the build's own files stay unsigned.
-The password comes from --password or the variable VXQ_SIGN_PASSWORD; a
-timestamp server is asked only when --timestamp names one. A signature holds
-its signing time, so signed archives are not reproducible; unsigned ones are.
+The password is the first line of --password-file FILE or the variable
+VXQ_SIGN_PASSWORD, never an argument (every user of the machine can read a
+process's arguments), and reaches osslsigncode in a file only this user can
+read (-readpass, which osslsigncode 2.5 and 2.9 both take). A timestamp
+server is asked only when --timestamp names one. A signature holds its
+signing time, so signed archives are not reproducible; unsigned ones are.
+
+The archive of the version from an earlier run is removed before anything
+else is done, and the new one takes its name only once it is whole, so that
+a run that fails (a wrong password, say) leaves no archive that looks like
+its own.
 
 The attributes are Unix ones (the entries are marked as made on Unix), so that
 unzip and the other Unix tools unpack ordinary permissions: rwxr-xr-x for the
@@ -92,7 +100,7 @@ def sign(binaries, pkcs12, password, timestamp, place):
     # never on a command line that every user of the machine can list.
     secret = place / "password"
     secret.touch(mode=0o600)
-    secret.write_text(password, encoding="utf-8")
+    secret.write_bytes(password)
     signed = {}
     for name, path in binaries.items():
         out = place / name
@@ -107,6 +115,23 @@ def sign(binaries, pkcs12, password, timestamp, place):
         signed[name] = out
     secret.unlink()
     return signed
+
+
+def signing_password(password_file):
+    """The password's bytes: the first line of password_file (without its
+    line end), else the variable VXQ_SIGN_PASSWORD."""
+    if password_file is not None:
+        try:
+            lines = password_file.read_bytes().splitlines()
+        except OSError as error:
+            sys.exit(f"package.py: the password file {password_file} cannot be read "
+                     f"({error.strerror})")
+        return lines[0] if lines else b""
+    password = os.environb.get(b"VXQ_SIGN_PASSWORD")
+    if password is None:
+        sys.exit("package.py: signing needs the PKCS#12 file's password: the first line of "
+                 "--password-file FILE, or the variable VXQ_SIGN_PASSWORD")
+    return password
 
 
 def members(binaries, ver):
@@ -137,42 +162,48 @@ def main():
     parser.add_argument("--out", required=True, type=pathlib.Path)
     parser.add_argument("--pkcs12", type=pathlib.Path,
                         help="sign the binaries with the certificate and key of this PKCS#12 file")
-    parser.add_argument("--password", help="the PKCS#12 file's password "
+    parser.add_argument("--password-file", type=pathlib.Path,
+                        help="the PKCS#12 file's password is the first line of this file "
                         "(default: the variable VXQ_SIGN_PASSWORD)")
     parser.add_argument("--timestamp", help="the URL of an RFC 3161 timestamp server to ask")
     args = parser.parse_args()
 
+    ver = version(args.build_dir)
+    target = args.out / f"vxqaevum-{ver}.zip"
+    partial = target.with_suffix(".zip.part")
+    # Whatever fails from here on, no archive of this version is left.
+    for old in (target, partial):
+        old.unlink(missing_ok=True)
     binaries = {name: args.build_dir / name for name in BINARIES}
     for path in binaries.values():
         if not path.is_file():
             sys.exit(f"package.py: {path} is missing; build the mingw preset first")
-    password = args.password if args.password is not None else os.environ.get("VXQ_SIGN_PASSWORD")
-    if args.pkcs12 is None and (args.password is not None or args.timestamp):
-        sys.exit("package.py: --password and --timestamp go with --pkcs12")
+    if args.pkcs12 is None and (args.password_file is not None or args.timestamp):
+        sys.exit("package.py: --password-file and --timestamp go with --pkcs12")
+    password = None
     if args.pkcs12 is not None:
         if not args.pkcs12.is_file():
             sys.exit(f"package.py: the PKCS#12 file {args.pkcs12} does not exist")
-        if password is None:
-            sys.exit("package.py: signing needs the PKCS#12 file's password "
-                     "(--password or VXQ_SIGN_PASSWORD)")
+        password = signing_password(args.password_file)
 
-    ver = version(args.build_dir)
     date_time = source_date()
     args.out.mkdir(parents=True, exist_ok=True)
-    target = args.out / f"vxqaevum-{ver}.zip"
-    partial = target.with_suffix(".zip.part")
     folder = f"vxqaevum-{ver}/"
-    with tempfile.TemporaryDirectory() as place:
-        if args.pkcs12 is not None:
-            binaries = sign(binaries, args.pkcs12, password, args.timestamp, pathlib.Path(place))
-        with zipfile.ZipFile(partial, "w") as archive:
-            info = entry(folder, FOLDER_MODE << 16 | MSDOS_DIRECTORY, date_time)
-            archive.writestr(info, b"")
-            for name, data in members(binaries, ver):
-                info = entry(folder + name, FILE_MODE << 16, date_time)
-                info.compress_type = zipfile.ZIP_DEFLATED
-                archive.writestr(info, data, compresslevel=9)
-    partial.replace(target)
+    try:
+        with tempfile.TemporaryDirectory() as place:
+            if args.pkcs12 is not None:
+                binaries = sign(binaries, args.pkcs12, password, args.timestamp,
+                                pathlib.Path(place))
+            with zipfile.ZipFile(partial, "w") as archive:
+                info = entry(folder, FOLDER_MODE << 16 | MSDOS_DIRECTORY, date_time)
+                archive.writestr(info, b"")
+                for name, data in members(binaries, ver):
+                    info = entry(folder + name, FILE_MODE << 16, date_time)
+                    info.compress_type = zipfile.ZIP_DEFLATED
+                    archive.writestr(info, data, compresslevel=9)
+        partial.replace(target)
+    finally:
+        partial.unlink(missing_ok=True)
     print(target)
 
 
