@@ -9,6 +9,8 @@
 //                      the process ends: ExitProcess(0), the C run time's
 //                      exit(0), _exit(0), abort(), TerminateProcess(itself, 0)
 //   sleep              never returns
+//   swallow-ctrl-c     installs a console control handler that takes every
+//                      event (answers TRUE), then never returns
 //   noise              writes "PLUGIN-NOISE" to standard output, through
 //                      the handle and through the C run time, then answers
 //   crash              reads a null pointer
@@ -50,6 +52,9 @@ VXQ_WideChar* Answer(std::u16string_view params) {
   answer[params.size() + 2] = 0;
   return answer;
 }
+
+// Takes Ctrl+C, Ctrl+Break and the rest: none reaches the host's handler.
+BOOL WINAPI SwallowControl(DWORD) { return TRUE; }
 
 DWORD WINAPI CrashOnSignal(void*) {
   while (GetFileAttributesW(g_signal) == INVALID_FILE_ATTRIBUTES) Sleep(5);
@@ -114,6 +119,7 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
   if (command == u"abort") std::abort();
   if (command == u"terminate") TerminateProcess(GetCurrentProcess(), 0);
   if (command == u"sleep") Sleep(INFINITE);
+  if (command == u"swallow-ctrl-c" && SetConsoleCtrlHandler(SwallowControl, TRUE)) Sleep(INFINITE);
   if (command == u"crash") return *static_cast<volatile int32_t*>(nullptr);
   if (command == u"noise") Noise();
   if (command == u"hang-at-unload") g_hangAtUnload = true;

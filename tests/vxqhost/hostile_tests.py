@@ -13,7 +13,9 @@ written as in cli_tests.py, whose runner they share.
 
 import os
 import pathlib
+import pty
 import re
+import select
 import signal
 import subprocess
 import sys
@@ -83,6 +85,9 @@ GROUPS = {
     # A plug-in that clears the unhandled-exception filter while it loads
     # still has its crash reported by the host, and Wine's crash dump never
     # reaches standard output.
+    # Every way of sending Ctrl+C (FUNCTIONS below); a warm Wine first, so
+    # that nothing the prefix starts lands in a run's session.
+    "interrupts": [case("warm-up", ["expand", "x"], 0, "x\n")],
     "handlers": [
         case("the filter cleared at load, then a crash", ["expand", "--plugins", "nofilter",
                                                           "%extrn(hostile, crash)"], 2, "",
@@ -184,6 +189,164 @@ def interrupted_in_a_call(wrapper, folder):
     return faults
 
 
+def session_processes(session):
+    """The processes of the session `session` that still run (zombies,
+    which run nothing, apart), as "PID COMMAND LINE" texts."""
+    found = []
+    for entry in pathlib.Path("/proc").iterdir():
+        try:
+            if not entry.name.isdigit() or os.getsid(int(entry.name)) != session:
+                continue
+            if (entry / "stat").read_text().rsplit(")", 1)[1].split()[0] == "Z":
+                continue
+            command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode("utf-8", "replace")
+            found.append(f"{entry.name} {command.strip()}")
+        except (OSError, IndexError):
+            pass
+    return found
+
+
+# Ctrl+C, however it is sent, while VXQ_Process runs: whether the call
+# sleeps plainly ("sleep") or behind a control handler of the plug-in's own
+# that takes every event ("swallow-ctrl-c"), the run ends as interrupted in
+# a moment, long before the call limit. The ways it is sent: to the
+# wrapper's pid alone, with pipes for its streams ("pid": the wrapper is
+# Wine itself by then) or on a terminal ("terminal pid": the wrapper's shell
+# waits for the host); to its whole process group, as a terminal sends it
+# ("group", "terminal ctrl-c": the key typed); and by timeout -s INT, which
+# signals the group, and with --foreground the wrapper alone. Each row: the
+# way, the call, the language, the message.
+INTERRUPTED = "vxqhost: interrupted"
+INTERRUPTED_RU = "vxqhost: \u043f\u0440\u0435\u0440\u0432\u0430\u043d\u043e"  # "прервано"
+INTERRUPTS = [
+    *[(way, call, "en", INTERRUPTED)
+      for way in ("pid", "group", "timeout", "timeout --foreground", "terminal pid", "terminal ctrl-c")
+      for call in ("sleep", "swallow-ctrl-c")],
+    ("pid", "swallow-ctrl-c", "ru", INTERRUPTED_RU),  # said by the supervisor
+    ("group", "sleep", "ru", INTERRUPTED_RU),  # said by the worker
+]
+# A limit the run would reach only long after the bound on its end.
+INTERRUPT_LIMIT = ["--timeout", "30"]
+INTERRUPT_BOUND = 5  # seconds from the signal to the end: a correctness bound, not a benchmark
+
+
+def signal_when_in_call(session, send):
+    """Waits until the worker of `session` runs and is in its call, then
+    `send()`s; gives the moment it did, or None when no worker came."""
+    for _ in range(400):
+        if worker_runs(session):
+            time.sleep(0.5)  # into the call
+            send()
+            return time.monotonic()
+        time.sleep(0.05)
+    return None
+
+
+def interrupt_on_terminal(wrapper, folder, args, env, way):
+    """The run on a new pty, interrupted as `way` says; gives (status or
+    None, what the terminal shows, when the signal went, when the run
+    ended, its session)."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(folder)
+        os.execve(wrapper, [wrapper, *args], env)
+    shown = bytearray()
+
+    def pump(seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and select.select([fd], [], [], 0.05)[0]:
+            try:
+                data = os.read(fd, 4096)
+            except OSError:
+                return
+            if not data:
+                return
+            shown.extend(data)
+
+    sent = signal_when_in_call(pid, lambda: os.kill(pid, signal.SIGINT) if way == "terminal pid"
+                               else os.write(fd, b"\x03"))  # the terminal signals its foreground group
+    status, ended = None, None
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        done, wait_status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            status, ended = os.waitstatus_to_exitcode(wait_status), time.monotonic()
+            break
+        pump(0.1)
+    if status is None:
+        os.killpg(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+    pump(0.5)
+    os.close(fd)
+    return status, shown.decode("utf-8", "replace").replace("\r", ""), sent, ended, pid
+
+
+def interrupt_through_pipes(wrapper, folder, args, env, way):
+    """The same, the streams pipes; what the terminal shows is standard
+    error, and standard output must stay empty."""
+    timeout = way.startswith("timeout")
+    if timeout:
+        args = ["timeout", "--preserve-status", *way.split()[1:], "-s", "INT", "4", wrapper, *args]
+    else:
+        args = [wrapper, *args]
+    process = subprocess.Popen(args, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+    started = time.monotonic()
+    try:
+        if timeout:
+            # It signals 4 s after it started, by then in the call.
+            in_call = signal_when_in_call(process.pid, lambda: None)
+            sent = started + 4 if in_call is not None and in_call < started + 4 else None
+        else:
+            sent = signal_when_in_call(process.pid, lambda: os.kill(process.pid, signal.SIGINT)
+                                       if way == "pid" else os.killpg(process.pid, signal.SIGINT))
+        out, err = process.communicate(timeout=60)
+        ended = time.monotonic()
+    finally:
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+    err = err.decode("utf-8", "replace")
+    if out:
+        err += f"\n(and on standard output {out!r})"
+    return process.returncode, err, sent, ended, process.pid
+
+
+def interrupted(wrapper, folder, way, call, language, message):
+    args = ["expand", *INTERRUPT_LIMIT, "--plugins", "hostile", f"%extrn(hostile, {call})"]
+    env = dict(os.environ, VXQ_LANG=language)
+    run = interrupt_on_terminal if way.startswith("terminal") else interrupt_through_pipes
+    status, said, sent, ended, session = run(wrapper, folder, args, env, way)
+    faults = []
+    if sent is None:
+        return [f"{way}, {call}, {language}: the signal did not come in the call: status {status}, {said!r}"]
+    if status != 130:
+        faults.append(f"status {status}, wanted 130")
+    if ended is None or ended - sent > INTERRUPT_BOUND:
+        took = "no end" if ended is None else f"{ended - sent:.1f} s"
+        faults.append(f"{took} after the signal, wanted at most {INTERRUPT_BOUND} s")
+    # (A terminal echoes the Ctrl+C typed as "^C" before the host's line.)
+    lines = [line[line.index("vxqhost:"):] for line in said.splitlines() if "vxqhost:" in line]
+    if lines != [message] or (not way.startswith("terminal") and said.strip() != message):
+        faults.append(f"said {said!r}, wanted {message!r} alone")
+    # Nothing of the run lives on: no host, no worker, no cat.
+    for _ in range(50):
+        left = session_processes(session)
+        if not left:
+            break
+        time.sleep(0.1)
+    if left:
+        faults.append(f"left running: {left}")
+    return [f"{way}, {call}, {language}: {fault}" for fault in faults]
+
+
+def interrupted_case(way, call, language, message):
+    def case_(wrapper, folder):
+        return interrupted(wrapper, folder, way, call, language, message)
+    case_.__name__ = f"interrupted ({way}, {call}, {language})"
+    return case_
+
+
 def thread_crash_while_writing(wrapper, folder):
     """The plug-in is blamed by its file name."""
     return thread_harm_while_writing(
@@ -201,6 +364,7 @@ def thread_exit_while_writing(wrapper, folder):
 
 FUNCTIONS = {
     "handlers": [thread_crash_while_writing, thread_exit_while_writing, interrupted_in_a_call],
+    "interrupts": [interrupted_case(*row) for row in INTERRUPTS],
 }
 
 

@@ -57,6 +57,15 @@ bool WriteText(DWORD which, std::u16string_view text) {
 
 }  // namespace
 
+void WriteErrPrepared(std::u16string_view text, std::string_view utf8) noexcept {
+  const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  if (IsConsole(handle))
+    WriteConsoleText(handle, text);
+  else
+    WriteBytes(handle, utf8);
+}
+
 bool WriteOut(std::u16string_view text) {
   // A worker's output is the supervisor's to write (Supervisor_win32.h).
   if (IsWorker()) return SendToSupervisor(text);

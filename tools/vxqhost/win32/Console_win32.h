@@ -18,6 +18,11 @@ bool WriteErr(std::u16string_view text);
 bool WriteOut(std::string_view ascii);
 bool WriteErr(std::string_view ascii);
 
+// Writes `text` to standard error neither allocating nor taking a lock:
+// to a console as it is, else as `utf8`, its UTF-8 made beforehand. For the
+// Ctrl+C handler and exception filters.
+void WriteErrPrepared(std::u16string_view text, std::string_view utf8) noexcept;
+
 // Whether `handle` is a console (not a file, a pipe or a device).
 bool IsConsole(HANDLE handle);
 

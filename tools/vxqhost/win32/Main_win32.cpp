@@ -66,15 +66,26 @@ int AnswerCodePageQuery(const std::optional<CommandLine>& line) {
   return kExitDone;
 }
 
+// The line Ctrl+C is answered with, in the language of the messages, made
+// before the handler is installed: the handler allocates nothing.
+std::u16string g_interruptedText;
+std::string g_interruptedBytes;
+
+void PrepareInterruptedLine() {
+  g_interruptedText = u"vxqhost: " + Say(Msg::kInterrupted) + u"\n";
+  g_interruptedBytes = vxq::host::EncodeUtf8(g_interruptedText);
+}
+
 // Ctrl+C and Ctrl+Break: whatever runs, the process ends at once with the
 // status of an interrupted program, an expansion saying where its output
-// ends, so that an interrupted run never passes for a finished one.
+// ends, so that an interrupted run never passes for a finished one. A
+// worker's supervisor gets the same Ctrl+C: the first of the two to claim
+// it says so (WorkerLink_win32.h), the other says nothing.
 BOOL WINAPI OnInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  constexpr char kInterrupted[] = "vxqhost: interrupted\n";
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), kInterrupted, sizeof kInterrupted - 1, &written,
-            nullptr);
+  static volatile LONG once = 0;
+  if (IsWorker() ? !WorkerClaimsInterruption() : InterlockedExchange(&once, 1) != 0) return TRUE;
+  WriteErrPrepared(g_interruptedText, g_interruptedBytes);
   WriteWhereOutputEnds(1000);
   const int status =
       UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
@@ -91,6 +102,7 @@ int Run(std::vector<std::u16string> args) {
   std::u16string error;
   if (!args.empty() && args[0] == u"worker" && !AttachWorker(args, error)) return Refuse(error);
   // (A supervisor puts its own handler above this one.)
+  PrepareInterruptedLine();
   SetConsoleCtrlHandler(OnInterrupt, TRUE);
   const bool query = !args.empty() && args[0] == kCodePageQuery;
   if (query) args.erase(args.begin());

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "Commands.h"
 #include "Console_win32.h"
@@ -24,15 +25,20 @@ CRITICAL_SECTION* OutputLock() {
 
 bool g_underWay = false;
 std::u16string g_source;
-// "vxqhost: the output ends ...\n" as UTF-8, ready for a filter to write.
+// "vxqhost: the output ends ...\n", and as UTF-8, ready for a filter to
+// write to a console or elsewhere.
+char16_t g_whereText[600] = u"";
+std::size_t g_whereTextLength = 0;
 char g_where[1200] = "";
 std::size_t g_whereLength = 0;
 std::size_t g_lines = 0;
 
 void SetWhere(std::size_t lines) {
   g_lines = lines;
-  const std::string line =
-      "vxqhost: " + vxq::host::EncodeUtf8(vxq::host::WhereOutputEnds(g_source, lines)) + "\n";
+  const std::u16string text = u"vxqhost: " + vxq::host::WhereOutputEnds(g_source, lines) + u"\n";
+  g_whereTextLength = text.size() < std::size(g_whereText) ? text.size() : std::size(g_whereText);
+  std::memcpy(g_whereText, text.data(), g_whereTextLength * sizeof(char16_t));
+  const std::string line = vxq::host::EncodeUtf8(text);
   g_whereLength = line.size() < sizeof g_where ? line.size() : sizeof g_where;
   std::memcpy(g_where, line.data(), g_whereLength);
 }
@@ -71,11 +77,9 @@ void WriteWhereOutputEnds(unsigned waitMs) noexcept {
   for (unsigned waited = 0; !(held = TryEnterCriticalSection(OutputLock())) && waited < waitMs;
        waited += 10)
     Sleep(10);
-  if (g_underWay) {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), g_where, static_cast<DWORD>(g_whereLength), &written,
-              nullptr);
-  }
+  if (g_underWay)
+    WriteErrPrepared(std::u16string_view(g_whereText, g_whereTextLength),
+                     std::string_view(g_where, g_whereLength));
   (void)held;  // kept: the process ends with the output held
 }
 

@@ -35,14 +35,53 @@ namespace {
 // What the worker's pipe may hold before it waits for the supervisor.
 constexpr DWORD kPipeBytes = 1 << 20;
 
-volatile LONG g_interrupted = 0;
+// How long a Ctrl+C is left to the worker, and how long a worker that
+// claimed it has to end. It gets the same Ctrl+C when it came from a
+// terminal (to the whole process group), and then ends by itself, saying
+// where the output ends by the template's lines. It does not when the
+// signal was sent to this process alone (kill -INT, timeout --foreground),
+// or when a plug-in's own control handler takes it; then the supervisor
+// ends it.
+constexpr DWORD kLeftToWorkerMs = 1000;
+constexpr DWORD kWorkerEndsMs = 3000;
 
-// Ctrl+C and its kin reach the worker too, which decides; the supervisor
-// only notes that it came.
+volatile LONG g_interrupted = 0;  // a Ctrl+C (or another console event) came
+// The status of an interrupted run once the supervisor ends the worker
+// (read by the debug thread, WorkerRun::interrupted); 0 before.
+volatile LONG g_endWorker = 0;
+// The worker's block, set before OnControl is installed and mapped for the
+// rest of the process's life.
+WorkerState* g_state = nullptr;
+
+int InterruptedStatus() {
+  return UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
+}
+
+// Waits up to `ms` for `done`, in steps of 10 ms.
+template <typename Done>
+void WaitFor(DWORD ms, Done done) {
+  for (DWORD waited = 0; waited < ms && !done(); waited += 10) Sleep(10);
+}
+
+// Ctrl+C, Ctrl+Break, and a console closed: the run ends as interrupted,
+// whatever the worker does. Runs on a thread of its own, which may wait.
 BOOL WINAPI OnControl(DWORD) {
-  InterlockedExchange(&g_interrupted, 1);
+  if (InterlockedExchange(&g_interrupted, 1) != 0) return TRUE;
+  WorkerState& state = *g_state;
+  WaitFor(kLeftToWorkerMs, [&] { return state.interruption != kNobodySays || state.finished; });
+  if (!ClaimInterruption(state, kSupervisorSays)) {
+    // The worker says it and ends itself; one that does not (a plug-in's
+    // thread keeps it from it) is ended all the same.
+    WaitFor(kWorkerEndsMs, [&] { return state.finished != 0; });
+    if (state.finished) return TRUE;
+  }
+  InterlockedExchange(&g_endWorker, InterruptedStatus());
   return TRUE;
 }
+
+// Whether the supervisor says that the run was interrupted: it then writes
+// no more of the output, so that what it says of the output is exact.
+bool SupervisorSaysInterrupted() { return g_state->interruption == kSupervisorSays; }
 
 class OwnedHandle {
  public:
@@ -88,7 +127,7 @@ void PumpOutput(HANDLE pipe, WorkerRun& run, OutputTally& tally, DWORD& writeErr
   std::size_t carriedBytes = 0;  // an odd byte, or a high surrogate, kept for the next read
   bool writing = true;
   auto write = [&](std::u16string_view text) {
-    if (!writing || text.empty()) return;
+    if (!writing || text.empty() || SupervisorSaysInterrupted()) return;
     if (WriteOut(text)) {
       tally.Add(text);
       return;
@@ -117,7 +156,6 @@ void PumpOutput(HANDLE pipe, WorkerRun& run, OutputTally& tally, DWORD& writeErr
 }  // namespace
 
 int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) {
-  SetConsoleCtrlHandler(OnControl, TRUE);
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   OwnedHandle readEnd, writeEnd;
   OwnedHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
@@ -129,6 +167,10 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   auto* state = static_cast<WorkerState*>(
       MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
   if (state == nullptr) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  // From here on Ctrl+C is the supervisor's (before, the host's own handler
+  // ends this process: there is no worker yet).
+  g_state = state;
+  SetConsoleCtrlHandler(OnControl, TRUE);
 
   // The worker reads this process's standard input and writes both its
   // standard streams to this process's standard error.
@@ -148,6 +190,7 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   run.startup.hStdError = errors.get();
   run.state = state;
   run.timeoutSeconds = timeoutSeconds;
+  run.interrupted = &g_endWorker;
 
   // The debug thread closes the write end once the worker has it.
   run.outputWriteEnd = writeEnd.release();
@@ -158,7 +201,6 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   if (debugger.get() == nullptr) {
     const DWORD error = GetLastError();
     CloseHandle(run.outputWriteEnd);
-    UnmapViewOfFile(state);
     return Refuse(Say(Msg::kCannotStartWorker, {SystemError(error)}));
   }
   OutputTally tally;
@@ -171,7 +213,7 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   const bool finished = state->finished != 0 && run.exitCode == static_cast<DWORD>(state->status);
   const bool inCall = state->inCall != 0;
   const PluginCall lastCall = RecordedCall(*state);
-  UnmapViewOfFile(state);
+  const bool saysInterrupted = SupervisorSaysInterrupted();
   if (!run.startError.empty()) return Refuse(run.startError);
 
   // A write that failed fails the run, even when the worker was done by
@@ -190,11 +232,13 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
       break;
     case WorkerStop::kHostCrashed: message = HostCrashedMessage(run.exception); break;
     case WorkerStop::kHung: message = HungMessage(run.call, timeoutSeconds); break;
+    case WorkerStop::kInterrupted:
     case WorkerStop::kNone:
-      if (finished) return static_cast<int>(run.exitCode);
+      // A worker that said it was interrupted gives the status it said.
+      if (finished && !saysInterrupted) return static_cast<int>(run.exitCode);
       if (g_interrupted || run.exitCode == STATUS_CONTROL_C_EXIT) {
         message = Say(Msg::kInterrupted);
-        status = UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
+        status = InterruptedStatus();
       } else if (inCall)
         message = EndedMessage(lastCall, run.exitCode);
       else

@@ -17,8 +17,13 @@
 //   TerminateProcess): reported like a crash.
 // Each of these ends with status 2 and its message on standard error; when
 // part of the output had gone out, the last message says where it stops.
-// A worker that finished gives its own status. Ctrl+C is left to the
-// worker: the supervisor ignores it and goes by how the worker ends.
+// A worker that finished gives its own status.
+//
+// Ctrl+C ends the run as interrupted, in a second at most, however it was
+// sent. From a terminal it reaches the worker too, which ends by itself
+// and says where the output ends by the template's lines; when it does not
+// (the signal was sent to this process alone, or a plug-in's own control
+// handler took it), the supervisor ends the worker and says it.
 #pragma once
 
 #include <string>

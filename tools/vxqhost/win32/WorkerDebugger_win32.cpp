@@ -83,13 +83,18 @@ class WorkerLoop : public DebugLoop {
     End(static_cast<UINT>(kExitUsage));
   }
 
-  // The output that can no longer be written, and the time the call in
-  // progress has taken.
+  // The output that can no longer be written, Ctrl+C, and the time the
+  // call in progress has taken.
   void Between() override {
     if (ending()) return;
     if (run_.writeFailed) {
       run_.stop = WorkerStop::kWriteFailed;
       End(static_cast<UINT>(kExitUsage));
+      return;
+    }
+    if (run_.interrupted != nullptr && *run_.interrupted != 0) {
+      run_.stop = WorkerStop::kInterrupted;
+      End(static_cast<UINT>(*run_.interrupted));
       return;
     }
     const ULONGLONG now = GetTickCount64();

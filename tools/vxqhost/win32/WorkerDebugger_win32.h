@@ -24,6 +24,7 @@ enum class WorkerStop {
   kHostCrashed,    // an exception in the host's thread outside every call
   kHung,           // a plug-in call past the limit
   kWriteFailed,    // the output could no longer be written
+  kInterrupted,    // Ctrl+C: the supervisor ended it
 };
 
 struct WorkerRun {
@@ -35,6 +36,9 @@ struct WorkerRun {
   WorkerState* state = nullptr;
   unsigned timeoutSeconds = 0;
   volatile LONG writeFailed = 0;  // set by another thread: ends the worker
+  // Set by the Ctrl+C handler to the status of an interrupted run: ends
+  // the worker with it. (A flag that lives as long as the process.)
+  const volatile LONG* interrupted = nullptr;
 
   // Out: valid once the debug thread has ended.
   std::u16string startError;  // why the worker did not start; empty when it did

@@ -74,6 +74,14 @@ bool AttachWorker(std::vector<std::u16string>& args, std::u16string& error) {
 
 bool IsWorker() { return g_output != nullptr; }
 
+bool ClaimInterruption(WorkerState& state, Interruption who) {
+  return InterlockedCompareExchange(&state.interruption, who, kNobodySays) == kNobodySays;
+}
+
+bool WorkerClaimsInterruption() {
+  return g_state != nullptr && ClaimInterruption(*g_state, kWorkerSays);
+}
+
 bool SendToSupervisor(std::u16string_view text) {
   const char* bytes = reinterpret_cast<const char*>(text.data());
   std::size_t left = text.size() * sizeof(char16_t);

@@ -33,10 +33,28 @@ struct WorkerState {
   volatile LONG inCall;    // 1 while a plug-in call is in progress
   volatile LONG finished;  // 1 once the command is done and `status` is its exit status
   volatile LONG status;
+  // Who says that the run was interrupted (an Interruption, below).
+  volatile LONG interruption;
   char16_t plugin[kText];  // the call in progress, as in PluginCall
   char16_t call[kText];
   char16_t place[kText];
 };
+
+// Ctrl+C reaches the supervisor, and the worker too when it came from a
+// terminal; one of the two says that the run was interrupted and where its
+// output ends: the first to claim it. The worker, which knows the lines of
+// the template, is left the first moment (Supervisor_win32.cpp).
+enum Interruption : LONG {
+  kNobodySays = 0,
+  kWorkerSays = 1,
+  kSupervisorSays = 2,
+};
+
+// Claims the saying for `who`; true when nobody had claimed it before.
+bool ClaimInterruption(WorkerState& state, Interruption who);
+
+// In the worker: claims it for the worker (false outside a worker).
+bool WorkerClaimsInterruption();
 
 // The call recorded in `state`, its texts cut at their arrays' ends.
 PluginCall RecordedCall(const WorkerState& state);
