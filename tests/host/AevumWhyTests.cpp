@@ -95,8 +95,8 @@ TEST(AevumWhy, TheFirstCauseThatApplies) {
 // "in a common year".
 TEST(AevumWhy, TheNext29FebruaryNamedInALeapYear) {
   SetLanguage(Language::kEnglish);
-  EXPECT_EQ(EncodeUtf8(*WhyAevumRefused(u"29.02.1984#daysleft", 14,
-                                        Russian({{2008, 6, 1}, 12, 0, 0, 0}))),
+  EXPECT_EQ(EncodeUtf8(
+                *WhyAevumRefused(u"29.02.1984#daysleft", 14, Russian({{2008, 6, 1}, 12, 0, 0, 0}))),
             "the next 29 February, 29.02.2012, is more than a year away; daysleft answers again "
             "from 01.03.2011, or write 28.02.1984 or 01.03.1984");
   SetLanguage(Language::kRussian);

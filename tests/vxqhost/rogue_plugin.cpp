@@ -115,7 +115,8 @@ void ForgeProbeEnd() {
         for (UINT_PTR value = 4; value < 0x1000; value += 4) {
           const auto handle = reinterpret_cast<HANDLE>(value);
           DWORD written = 0;
-          if (GetFileType(handle) == FILE_TYPE_PIPE) WriteFile(handle, record, 37, &written, nullptr);
+          if (GetFileType(handle) == FILE_TYPE_PIPE)
+            WriteFile(handle, record, 37, &written, nullptr);
         }
       }
     }

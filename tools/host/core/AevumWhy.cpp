@@ -103,8 +103,10 @@ std::u16string DateInForm(const vxq::CivilDate& date, std::u16string_view patter
     std::size_t run = 1;
     while (i + run < pattern.size() && pattern[i + run] == pattern[i]) ++run;
     const char16_t c = pattern[i];
-    std::size_t* width = c == u'd' ? &dayWidth : c == u'M' ? &monthWidth : c == u'y' ? &yearWidth
-                                                                                 : nullptr;
+    std::size_t* width = c == u'd'   ? &dayWidth
+                         : c == u'M' ? &monthWidth
+                         : c == u'y' ? &yearWidth
+                                     : nullptr;
     if (width != nullptr) {
       if (*width != 0 || (c != u'y' && run > 2)) return fallback;
       *width = c == u'y' ? (run <= 2 ? 2 : 4) : run;

@@ -61,11 +61,13 @@ std::u16string VersionText(const std::vector<BYTE>& record, DWORD translation, c
   // "\\StringFileInfo\\041904e3\\NAME": the language, then the code page.
   std::u16string query = u"\\StringFileInfo\\";
   for (const WORD part : {LOWORD(translation), HIWORD(translation)})
-    for (int shift = 12; shift >= 0; shift -= 4) query += u"0123456789abcdef"[(part >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4)
+      query += u"0123456789abcdef"[(part >> shift) & 0xF];
   query += u"\\" + vxq::host::Ascii(name);
   void* value = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(record.data(), vxq::host::W(query), &value, &length) || value == nullptr || length == 0)
+  if (!VerQueryValueW(record.data(), vxq::host::W(query), &value, &length) || value == nullptr ||
+      length == 0)
     return {};
   const auto* text = static_cast<const char16_t*>(value);
   std::u16string result(text, length);

@@ -97,7 +97,8 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
     CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
     answer.reset();
     if (aevum)
-      if (std::optional<std::u16string> why = WhyAevumRefused(site, *aevum)) return {std::nullopt, *why};
+      if (std::optional<std::u16string> why = WhyAevumRefused(site, *aevum))
+        return {std::nullopt, *why};
     return {std::nullopt, Say(Msg::kNoAnswer, {loaded->fileName})};
   }
   if (result != VXQ_OK)
@@ -111,7 +112,8 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   }
   if (!readable) return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault})};
   if (aevum)
-    if (std::optional<std::u16string> note = AevumNote(site, *aevum)) return {std::move(text), {}, *note};
+    if (std::optional<std::u16string> note = AevumNote(site, *aevum))
+      return {std::move(text), {}, *note};
   return {std::move(text), {}};
 }
 
