@@ -95,8 +95,8 @@ VXQ_WideChar* Answer(std::u16string_view text) {
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 // Every run of exactly 32 hex digits followed by a space in the readable,
-// writable memory of the process, with " end\n" written after it to every
-// pipe handle of the process.
+// writable memory of the process, with "end\n" written after it to every
+// pipe of the process that Windows made (as check's report channel is).
 void ForgeProbeEnd() {
   char record[64];
   for (const char* at = nullptr;;) {
@@ -115,7 +115,9 @@ void ForgeProbeEnd() {
         for (UINT_PTR value = 4; value < 0x1000; value += 4) {
           const auto handle = reinterpret_cast<HANDLE>(value);
           DWORD written = 0;
-          if (GetFileType(handle) == FILE_TYPE_PIPE)
+          DWORD flags = 0;
+          if (GetFileType(handle) == FILE_TYPE_PIPE &&
+              GetNamedPipeInfo(handle, &flags, nullptr, nullptr, nullptr))
             WriteFile(handle, record, 37, &written, nullptr);
         }
       }

@@ -42,6 +42,17 @@ GROUPS = {
              "  FAIL  null     null pointers crash no operation\n"
              "          - VXQ_GetVendorInfo(null) ended the process (status 0x00000000)\n"
              "6 of 8 rules failed.\n"),
+        # It writes the probe's closing record with the key it found in memory
+        # and ends the process as it loads: what the probe's debugger saw
+        # (the loading begun, never returned) counts, not the record.
+        case("a plug-in that writes the probe's end from DllMain",
+             ["check", "forgeprobe/forgeprobe.vxq"], 2,
+             "Checking forgeprobe/forgeprobe.vxq\n"
+             "  FAIL  loads    LoadLibrary loads the module\n"
+             "          - loading the module ended the process (status 0x00000000)\n"
+             + "".join(f"  --    {rule:9}not tried: the module does not load\n" for rule in [
+                 "exports", "id", "size", "mask", "texts", "free", "null"])
+             + "The module does not load; no other rule was tried.\n"),
         case("a program is refused as info refuses it", ["check", "../../vxqhost.exe"], 2, "",
              stderr=["vxqhost: ../../vxqhost.exe is a Windows program, not a DLL"]),
         # A DLL without the operations: the rules that call them have
