@@ -45,7 +45,7 @@ ProbeReport ReadProbeRecords(const std::vector<std::string>& records, std::strin
 // SignalKind), the steps reported so far, the faults reported so far. The
 // debugger takes it as its own; the process never sees it. (Severity
 // "informational" and the customer bit, 0x6..., so that it is no code of
-// the system's; the rest spells "vxqp".)
+// the system's; the low three bytes are "xqp" in ASCII.)
 inline constexpr std::uint32_t kProbeSignal = 0x6F787170;
 inline constexpr std::uint32_t kSignalParameters = 3;
 enum class SignalKind : std::uint32_t {
