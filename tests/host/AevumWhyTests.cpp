@@ -72,11 +72,13 @@ TEST(AevumWhy, TheFirstCauseThatApplies) {
       {u" 08.19.1983#days",
        "08.19.1983 is read as day 8, month 19, year 1983, and there is no month 19"},
       {u" 0.8.1983#days", "0.8.1983 is read as day 0, month 8, year 1983, and there is no day 0"},
-      {u" 1.1.000#days", "there is no year 0: years go from 1 to 9999"},
+      {u" 1.1.000#days",
+       "1.1.000 is read as day 1, month 1, year 0, and there is no year 0: years go from 1 to "
+       "9999"},
       {u" 29.02.1984#days", ""},
       {u" 29.02.1984#daysleft",
-       "29 February has no anniversary in a common year; daysleft answers again from 01.03.2027, "
-       "or write 28.02.1984 or 01.03.1984"},
+       "the next 29 February, 29.02.2028, is more than a year away; daysleft answers again from "
+       "01.03.2027, or write 28.02.1984 or 01.03.1984"},
   };
   for (const Row& row : rows) {
     const std::optional<std::u16string> why =
@@ -87,6 +89,70 @@ TEST(AevumWhy, TheFirstCauseThatApplies) {
   EXPECT_EQ(EncodeUtf8(
                 *WhyAevumRefused(u"29.02.9996#daysleft", 14, Russian({{9999, 3, 1}, 12, 0, 0, 0}))),
             "its next anniversary would fall in the year 10000");
+}
+
+// In a leap year after its 29 February the next one is years away, not
+// "in a common year".
+TEST(AevumWhy, TheNext29FebruaryNamedInALeapYear) {
+  SetLanguage(Language::kEnglish);
+  EXPECT_EQ(EncodeUtf8(
+                *WhyAevumRefused(u"29.02.1984#daysleft", 14, Russian({{2008, 6, 1}, 12, 0, 0, 0}))),
+            "the next 29 February, 29.02.2012, is more than a year away; daysleft answers again "
+            "from 01.03.2011, or write 28.02.1984 or 01.03.1984");
+  SetLanguage(Language::kRussian);
+  // "ближайшее 29 февраля — 29.02.2012, а это больше чем через год; daysleft
+  // снова ответит с 01.03.2011, а пока пишите 28.02.1984 или 01.03.1984"
+  EXPECT_EQ(*WhyAevumRefused(u"29.02.1984#daysleft", 14, Russian({{2008, 6, 1}, 12, 0, 0, 0})),
+            u"ближайшее 29 февр"
+            u"аля — 29.02.2012, а это бол"
+            u"ьше чем через го"
+            u"д; daysleft снова ответи"
+            u"т с 01.03.2011, а пока пиши"
+            u"те 28.02.1984 или 01.03.1984");
+}
+
+// Today, in the reason for a date in the wrong form, is written by the form
+// it illustrates, as long as the plug-in reads it back as today.
+TEST(AevumWhy, TodayWrittenByTheShortDateForm) {
+  SetLanguage(Language::kEnglish);
+  struct Row {
+    vxq::DateSettings settings;
+    const char16_t* pattern;
+    const char* today;
+  } rows[] = {
+      {{'/', vxq::DateOrder::MonthDayYear}, u"M/d/yyyy", "8/2/2007"},
+      {{'.', vxq::DateOrder::DayMonthYear}, u"d.M.yyyy", "2.8.2007"},
+      {{'.', vxq::DateOrder::DayMonthYear}, u"dd.MM.yy", "02.08.07"},
+      {{'-', vxq::DateOrder::YearMonthDay}, u"yyyy-MM-dd", "2007-08-02"},
+      // Names of months and quoted text the plug-in does not read: its own form.
+      {{'.', vxq::DateOrder::DayMonthYear}, u"d MMM yyyy", "02.08.2007"},
+      {{'.', vxq::DateOrder::DayMonthYear}, u"dd.MM.yyyy' r.'", "02.08.2007"},
+  };
+  for (const Row& row : rows) {
+    AevumSituation situation = Russian({{2007, 8, 2}, 12, 0, 0, 0});
+    situation.settings = row.settings;
+    situation.shortDateForm = row.pattern;
+    const std::string why = EncodeUtf8(*WhyAevumRefused(u"x1#days", 14, situation));
+    EXPECT_EQ(why.substr(why.rfind(' ') + 1), row.today) << EncodeUtf8(row.pattern);
+  }
+}
+
+// Near the ends of the years 1 to 9999 every date a reason or note names is
+// one the plug-in reads.
+TEST(AevumWhy, NearTheLastYearEveryDateNamedIsReadable) {
+  SetLanguage(Language::kEnglish);
+  const vxq::LocalTime late{{9990, 12, 31}, 12, 0, 0, 0};
+  EXPECT_EQ(EncodeUtf8(*WhyAevumRefused(u"01.01.00#left", 14, Russian(late))),
+            "01.01.00 is read as day 1, month 1, year 10000, and there is no year 10000: years go "
+            "from 1 to 9999");
+  EXPECT_EQ(EncodeUtf8(*AevumNote(u"01.01.89#left", Russian(late))),
+            "note: 01.01.89 is read as 01.01.9989, a date gone by, so left answers 0");
+  EXPECT_EQ(EncodeUtf8(*AevumNote(u"19.08.75#days", Russian({{30, 1, 1}, 12, 0, 0, 0}))),
+            "note: 19.08.75 is read as 19.08.0075, a date to come, so days answers 0");
+  // A century off that still is one: the advice stands.
+  EXPECT_EQ(EncodeUtf8(*AevumNote(u"01.01.95#days", Russian(late))),
+            "note: 01.01.95 is read as 01.01.9995, a date to come, so days answers 0; for 9895 "
+            "write the year in full, 01.01.9895");
 }
 
 TEST(AevumWhy, RussianReasonsAndAMonthFirstLocale) {

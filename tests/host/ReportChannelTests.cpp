@@ -106,12 +106,51 @@ TEST(ProbeRecords, ARecordIsOneLineAndReadsBackAsItsParts) {
   EXPECT_TRUE(ReadProbeRecords({"end"}, {}).ended);
 }
 
-// How a probe ran: its records, its exit status, the exception that ended
-// it, where, whether it was ended for hanging.
-ChildRun Ran(std::vector<std::string> records, std::uint32_t exitCode, std::uint32_t crash = 0,
-             bool elsewhere = false, bool timedOut = false) {
+// What a probe's debugger saw: its signals, the modules mapped and unloaded.
+Witnessed Signal(std::uint32_t steps) {
+  Witnessed seen;
+  seen.steps = steps;
+  return seen;
+}
+Witnessed End(std::uint32_t steps, std::uint32_t faults) {
+  Witnessed seen = Signal(steps);
+  seen.signal = SignalKind::kEnd;
+  seen.faults = faults;
+  return seen;
+}
+constexpr FileId kPlugin{7, 42};
+Witnessed Mapped(std::uint32_t base, FileId file = kPlugin) {
+  Witnessed seen;
+  seen.kind = Witnessed::Kind::kLoaded;
+  seen.base = base;
+  seen.file = file;
+  return seen;
+}
+Witnessed Unloaded(std::uint32_t base) {
+  Witnessed seen;
+  seen.kind = Witnessed::Kind::kUnloaded;
+  seen.base = base;
+  return seen;
+}
+
+// A probe's whole work as its debugger sees it: the first step maps the
+// plug-in, the last unloads it, then the end.
+std::vector<Witnessed> Worked(std::uint32_t steps, std::uint32_t faults) {
+  std::vector<Witnessed> seen = {Signal(1), Mapped(0x10000000)};
+  for (std::uint32_t step = 2; step <= steps; ++step) seen.push_back(Signal(step));
+  seen.push_back(Unloaded(0x10000000));
+  seen.push_back(End(steps, faults));
+  return seen;
+}
+
+// How a probe ran: its records, what its debugger saw, its exit status,
+// the exception that ended it, where, whether it was ended for hanging.
+ChildRun Ran(std::vector<std::string> records, std::vector<Witnessed> witnessed,
+             std::uint32_t exitCode, std::uint32_t crash = 0, bool elsewhere = false,
+             bool timedOut = false) {
   ChildRun run;
   run.records = std::move(records);
+  run.witnessed = std::move(witnessed);
   run.exitCode = exitCode;
   run.crash = crash;
   run.crashedElsewhere = elsewhere;
@@ -121,6 +160,9 @@ ChildRun Ran(std::vector<std::string> records, std::uint32_t exitCode, std::uint
 
 TEST(JudgeProbe, BlamesTheLastStepForHowTheProbeEnded) {
   const std::vector<std::string> working = {"step loading the module", "step VXQ_Process(\"x\")"};
+  const std::vector<Witnessed> inCall = {Signal(1), Mapped(0x10000000), Signal(2)};
+  const std::vector<std::string> done = {"step loading the module", "step VXQ_Process(\"x\")",
+                                         "step unloading the module", "end"};
   ChildRun unstarted;
   unstarted.startError = u"cannot start the probe";
   const struct {
@@ -128,31 +170,60 @@ TEST(JudgeProbe, BlamesTheLastStepForHowTheProbeEnded) {
     bool passed;
     std::string reasons;  // joined by "|"
   } cases[] = {
-      {Ran({"step loading the module", "end"}, 0), true, ""},
-      {Ran({"step a", "fail it answered 0", "end"}, 1), false, "it answered 0"},
-      {Ran(working, 0xC0000005, 0xC0000005), false,
+      {Ran(done, Worked(3, 0), 0), true, ""},
+      {Ran({"step a", "fail it answered 0", "step u", "end"}, Worked(2, 1), 1), false,
+       "it answered 0"},
+      {Ran(working, inCall, 0xC0000005, 0xC0000005), false,
        "VXQ_Process(\"x\") crashed (exception 0xC0000005)"},
-      {Ran(working, 0xC0000005, 0xC0000005, true), false,
+      {Ran(working, inCall, 0xC0000005, 0xC0000005, true), false,
        "a thread of the plug-in crashed during VXQ_Process(\"x\") (exception 0xC0000005)"},
-      {Ran(working, 1, 0, false, true), false, "VXQ_Process(\"x\") did not return within 7 s"},
-      // Without its "end" record a probe was ended by the plug-in, status 0 or not.
-      {Ran(working, 0), false, "VXQ_Process(\"x\") ended the process (status 0x00000000)"},
-      {Ran({}, 0xC0000135), false, "starting the probe ended the process (status 0xC0000135)"},
-      {Ran({"step a", "end"}, 1), false,
+      {Ran(working, inCall, 1, 0, false, true), false,
+       "VXQ_Process(\"x\") did not return within 7 s"},
+      // Without the end its debugger saw a probe was ended by the plug-in,
+      // status 0 or not.
+      {Ran(working, inCall, 0), false, "VXQ_Process(\"x\") ended the process (status 0x00000000)"},
+      {Ran({}, {}, 0xC0000135), false, "starting the probe ended the process (status 0xC0000135)"},
+      {Ran({"step a", "step u", "end"}, Worked(2, 0), 1), false,
        "the process ended with status 0x00000001 after the rule's work"},
-      {Ran({"step a", "fail f\xFF", "end"}, 0), false,
+      {Ran({"step a", "fail f\xFF", "step u", "end"}, Worked(2, 1), 0), false,
        "f\\xFF|the process ended with status 0x00000000 after the rule's work"},
       {unstarted, false, "cannot start the probe"},
+      // A plug-in that writes the end on the probe's channel as it loads and
+      // ends the process: blamed on the loading, the step the debugger saw.
+      {Ran({"step loading the module", "end"}, {Signal(1), Mapped(0x10000000)}, 0), false,
+       "loading the module ended the process (status 0x00000000)"},
+      // Records the probe did not make, or made and never delivered.
+      {Ran({"step a", "step b", "step u", "end"}, Worked(2, 0), 0), false,
+       "the probe's report is not what its debugger saw it do: the plug-in wrote on the probe's "
+       "channel or kept records off it"},
+      {Ran({"step a", "step u", "end"}, Worked(2, 1), 1), false,
+       "the probe's report is not what its debugger saw it do: the plug-in wrote on the probe's "
+       "channel or kept records off it"},
+      {Ran({"step a", "step u", "end"},
+           {Signal(1), Mapped(0x20000000, FileId{7, 43}), Signal(2), Unloaded(0x20000000),
+            End(2, 0)},
+           0),
+       false,
+       "the probe's report is not what its debugger saw it do: the plug-in wrote on the probe's "
+       "channel or kept records off it"},
+      // Unloaded in the middle of the rule, or never: not by the last step.
+      {Ran({"step a", "step b", "step u", "end"},
+           {Signal(1), Mapped(0x10000000), Signal(2), Unloaded(0x10000000), Signal(3), End(3, 0)},
+           0),
+       false, "the module stayed loaded after FreeLibrary returned"},
+      // A module that does not load: nothing mapped is needed.
+      {Ran({"step loading the module", "fail does not load", "end"}, {Signal(1), End(1, 1)}, 1),
+       false, "does not load"},
   };
   for (const auto& c : cases) {
-    const Verdict verdict = JudgeProbe(c.run, 7);
+    const Verdict verdict = JudgeProbe(c.run, 7, kPlugin);
     std::string reasons;
     for (const std::u16string& reason : verdict.reasons)
       reasons += (reasons.empty() ? "" : "|") + vxq::host::EncodeUtf8(reason);
     EXPECT_EQ(verdict.passed, c.passed) << reasons;
     EXPECT_EQ(reasons, c.reasons);
   }
-  EXPECT_TRUE(JudgeProbe(Ran({"untried", "end"}, 0), 7).untried);
+  EXPECT_TRUE(JudgeProbe(Ran({"untried", "step u", "end"}, Worked(1, 0), 0), 7, kPlugin).untried);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ GROUPS = {
              1, "16 дней %extrn(aevum, 19.08.2007#left)\n",
              stderr=["<arg>:1:33: %extrn(aevum, 19.08.2007#left) stays as written: "
                      "\"19.08.2007\" is not a date in the short date form of en-US, M/d/yyyy "
-                     "with \"/\"; today is 08/02/2007"]),
+                     "with \"/\"; today is 8/2/2007"]),
         case("--at does not reach a plug-in that does not call GetLocalTime",
              ["expand", "--plugins=faulty", "--at=2007-08-02", "%extrn(echo, x)"], 0, "[ x]\n",
              stderr=["vxqhost: faulty.vxq does not call GetLocalTime of kernel32; "

@@ -17,6 +17,13 @@
 //   pointer, and waits for it.
 // - ROGUE_ID: the identifier, when it is not "Rogue" (one no macro can
 //   name: " rogue", "ro,gue", "rogue()").
+// - ROGUE_IMPOSTOR: has vxqaevum.vxq's identifier, "aevum", and no answer
+//   to anything.
+// - ROGUE_THREAD_LOCALE: sets the thread locale to en-US in DllMain.
+// - ROGUE_FORGE_PROBE: in DllMain, looks through its process's memory for
+//   what looks like the key of check's report channel (32 hex digits and a
+//   space), writes the closing record with each to every pipe it holds,
+//   and ends the process with status 0, before any rule is tried.
 //
 // Otherwise VXQ_Process answers "[PARAMS]", its texts are constants of the
 // module, and its answers blocks of its own heap.
@@ -29,6 +36,9 @@
 
 #include "vxq_abi.h"
 
+#ifdef ROGUE_IMPOSTOR
+#define ROGUE_ID u"aevum"
+#endif
 #ifndef ROGUE_ID
 #define ROGUE_ID u"Rogue"
 #endif
@@ -81,6 +91,43 @@ VXQ_WideChar* Answer(std::u16string_view text) {
   return answer;
 }
 
+#ifdef ROGUE_FORGE_PROBE
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// Every run of exactly 32 hex digits followed by a space in the readable,
+// writable memory of the process, with "end\n" written after it to every
+// pipe of the process that Windows made (as check's report channel is).
+void ForgeProbeEnd() {
+  char record[64];
+  for (const char* at = nullptr;;) {
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(at, &region, sizeof region) == 0) break;
+    const char* const end = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    if (region.State == MEM_COMMIT && region.Protect == PAGE_READWRITE) {
+      const char* const begin = static_cast<const char*>(region.BaseAddress);
+      for (const char* p = begin; p + 33 <= end; ++p) {
+        if ((p > begin && IsHex(p[-1])) || p[32] != ' ') continue;
+        int digits = 0;
+        while (digits < 32 && IsHex(p[digits])) ++digits;
+        if (digits != 32 || p == record) continue;
+        std::memcpy(record, p, 33);
+        std::memcpy(record + 33, "end\n", 4);
+        for (UINT_PTR value = 4; value < 0x1000; value += 4) {
+          const auto handle = reinterpret_cast<HANDLE>(value);
+          DWORD written = 0;
+          DWORD flags = 0;
+          if (GetFileType(handle) == FILE_TYPE_PIPE &&
+              GetNamedPipeInfo(handle, &flags, nullptr, nullptr, nullptr))
+            WriteFile(handle, record, 37, &written, nullptr);
+        }
+      }
+    }
+    at = end;
+  }
+  ExitProcess(0);
+}
+#endif
+
 #ifdef ROGUE_THREAD_CRASH
 DWORD WINAPI CrashingThread(void*) { return *static_cast<volatile DWORD*>(nullptr); }
 #endif
@@ -90,6 +137,12 @@ DWORD WINAPI CrashingThread(void*) { return *static_cast<volatile DWORD*>(nullpt
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_heap = HeapCreate(0, 0, 0);
+#ifdef ROGUE_THREAD_LOCALE
+    SetThreadLocale(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT));
+#endif
+#ifdef ROGUE_FORGE_PROBE
+    ForgeProbeEnd();
+#endif
 #ifdef ROGUE_NO_FILTER
     SetUnhandledExceptionFilter(nullptr);
 #endif
@@ -107,6 +160,9 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
                                         VXQ_ProcessData* Data) noexcept {
   Forge();
   if (Data == nullptr || Data->Size != sizeof(VXQ_ProcessData)) return VXQ_FAILED;
+#ifdef ROGUE_IMPOSTOR
+  return VXQ_FAILED;
+#endif
 #ifdef ROGUE_HANG
   Sleep(INFINITE);
 #endif

@@ -3,7 +3,7 @@
 
 Usage: rogue_tests.py GROUP WRAPPER FOLDER
 
-GROUP is one of the tables below (check, names, clock), WRAPPER the repo's
+GROUP is one of the tables below (check, names, clock, aevum), WRAPPER the repo's
 ./vxq, FOLDER the build folder of the host's tests, which holds the rogue
 fixtures (rogue_plugin.cpp, one folder each). The cases are written as in
 cli_tests.py, whose runner they share.
@@ -42,6 +42,17 @@ GROUPS = {
              "  FAIL  null     null pointers crash no operation\n"
              "          - VXQ_GetVendorInfo(null) ended the process (status 0x00000000)\n"
              "6 of 8 rules failed.\n"),
+        # It writes the probe's closing record with the key it found in memory
+        # and ends the process as it loads: what the probe's debugger saw
+        # (the loading begun, never returned) counts, not the record.
+        case("a plug-in that writes the probe's end from DllMain",
+             ["check", "forgeprobe/forgeprobe.vxq"], 2,
+             "Checking forgeprobe/forgeprobe.vxq\n"
+             "  FAIL  loads    LoadLibrary loads the module\n"
+             "          - loading the module ended the process (status 0x00000000)\n"
+             + "".join(f"  --    {rule:9}not tried: the module does not load\n" for rule in [
+                 "exports", "id", "size", "mask", "texts", "free", "null"])
+             + "The module does not load; no other rule was tried.\n"),
         case("a program is refused as info refuses it", ["check", "../../vxqhost.exe"], 2, "",
              stderr=["vxqhost: ../../vxqhost.exe is a Windows program, not a DLL"]),
         # A DLL without the operations: the rules that call them have
@@ -121,6 +132,28 @@ GROUPS = {
              "Caption            Rogue\nTemplate           %extrn(rogue, sample)\n"
              "Expands to         [1999]\n"),
     ],
+    # vxqaevum.vxq's reasons go to vxqaevum.vxq alone, with the locale it
+    # read as it loaded. aevum-relocale/ holds the real plug-in and, loaded after
+    # it, one that sets the thread locale to en-US as it loads.
+    "aevum": [
+        case("the reasons use the locale vxqaevum.vxq loaded under",
+             ["expand", "--plugins", "aevum-relocale", "--locale", "ru-RU", "--at", "2007-08-02 12:00",
+              "%extrn(aevum, 31.02.1983#days)"], 1, "%extrn(aevum, 31.02.1983#days)\n",
+             stderr=["vxqhost: zz-locale.vxq does not call GetLocalTime of kernel32; --at does "
+                     "not reach its clock",
+                     "<arg>:1:1: %extrn(aevum, 31.02.1983#days) stays as written: 31.02.1983 "
+                     "does not exist: February 1983 has 28 days"]),
+        case("an impostor with the identifier aevum gets the plain reason",
+             ["expand", "--plugins", "impostor", "%extrn(aevum, 19.08.1983#dayz)"], 1,
+             "%extrn(aevum, 19.08.1983#dayz)\n",
+             stderr=["<arg>:1:1: %extrn(aevum, 19.08.1983#dayz) stays as written: impostor.vxq "
+                     "has no answer to it"]),
+        case("the real one gets its own",
+             ["expand", "--plugins", "aevum-relocale", "%extrn(aevum, 19.08.1983#dayz)"], 1,
+             "%extrn(aevum, 19.08.1983#dayz)\n",
+             stderr=["<arg>:1:1: %extrn(aevum, 19.08.1983#dayz) stays as written: \"dayz\" is "
+                     "not a command; did you mean \"days\"?"]),
+    ],
 }
 
 
@@ -128,6 +161,11 @@ def main():
     if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
         sys.exit(__doc__)
     group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+    relocale = folder / "aevum-relocale"
+    relocale.mkdir(exist_ok=True)
+    for name, source in [("vxqaevum.vxq", "../../vxqaevum.vxq"),
+                         ("zz-locale.vxq", "relocale/relocale.vxq")]:
+        (relocale / name).write_bytes((folder / source).read_bytes())
     return run_group(group, GROUPS[group], [], wrapper, folder)
 
 

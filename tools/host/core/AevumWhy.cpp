@@ -81,6 +81,68 @@ std::u16string Fields(const vxq::CivilDate& date) {
   return Say(Msg::kDateFields, {Number(date.day), Number(date.month), Number(date.year)});
 }
 
+bool InYears(int year) { return year >= vxq::kFirstYear && year <= vxq::kLastYear; }
+
+// The number `value` with at least `width` digits.
+std::u16string Padded(int value, std::size_t width) {
+  const std::string digits = std::to_string(value);
+  return Ascii(std::string(digits.size() < width ? width - digits.size() : 0, '0') + digits);
+}
+
+// `date` written by the locale's short date pattern, as far as the plug-in
+// reads it: "M/d/yyyy" gives 8/2/2007, "dd.MM.yy" 02.08.07. Each field
+// takes the width its letters give it, in the order and with the separator
+// the plug-in took from the locale; a pattern with anything else (a month
+// or day name, text in quotes) gives FormatDate's form. So does one whose
+// text the plug-in would not read back as `date` in `currentYear`.
+std::u16string DateInForm(const vxq::CivilDate& date, std::u16string_view pattern,
+                          const vxq::DateSettings& settings, int currentYear) {
+  const std::u16string fallback = FormatDate(date, settings);
+  std::size_t dayWidth = 0, monthWidth = 0, yearWidth = 0;
+  for (std::size_t i = 0; i < pattern.size();) {
+    std::size_t run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == pattern[i]) ++run;
+    const char16_t c = pattern[i];
+    std::size_t* width = c == u'd'   ? &dayWidth
+                         : c == u'M' ? &monthWidth
+                         : c == u'y' ? &yearWidth
+                                     : nullptr;
+    if (width != nullptr) {
+      if (*width != 0 || (c != u'y' && run > 2)) return fallback;
+      *width = c == u'y' ? (run <= 2 ? 2 : 4) : run;
+    } else if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'\'') {
+      return fallback;
+    }
+    i += run;
+  }
+  if (dayWidth == 0 || monthWidth == 0 || yearWidth == 0) return fallback;
+  const std::u16string sep(1,
+                           static_cast<char16_t>(static_cast<unsigned char>(settings.separator)));
+  const std::u16string day = Padded(date.day, dayWidth), month = Padded(date.month, monthWidth),
+                       year = Padded(yearWidth == 2 ? date.year % 100 : date.year, yearWidth);
+  std::u16string text;
+  switch (settings.order) {
+    case vxq::DateOrder::DayMonthYear: text = day + sep + month + sep + year; break;
+    case vxq::DateOrder::MonthDayYear: text = month + sep + day + sep + year; break;
+    case vxq::DateOrder::YearMonthDay: text = year + sep + month + sep + day; break;
+  }
+  const std::string bytes = EncodeUtf8(text);  // ASCII: digits and the separator
+  const std::optional<vxq::CivilDate> read = vxq::ReadDate(bytes, settings, currentYear);
+  if (!read || read->year != date.year || read->month != date.month || read->day != date.day)
+    return fallback;
+  return text;
+}
+
+// The next 29 February from `today` on; nothing when it would fall after
+// the year 9999.
+std::optional<vxq::CivilDate> NextLeapDay(const vxq::CivilDate& today) {
+  for (int year = today.year; year <= vxq::kLastYear; ++year) {
+    const vxq::CivilDate leapDay{year, 2, 29};
+    if (vxq::IsLeapYear(year) && vxq::DayNumber(leapDay) >= vxq::DayNumber(today)) return leapDay;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::u16string FormatDate(const vxq::CivilDate& date, const vxq::DateSettings& settings) {
@@ -144,24 +206,28 @@ std::optional<std::u16string> WhyAevumRefused(std::u16string_view params, std::s
       const std::u16string separator(
           1, static_cast<char16_t>(static_cast<unsigned char>(settings.separator)));
       return Say(Msg::kAevumDateForm,
-                 {writtenDate(), situation.localeName, situation.shortDateForm, separator, today});
+                 {writtenDate(), situation.localeName, situation.shortDateForm, separator,
+                  DateInForm(situation.now.date, situation.shortDateForm, settings,
+                             situation.now.date.year)});
     }
     case vxq::Refusal::kNoSuchDate: {
       const vxq::CivilDate& read = refusal.read;
       if (read.month < 1 || read.month > 12)
         return Say(Msg::kAevumNoMonth, {writtenDate(), Fields(read), Number(read.month)});
       if (read.day < 1) return Say(Msg::kAevumNoDay, {writtenDate(), Fields(read)});
-      if (read.year < vxq::kFirstYear || read.year > vxq::kLastYear) return Say(Msg::kAevumNoYear);
+      if (!InYears(read.year))
+        return Say(Msg::kAevumNoYear, {writtenDate(), Fields(read), Number(read.year)});
       const int length = vxq::DaysInMonth(read.year, read.month);
       return Say(length == 31 ? Msg::kAevumMonthLength31 : Msg::kAevumMonthLength,
                  {writtenDate(), Say(MonthIn(read.month)), Number(read.year), Number(length)});
     }
     case vxq::Refusal::kNoAnniversary: {
-      if (!refusal.answersFrom) return Say(Msg::kAevumNoAnniversaryEver);
+      const std::optional<vxq::CivilDate> leapDay = NextLeapDay(situation.now.date);
+      if (!refusal.answersFrom || !leapDay) return Say(Msg::kAevumNoAnniversaryEver);
       const int year = refusal.read.year;
       return Say(Msg::kAevumNoAnniversary,
-                 {FormatDate(*refusal.answersFrom, settings), FormatDate({year, 2, 28}, settings),
-                  FormatDate({year, 3, 1}, settings)});
+                 {FormatDate(*leapDay, settings), FormatDate(*refusal.answersFrom, settings),
+                  FormatDate({year, 2, 28}, settings), FormatDate({year, 3, 1}, settings)});
     }
   }
   return std::nullopt;
@@ -178,11 +244,16 @@ std::optional<std::u16string> AevumNote(std::u16string_view params,
   const bool future = answer->command == vxq::Command::Days;
   vxq::CivilDate meant = answer->read;
   meant.year += future ? -100 : 100;
-  // 29 February of a leap year may have no leap day a hundred years off.
-  if (!vxq::IsValidDate(meant)) meant.day = vxq::DaysInMonth(meant.year, meant.month);
   std::u16string command;
   for (const vxq::CommandWord& entry : vxq::kCommandWords)
     if (entry.command == answer->command) command = Word(entry.word);
+  // Near the ends of the years the plug-in reads there is no other
+  // century to write.
+  if (!InYears(meant.year))
+    return future ? Say(Msg::kAevumNoteFutureOnly, {written, read})
+                  : Say(Msg::kAevumNotePastOnly, {written, read, command});
+  // 29 February of a leap year may have no leap day a hundred years off.
+  if (!vxq::IsValidDate(meant)) meant.day = vxq::DaysInMonth(meant.year, meant.month);
   return future ? Say(Msg::kAevumNoteFuture,
                       {written, read, Number(meant.year), FormatDate(meant, situation.settings)})
                 : Say(Msg::kAevumNotePast, {written, read, Number(meant.year),

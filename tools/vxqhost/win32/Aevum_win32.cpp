@@ -2,8 +2,12 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "AevumWhy.h"
 #include "LocaleSnapshot_win32.h"
+#include "Paths_win32.h"
+#include "Utf8.h"
 
 namespace vxqhost {
 namespace {
@@ -29,49 +33,92 @@ std::u16string LocaleText(LCID locale, LCTYPE type) {
   return std::u16string(reinterpret_cast<const char16_t*>(text));
 }
 
-// The conditions now: the thread locale the plug-ins loaded under (the
-// same snapshot the plug-in takes, by the same code), the clock they see.
-vxq::host::AevumSituation TakeSituation() {
-  vxq::TakeLocaleSnapshot();
-  vxq::host::AevumSituation situation;
-  situation.settings = vxq::LocaleDateSettings();
-  SYSTEMTIME time;
-  if (g_fixedTime)
-    time = *g_fixedTime;
-  else
-    GetLocalTime(&time);
-  situation.now = {{time.wYear, time.wMonth, time.wDay},
-                   time.wHour,
-                   time.wMinute,
-                   time.wSecond,
-                   time.wMilliseconds};
-  const LCID locale = GetThreadLocale();
-  situation.shortDateForm = LocaleText(locale, LOCALE_SSHORTDATE);
-  wchar_t name[LOCALE_NAME_MAX_LENGTH] = L"";
-  LCIDToLocaleName(locale, name, LOCALE_NAME_MAX_LENGTH, 0);
-  situation.localeName = reinterpret_cast<const char16_t*>(name);
-  situation.lowerCase = LowerCase;
-  situation.toAnsi = ToAnsi;
-  return situation;
+// The clock the plug-ins see, read once: a run is over long before the
+// local clock's moving matters to a date.
+vxq::LocalTime Now() {
+  static const vxq::LocalTime now = [] {
+    SYSTEMTIME time;
+    if (g_fixedTime)
+      time = *g_fixedTime;
+    else
+      GetLocalTime(&time);
+    return vxq::LocalTime{{time.wYear, time.wMonth, time.wDay},
+                          time.wHour,
+                          time.wMinute,
+                          time.wSecond,
+                          time.wMilliseconds};
+  }();
+  return now;
 }
 
-// Taken once: neither changes while the plug-ins stay loaded (the local
-// clock moves, but a run is over long before that matters to a date).
-const vxq::host::AevumSituation& Situation() {
-  static const vxq::host::AevumSituation situation = TakeSituation();
-  return situation;
+vxq::host::AevumSituation Situation(const AevumLocale& locale) {
+  return {locale.settings, Now(), locale.shortDateForm, locale.localeName, LowerCase, ToAnsi};
+}
+
+// The version record's text `name` in the translation `translation`, or
+// empty.
+std::u16string VersionText(const std::vector<BYTE>& record, DWORD translation, const char* name) {
+  // "\\StringFileInfo\\041904e3\\NAME": the language, then the code page.
+  std::u16string query = u"\\StringFileInfo\\";
+  for (const WORD part : {LOWORD(translation), HIWORD(translation)})
+    for (int shift = 12; shift >= 0; shift -= 4)
+      query += u"0123456789abcdef"[(part >> shift) & 0xF];
+  query += u"\\" + vxq::host::Ascii(name);
+  void* value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(record.data(), vxq::host::W(query), &value, &length) || value == nullptr ||
+      length == 0)
+    return {};
+  const auto* text = static_cast<const char16_t*>(value);
+  std::u16string result(text, length);
+  result.resize(std::char_traits<char16_t>::length(result.c_str()));
+  return result;
 }
 
 }  // namespace
 
-void SetAevumClock(const LoadSettings& settings) { g_fixedTime = settings.fixedTime; }
-
-std::optional<std::u16string> WhyAevumRefused(const vxq::host::MacroSite& site) {
-  return vxq::host::WhyAevumRefused(site.params, site.paramsColumn, Situation());
+bool IsAevumModule(const std::u16string& path) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(vxq::host::W(path), &ignored);
+  if (size == 0) return false;
+  std::vector<BYTE> record(size);
+  if (!GetFileVersionInfoW(vxq::host::W(path), 0, size, record.data())) return false;
+  void* value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(record.data(), L"\\VarFileInfo\\Translation", &value, &length)) return false;
+  const auto* translations = static_cast<const DWORD*>(value);
+  // As res/vxqaevum.rc writes them.
+  for (UINT i = 0; i < length / sizeof(DWORD); ++i)
+    if (VersionText(record, translations[i], "InternalName") == u"vxqaevum" &&
+        VersionText(record, translations[i], "OriginalFilename") == u"vxqaevum.vxq" &&
+        VersionText(record, translations[i], "ProductName") == u"VXQ Aevum")
+      return true;
+  return false;
 }
 
-std::optional<std::u16string> AevumNote(const vxq::host::MacroSite& site) {
-  return vxq::host::AevumNote(site.params, Situation());
+AevumLocale TakeAevumLocale() {
+  // The same snapshot the plug-in takes, by the same code.
+  vxq::TakeLocaleSnapshot();
+  AevumLocale locale;
+  locale.settings = vxq::LocaleDateSettings();
+  const LCID thread = GetThreadLocale();
+  locale.shortDateForm = LocaleText(thread, LOCALE_SSHORTDATE);
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = L"";
+  LCIDToLocaleName(thread, name, LOCALE_NAME_MAX_LENGTH, 0);
+  locale.localeName = reinterpret_cast<const char16_t*>(name);
+  return locale;
+}
+
+void SetAevumClock(const LoadSettings& settings) { g_fixedTime = settings.fixedTime; }
+
+std::optional<std::u16string> WhyAevumRefused(const vxq::host::MacroSite& site,
+                                              const AevumLocale& locale) {
+  return vxq::host::WhyAevumRefused(site.params, site.paramsColumn, Situation(locale));
+}
+
+std::optional<std::u16string> AevumNote(const vxq::host::MacroSite& site,
+                                        const AevumLocale& locale) {
+  return vxq::host::AevumNote(site.params, Situation(locale));
 }
 
 }  // namespace vxqhost

@@ -9,18 +9,37 @@
 
 #include "LoadSettings_win32.h"
 #include "Template.h"
+#include "vxqaevum/Macro.h"
 
 namespace vxqhost {
 
 // The identifier of the plug-in whose rules the host knows.
 inline constexpr std::u16string_view kAevumId = u"aevum";
 
-// Why vxqaevum.vxq has no answer to the macro at `site`, or nothing when
-// its rules find no reason (then the plain "has no answer" stands).
-std::optional<std::u16string> WhyAevumRefused(const vxq::host::MacroSite& site);
+// Whether the module file at `path` is vxqaevum.vxq, as its version record
+// says (its internal name, original file name and product name): what an
+// impostor that only shares its identifier does not have.
+bool IsAevumModule(const std::u16string& path);
 
-// A note on an answer of vxqaevum.vxq, or nothing.
-std::optional<std::u16string> AevumNote(const vxq::host::MacroSite& site);
+// What vxqaevum.vxq reads of the locale while it loads, taken on the
+// thread that is about to load it, just before: so that what other
+// plug-ins do to the thread locale later changes nothing of its reasons.
+struct AevumLocale {
+  vxq::DateSettings settings;
+  std::u16string shortDateForm;  // "dd.MM.yyyy"
+  std::u16string localeName;     // "ru-RU"
+};
+AevumLocale TakeAevumLocale();
+
+// Why vxqaevum.vxq, loaded under `locale`, has no answer to the macro at
+// `site`, or nothing when its rules find no reason (then the plain "has no
+// answer" stands).
+std::optional<std::u16string> WhyAevumRefused(const vxq::host::MacroSite& site,
+                                              const AevumLocale& locale);
+
+// A note on an answer of vxqaevum.vxq, loaded under `locale`, or nothing.
+std::optional<std::u16string> AevumNote(const vxq::host::MacroSite& site,
+                                        const AevumLocale& locale);
 
 // The clock the plug-ins see: --at, when given, else the local clock.
 void SetAevumClock(const LoadSettings& settings);

@@ -39,17 +39,27 @@ void Report(const std::string& kind, const std::string& text = {}) {
   WriteFile(g_report, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
 }
 
+// Tells the debugger what the probe has just reported: it takes the
+// exception as its own, and RaiseException returns. Never raised without
+// a debugger, which nobody would take.
+void Signal(SignalKind kind, std::size_t steps, std::size_t faults) {
+  if (!IsDebuggerPresent()) return;
+  const ULONG_PTR parameters[kSignalParameters] = {static_cast<ULONG_PTR>(kind), steps, faults};
+  RaiseException(kProbeSignal, 0, kSignalParameters, parameters);
+}
+
 }  // namespace
 
 void Probe::Step(const std::string& what) {
   ++steps_;
   Report("step", std::string(vxq::host::CutUtf8(what, 400)));
+  Signal(SignalKind::kStep, steps_, faults_);
 }
 
 void Probe::Fail(const std::u16string& reason) { Fail(EncodeUtf8(reason)); }
 
 void Probe::Fail(const std::string& reason) {
-  failed_ = true;
+  ++faults_;
   Report("fail", reason);
 }
 
@@ -76,6 +86,7 @@ int RunCheckProbe(const CommandLine& line) {
     UnloadPlugin(plugin);
   }
   Report("end");
+  Signal(SignalKind::kEnd, probe.steps(), probe.faults());
   return probe.failed() ? kExitFaults : kExitDone;
 }
 

@@ -10,9 +10,13 @@
 //     end            written once, after the rule's work and the unloading
 //                    have returned
 //
-// A probe that ends without "end" was ended by the plug-in (or crashed, as
-// its parent sees as its debugger, or was ended for hanging) in the last
-// step it reported, whatever it printed.
+// After each "step" and after "end" it signals its parent, which runs it
+// as its debugger, with an exception the parent takes as its own
+// (kProbeSignal, ProbeRecords.h): the records name the calls and the
+// faults, the signals and what else the debugger sees (the module mapped
+// and unloaded) show that they were made. A probe whose end the debugger
+// did not see was ended by the plug-in (or crashed, or was ended for
+// hanging) in the last step it signalled, whatever it printed or wrote.
 #pragma once
 
 #include <string>
@@ -36,12 +40,13 @@ class Probe {
   // Reports a fault of the rule.
   void Fail(const std::u16string& reason);
   void Fail(const std::string& reason);  // UTF-8
-  bool failed() const { return failed_; }
+  bool failed() const { return faults_ != 0; }
+  std::size_t faults() const { return faults_; }
 
  private:
   const Plugin& plugin_;
   std::size_t steps_ = 0;
-  bool failed_ = false;
+  std::size_t faults_ = 0;
 };
 
 }  // namespace vxqhost

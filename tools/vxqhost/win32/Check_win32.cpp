@@ -41,6 +41,22 @@ std::u16string Padded(const char* text, std::size_t width) {
   return padded;
 }
 
+// The file at `path` as the system tells it from others; nothing matches
+// an empty one.
+FileId FileIdOf(const std::u16string& path) {
+  FileId id;
+  const HANDLE file = CreateFileW(vxq::host::W(path), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return id;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(file, &information))
+    id = {information.dwVolumeSerialNumber,
+          static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+  CloseHandle(file);
+  return id;
+}
+
 }  // namespace
 
 int RunCheck(const CommandLine& line) {
@@ -60,6 +76,7 @@ int RunCheck(const CommandLine& line) {
     if (line.locale) arguments += u"--locale " + QuoteArgument(*line.locale) + u" ";
     probes.push_back(arguments + Ascii(rule.name) + u" " + QuoteArgument(path));
   }
+  const FileId plugin = FileIdOf(path);
   const std::vector<ChildRun> runs =
       RunReportingChildren(ProgramPath(), probes, line.timeoutSeconds * 1000);
 
@@ -69,7 +86,7 @@ int RunCheck(const CommandLine& line) {
   bool loads = true;
   for (std::size_t i = 0; i < rules.size(); ++i) {
     const CheckRule& rule = rules[i];
-    const Verdict verdict = JudgeProbe(runs[i], line.timeoutSeconds);
+    const Verdict verdict = JudgeProbe(runs[i], line.timeoutSeconds, plugin);
     const bool loadRule = i == 0;
     if (loadRule) loads = verdict.passed;
     if (!loadRule && !loads) {

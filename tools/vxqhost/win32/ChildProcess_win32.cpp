@@ -127,6 +127,48 @@ class ProbeLoop : public DebugLoop {
     }
   }
 
+  // The modules mapped and unloaded, with the file of each.
+  void Watch(const DEBUG_EVENT& event) override {
+    if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT) {
+      Witnessed loaded;
+      loaded.kind = Witnessed::Kind::kLoaded;
+      loaded.base =
+          static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(event.u.LoadDll.lpBaseOfDll));
+      BY_HANDLE_FILE_INFORMATION file;
+      if (event.u.LoadDll.hFile != nullptr &&
+          GetFileInformationByHandle(event.u.LoadDll.hFile, &file))
+        loaded.file =
+            FileId{file.dwVolumeSerialNumber,
+                   static_cast<std::uint64_t>(file.nFileIndexHigh) << 32 | file.nFileIndexLow};
+      Keep(loaded);
+    } else if (event.dwDebugEventCode == UNLOAD_DLL_DEBUG_EVENT) {
+      Witnessed unloaded;
+      unloaded.kind = Witnessed::Kind::kUnloaded;
+      unloaded.base =
+          static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(event.u.UnloadDll.lpBaseOfDll));
+      Keep(unloaded);
+    }
+  }
+
+  // The probe's signals, from its first thread (ProbeRecords.h).
+  bool TakeSignal(const DEBUG_EVENT& event) override {
+    const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
+    if (record.ExceptionCode != kProbeSignal || event.dwThreadId != mainThread() ||
+        record.NumberParameters != kSignalParameters)
+      return false;
+    Witnessed signal;
+    signal.signal = static_cast<SignalKind>(record.ExceptionInformation[0]);
+    signal.steps = static_cast<std::uint32_t>(record.ExceptionInformation[1]);
+    signal.faults = static_cast<std::uint32_t>(record.ExceptionInformation[2]);
+    Keep(signal);
+    return true;
+  }
+
+  // As many as records at most: a probe that signals more is not one of ours.
+  void Keep(const Witnessed& seen) {
+    if (run_.witnessed.size() < kMaxKept) run_.witnessed.push_back(seen);
+  }
+
   void OnUnhandled(const DEBUG_EVENT& event) override {
     run_.crash = event.u.Exception.ExceptionRecord.ExceptionCode;
     run_.crashedElsewhere = event.dwThreadId != mainThread();

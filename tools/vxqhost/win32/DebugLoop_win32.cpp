@@ -14,6 +14,7 @@ DWORD DebugLoop::Run() {
       }
       continue;
     }
+    Watch(event);
     DWORD how = DBG_CONTINUE;
     switch (event.dwDebugEventCode) {
       case CREATE_PROCESS_DEBUG_EVENT:
@@ -39,6 +40,7 @@ DWORD DebugLoop::Run() {
 
 DWORD DebugLoop::OnException(const DEBUG_EVENT& event) {
   if (event.u.Exception.dwFirstChance) {
+    if (TakeSignal(event)) return DBG_CONTINUE;
     if (event.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT &&
         !sawLoaderBreak_ && MayBeLoaderBreak(event)) {
       sawLoaderBreak_ = true;

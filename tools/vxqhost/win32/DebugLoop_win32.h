@@ -42,6 +42,11 @@ class DebugLoop {
   }
   // An exception nobody handled, the first one before End().
   virtual void OnUnhandled(const DEBUG_EVENT& event) = 0;
+  // Every event, as it comes, before its handles are closed.
+  virtual void Watch(const DEBUG_EVENT&) {}
+  // Whether a first-chance exception is the owner's own signal, continued
+  // as handled and never seen by the process; by default none is.
+  virtual bool TakeSignal(const DEBUG_EVENT&) { return false; }
 
   // Ends the process with `status`; what comes after is not reported.
   void End(UINT status);

@@ -86,7 +86,7 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
       return {std::nullopt, Say(Msg::kUnknownIdNearest, {site.id, ids[*nearest]})};
     return {std::nullopt, Say(Msg::kUnknownId, {site.id})};
   }
-  const bool aevum = vxq::host::SameIgnoringAsciiCase(loaded->id, kAevumId);
+  const std::optional<AevumLocale>& aevum = loaded->aevum;
   const std::u16string request(site.params);  // NUL-terminated
   const std::u16string place = vxq::host::PlaceIn(source, site.line, site.column);
   CallGuard guard(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_Process"}), place);
@@ -97,7 +97,8 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
     CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
     answer.reset();
     if (aevum)
-      if (std::optional<std::u16string> why = WhyAevumRefused(site)) return {std::nullopt, *why};
+      if (std::optional<std::u16string> why = WhyAevumRefused(site, *aevum))
+        return {std::nullopt, *why};
     return {std::nullopt, Say(Msg::kNoAnswer, {loaded->fileName})};
   }
   if (result != VXQ_OK)
@@ -111,7 +112,8 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   }
   if (!readable) return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault})};
   if (aevum)
-    if (std::optional<std::u16string> note = AevumNote(site)) return {std::move(text), {}, *note};
+    if (std::optional<std::u16string> note = AevumNote(site, *aevum))
+      return {std::move(text), {}, *note};
   return {std::move(text), {}};
 }
 

@@ -53,6 +53,9 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
     return std::nullopt;
   }
   if (settings.threadLocale) SetThreadLocale(*settings.threadLocale);
+  const bool aevumFile = IsAevumModule(path);
+  std::optional<AevumLocale> aevumLocale;
+  if (aevumFile) aevumLocale = TakeAevumLocale();
   LoadedPlugin loaded;
   loaded.shownPath = shownPath;
   loaded.fullPath = path;
@@ -84,6 +87,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
             !loaded.id.empty();
   }
   if (!named) return refuse(Say(Msg::kNoIdentifier));
+  if (vxq::host::SameIgnoringAsciiCase(loaded.id, kAevumId)) loaded.aevum = aevumLocale;
   loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
   loaded.clockLate = settings.fixedTime && !loaded.clockMissed && !settings.fixedWhileLoading;
   return loaded;

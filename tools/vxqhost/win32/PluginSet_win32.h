@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Aevum_win32.h"
 #include "LoadSettings_win32.h"
 #include "Plugin_win32.h"
 #include "Template.h"
@@ -31,6 +32,9 @@ struct LoadedPlugin {
   std::u16string id;
   bool clockMissed = false;  // --at given, but it does not call GetLocalTime of kernel32
   bool clockLate = false;    // --at given, but it got the fixed clock only after it loaded
+  // When it is vxqaevum.vxq (by its version record and its identifier),
+  // what it read of the locale as it loaded: the host gives its reasons.
+  std::optional<AevumLocale> aevum;
   vxq::host::Plugin plugin;
 };
 
