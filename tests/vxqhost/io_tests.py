@@ -96,6 +96,20 @@ def files(wrapper, folder):
                status, stdout, stderr)
         holder.communicate(b"", timeout=60)
 
+    # Two plug-in files whose names differ only in case, as Linux allows
+    # (two plug-ins, Echo and CodePage): Windows would load the first one's
+    # module for the second name, so the second is set aside for that
+    # reason, and the first answers.
+    (work / "cased").mkdir()
+    shutil.copy(folder / "codepage" / "codepage.vxq", work / "cased" / "Echo.vxq")
+    shutil.copy(folder / "faulty" / "faulty.vxq", work / "cased" / "echo.vxq")
+    expect(faults, "plug-in names that differ only in case",
+           run(wrapper, work, ["expand", "--plugins", "cased", "%extrn(codepage, x) %extrn(echo, x)"]),
+           1, "1251 %extrn(echo, x)\n",
+           ["vxqhost: cased/echo.vxq is not loaded: its name differs from Echo.vxq only in case, "
+            "and Windows loads one module for both names; the other plug-ins carry on",
+            "<arg>:1:21: %extrn(echo, x) stays as written: no plug-in has the identifier \"echo\""])
+
     # Standard input by its Linux names, a FIFO: read to their end; a
     # descriptor that Wine cannot open by name: refused, never read as empty.
     for name in ["/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"]:
