@@ -207,6 +207,18 @@ def size(wrapper, folder):
         faults.append(f"a crash at line 20001: status {done.returncode}, "
                       f"{len(written)} characters out, stderr {err[-2:]!r}")
 
+    # An answer as long as the host takes, and one unit longer.
+    longest = 1 << 20
+    expect(faults, "the longest answer",
+           run(wrapper, folder, ["expand", "--plugins", "faulty", f"%extrn(echo,long {longest})"]),
+           0, "x" * longest + "\n", [])
+    expect(faults, "an answer longer than the host takes",
+           run(wrapper, folder, ["expand", "--plugins", "faulty",
+                                 f"%extrn(echo,long {longest + 1})"]), 1,
+           f"%extrn(echo,long {longest + 1})\n",
+           [f"<arg>:1:1: %extrn(echo,long {longest + 1}) stays as written: faulty.vxq "
+            f"answered with a text longer than the host takes (at most {longest} UTF-16 units)"])
+
     # An output that takes nothing: status 2 for every command.
     for args in (["help"], ["--version"], ["expand", "x"], ["plugins"]):
         with open("/dev/full", "wb") as full:
