@@ -108,7 +108,9 @@ TEST(TemplateReader, HandsOutEachLineAsSoonAsItsLineEndHasCome) {
 
 // A table for the tests: code page 1251's ASCII, its "А" (0xC0) and its
 // unassigned 0x98 as Windows reads it (U+0098); 0xE9 read as "i", as code
-// page 20127 does; and 932's lead byte 0x82 with "\u3042" (0x82 0xA0).
+// page 20127 does; 932's unassigned 0xA0 as Windows reads it (U+F8F0), its
+// lead byte 0x82 with "\u3042" (0x82 0xA0) and its lead byte 0xF0 with the
+// first user-defined character (0xF0 0x40, U+E000).
 CodePageTable TestTable() {
   CodePageTable table;
   table.number = 932;
@@ -119,7 +121,10 @@ CodePageTable TestTable() {
   table.bytes[0xE9] = u'i';
   table.bytes[0x82] = CodePageTable::kLead;
   table.pairs.assign(65536, CodePageTable::kNoCharacter);
+  table.bytes[0xA0] = u'\uF8F0';
+  table.bytes[0xF0] = CodePageTable::kLead;
   table.pairs[0x82A0] = u'\u3042';
+  table.pairs[0xF040] = u'\uE000';
   return table;
 }
 
@@ -130,7 +135,7 @@ TEST(TemplateReader, ReadsACodePageByItsTableAndRefusesWhatIsNoCharacterOfIt) {
     std::string refusal;
   };
   const Case cases[] = {
-      {"\xC0\x82\xA0\r\n", u"\u0410\u3042\r\n", ""},
+      {"\xC0\x82\xA0\xF0\x40\r\n", u"\u0410\u3042\uE000\r\n", ""},
       // A lead byte before the line end begins no character: the line end
       // stays one, and the fault is the lead byte's.
       {"ok\na\x82\nb\n", u"ok\n", "2:2: not in code page 932 (byte 4)"},

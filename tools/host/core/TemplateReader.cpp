@@ -65,8 +65,11 @@ bool DecodeCodePage(const CodePageTable& table, std::string_view bytes, std::u16
         c = table.pairs[byte * 256u + static_cast<unsigned char>(bytes[i + 1])];
       length = 2;
     }
-    // Below U+00A0 only the ASCII byte itself (see the header).
-    if (c == CodePageTable::kNoCharacter || (c < 0xA0 && (length > 1 || byte >= 0x80))) {
+    // Below U+00A0 only the ASCII byte itself; no byte alone in the
+    // Private Use Area (see the header).
+    const bool privateUse = c >= 0xE000 && c <= 0xF8FF;
+    if (c == CodePageTable::kNoCharacter || (c < 0xA0 && (length > 1 || byte >= 0x80)) ||
+        (privateUse && length == 1)) {
       bad = i;
       return false;
     }

@@ -79,9 +79,14 @@ bool KeepsAscii(const CodePageTable& table);
 // the first byte that begins no character, `bad` its offset; `out` then
 // holds the text before it. Beyond what the table refuses, a character
 // below U+00A0 (ASCII or a C1 control) is taken only as the one ASCII byte
-// that is that character: Windows reads some bytes a code page leaves
-// unassigned as the C1 control of the same number (0x98 in 1251), and
-// code page 20127 reads 0xE9 as "i", neither a character of the code page.
+// that is that character, and a byte alone is never a character of the
+// Private Use Area: Windows reads some bytes a code page leaves unassigned
+// as the C1 control of the same number (0x98 in 1251, even with
+// MB_ERR_INVALID_CHARS, under Wine 8 too) or as a Private Use character
+// (0xA0 in 932, 0xDB in 874; Wine 8 refuses these itself), and code page
+// 20127 reads 0xE9 as "i" (Wine 8 with the flag too), none of them a
+// character of the code page. (Pairs of bytes in the Private Use Area are
+// characters: 932's user-defined ones, 0xF040 on.)
 bool DecodeCodePage(const CodePageTable& table, std::string_view bytes, std::u16string& out,
                     std::size_t& bad);
 
