@@ -8,8 +8,9 @@
 //   - the expanded text, with every answer put back to the macro it
 //     replaced, is the template exactly;
 //   - read in pieces (of 1 to 7 bytes, by the input's length), a template
-//     gives the same text in runs of whole lines, or the same refusal at
-//     the same place, as read whole.
+//     gives the same text in runs of whole lines (the "\n" of a "\r\n" cut
+//     after its "\r" in a run of its own), or the same refusal at the same
+//     place, as read whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::u16string pieces;
   std::size_t nextLine = 1;
   const LinesFn take = [&](const Lines& lines) {
-    Require(lines.firstLine == nextLine && lines.lastLine >= lines.firstLine, "runs in order");
+    // The "\n" of a "\r\n" cut after its "\r" follows on its own, in the
+    // line it ends.
+    const bool lineFeedAfterCr = lines.text == u"\n" && !pieces.empty() && pieces.back() == u'\r' &&
+                                 lines.firstLine + 1 == nextLine &&
+                                 lines.lastLine == lines.firstLine;
+    Require(lineFeedAfterCr || (lines.firstLine == nextLine && lines.lastLine >= lines.firstLine),
+            "runs in order");
     Require(lines.text.back() == u'\n' || lines.text.back() == u'\r' ||
                 pieces.size() + lines.text.size() == text.size(),
             "runs of whole lines");

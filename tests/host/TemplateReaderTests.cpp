@@ -1,6 +1,8 @@
 // A template read in pieces: the runs of lines it is handed out in, their
-// numbering, the encodings a byte-order mark tells, and refusals that come
-// as soon as their bytes do, after the whole lines before them.
+// numbering, each line out as soon as its line end has come, the encodings
+// a byte-order mark tells, code pages read by their table, one line limit
+// wherever the pieces fall, and refusals that come as soon as their bytes
+// do, after the whole lines before them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,9 +23,10 @@ struct Read {
 };
 
 // Reads `bytes` in pieces of `piece` bytes.
-Read ReadInPieces(const std::string& bytes, std::size_t piece, EncodingChoice choice = {}) {
+Read ReadInPieces(const std::string& bytes, std::size_t piece, EncodingChoice choice = {},
+                  CodePageTable table = {}) {
   Read read;
-  TemplateReader reader(choice);
+  TemplateReader reader(choice, std::move(table));
   const LinesFn take = [&](const Lines& lines) {
     read.text.append(lines.text);
     read.runs.push_back(std::to_string(lines.firstLine) + "-" + std::to_string(lines.lastLine));
@@ -48,16 +51,177 @@ TEST(TemplateReader, HandsOutWholeLinesNumberedAsMessagesCountThem) {
     const Read read = ReadInPieces(bytes, piece);
     EXPECT_EQ(read.text, u"one\ntwo\r\nthree\rfour") << piece;
     EXPECT_EQ(read.refusal, "") << piece;
-    // The runs cover the lines one after the other, without gaps.
+    // The runs cover the lines one after the other, without gaps; only the
+    // "\n" of a "\r\n" cut after its "\r" repeats the line it ends.
     std::size_t next = 1;
     for (const std::string& run : read.runs) {
-      EXPECT_EQ(run.substr(0, run.find('-')), std::to_string(next)) << piece;
+      const std::size_t first = std::stoul(run.substr(0, run.find('-')));
+      EXPECT_TRUE(first == next ||
+                  (first + 1 == next && run == std::to_string(first) + "-" + std::to_string(first)))
+          << piece << " " << run;
       next = std::stoul(run.substr(run.find('-') + 1)) + 1;
     }
     EXPECT_EQ(next, 5u) << piece;
   }
-  EXPECT_EQ(ReadInPieces("a\r\nb", 2).runs, (std::vector<std::string>{"1-1", "2-2"}));
+  EXPECT_EQ(ReadInPieces("a\r\nb", 2).runs, (std::vector<std::string>{"1-1", "1-1", "2-2"}));
   EXPECT_EQ(ReadInPieces("a\r", 1).runs, (std::vector<std::string>{"1-1"}));
+}
+
+TEST(TemplateReader, HandsOutEachLineAsSoonAsItsLineEndHasCome) {
+  // Piece by piece, what each hands out: a first line too short to tell a
+  // byte-order mark, a "\r" that may be followed by "\n", and the bytes
+  // of a mark, which wait only while they can still be one.
+  struct Case {
+    EncodingChoice choice;
+    std::vector<std::string> pieces;
+    std::vector<std::u16string> out;  // after each piece
+  };
+  const Case cases[] = {
+      {{}, {"a\n", "b\n"}, {u"a\n", u"b\n"}},
+      {{}, {"\n", "b\n"}, {u"\n", u"b\n"}},
+      {{}, {"a\r", "\nb\r", "c\n"}, {u"a\r", u"\nb\r", u"c\n"}},
+      {{}, {"\xEF", "\xBB", "\xBF", "a\n"}, {u"", u"", u"", u"a\n"}},
+      {{},
+       {"\xFF",
+        "\xFE"
+        "a",
+        "\0\n"s, "\0"s},
+       {u"", u"", u"", u"a\n"}},
+      {{Encoding::kUtf16, 0}, {"\xFE\xFF\0a\0\r"s, "\0\n"s}, {u"a\r", u"\n"}},
+      {{Encoding::kUtf16Le, 0}, {"a\0\n"s, "\0"s}, {u"", u"a\n"}},
+  };
+  for (const Case& c : cases) {
+    TemplateReader reader(c.choice);
+    std::u16string out;
+    const LinesFn take = [&](const Lines& lines) {
+      out.append(lines.text);
+      return true;
+    };
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      out.clear();
+      EXPECT_TRUE(reader.Add(c.pieces[i], take));
+      EXPECT_EQ(EncodeUtf8(out), EncodeUtf8(c.out[i]))
+          << testing::PrintToString(c.pieces) << " piece " << i;
+    }
+  }
+}
+
+// A table for the tests: code page 1251's ASCII, its "А" (0xC0) and its
+// unassigned 0x98 as Windows reads it (U+0098); 0xE9 read as "i", as code
+// page 20127 does; 932's unassigned 0xA0 as Windows reads it (U+F8F0), its
+// lead byte 0x82 with "\u3042" (0x82 0xA0) and its lead byte 0xF0 with the
+// first user-defined character (0xF0 0x40, U+E000).
+CodePageTable TestTable() {
+  CodePageTable table;
+  table.number = 932;
+  for (unsigned byte = 0; byte < 256; ++byte)
+    table.bytes[byte] = byte < 0x80 ? static_cast<char16_t>(byte) : CodePageTable::kNoCharacter;
+  table.bytes[0xC0] = u'\u0410';
+  table.bytes[0x98] = u'\u0098';
+  table.bytes[0xE9] = u'i';
+  table.bytes[0x82] = CodePageTable::kLead;
+  table.pairs.assign(65536, CodePageTable::kNoCharacter);
+  table.bytes[0xA0] = u'\uF8F0';
+  table.bytes[0xF0] = CodePageTable::kLead;
+  table.pairs[0x82A0] = u'\u3042';
+  table.pairs[0xF040] = u'\uE000';
+  return table;
+}
+
+TEST(TemplateReader, ReadsACodePageByItsTableAndRefusesWhatIsNoCharacterOfIt) {
+  struct Case {
+    std::string bytes;
+    std::u16string text;  // handed out
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"\xC0\x82\xA0\xF0\x40\r\n", u"\u0410\u3042\uE000\r\n", ""},
+      // A lead byte before the line end begins no character: the line end
+      // stays one, and the fault is the lead byte's.
+      {"ok\na\x82\nb\n", u"ok\n", "2:2: not in code page 932 (byte 4)"},
+      {"ab\x82", u"", "1:3: not in code page 932 (byte 2)"},
+      {"\x82\x41\n", u"", "1:1: not in code page 932 (byte 0)"},
+      // What the system reads some bytes as, but no character of the page.
+      {"x\x98y\n", u"", "1:2: not in code page 932 (byte 1)"},
+      {"caf\xE9\n", u"", "1:4: not in code page 932 (byte 3)"},
+      {"\xA0\n", u"", "1:1: not in code page 932 (byte 0)"},
+  };
+  for (const Case& c : cases)
+    for (std::size_t piece : {1u, 2u, 100u}) {
+      const Read read = ReadInPieces(c.bytes, piece, {Encoding::kCodePage, 932}, TestTable());
+      EXPECT_EQ(read.text, c.text) << testing::PrintToString(c.bytes) << " " << piece;
+      EXPECT_EQ(read.refusal, c.refusal) << testing::PrintToString(c.bytes) << " " << piece;
+    }
+  EXPECT_TRUE(KeepsAscii(TestTable()));
+  CodePageTable ebcdic = TestTable();
+  ebcdic.bytes[0x0A] = u'\u008E';  // code page 37's 0x0A; its "\n" is 0x25
+  EXPECT_FALSE(KeepsAscii(ebcdic));
+}
+
+// Reads `bytes`, cut into pieces at the offsets `cuts` (increasing).
+Read ReadCutAt(const std::string& bytes, const std::vector<std::size_t>& cuts) {
+  Read read;
+  TemplateReader reader;
+  std::size_t lines = 0;
+  const LinesFn take = [&](const Lines& run) {
+    lines = run.lastLine;
+    return true;
+  };
+  bool ok = true;
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    if (ok && cut > from && cut < bytes.size())
+      ok = reader.Add(std::string_view(bytes).substr(from, cut - from), take), from = cut;
+  }
+  if (ok) ok = reader.Add(std::string_view(bytes).substr(from), take);
+  if (ok) ok = reader.Finish(take);
+  read.runs.push_back(std::to_string(lines));
+  if (!ok) {
+    const Unreadable& bad = *reader.fault();
+    read.refusal = std::to_string(bad.position.line) + ":" + std::to_string(bad.position.column) +
+                   ": " + EncodeUtf8(bad.why);
+  }
+  return read;
+}
+
+TEST(TemplateReader, TakesLinesUpToTheLimitWhereverThePiecesEnd) {
+  const std::string tooLong = "2:1: the line is longer than 16 MiB, the longest the host reads";
+  struct Case {
+    std::size_t length;  // of the second line, before its line end
+    std::string end;     // none: the last line of the template
+    bool taken;
+  };
+  const Case cases[] = {
+      {kLongestLine, "\n", true},         {kLongestLine, "\r\n", true},
+      {kLongestLine, "", true},           {kLongestLine + 1, "\n", false},
+      {kLongestLine + 1001, "\n", false}, {kLongestLine + 1001, "", false},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes =
+        "short\n" + std::string(c.length, 'x') + c.end + (c.end.empty() ? "" : "z\n");
+    const std::size_t lineEnd = 6 + c.length;
+    // Whole; in 64 KiB pieces; cut just before, at and after the limit and
+    // the line end.
+    const std::vector<std::vector<std::size_t>> cutsList = {
+        {},
+        {6, lineEnd},
+        {6 + kLongestLine - 1, 6 + kLongestLine, 6 + kLongestLine + 1, lineEnd + 1},
+        {lineEnd - 1, lineEnd + 1, lineEnd + 2}};
+    for (const std::vector<std::size_t>& cuts : cutsList) {
+      const Read read = ReadCutAt(bytes, cuts);
+      if (c.taken) {
+        EXPECT_EQ(read.refusal, "") << c.length << testing::PrintToString(c.end);
+        EXPECT_EQ(read.runs[0], c.end.empty() ? "2" : "3") << c.length;
+      } else {
+        EXPECT_EQ(read.refusal, tooLong) << c.length << testing::PrintToString(c.end);
+        EXPECT_EQ(read.runs[0], "1") << c.length;
+      }
+    }
+  }
+  std::vector<std::size_t> pieces;
+  for (std::size_t at = 65536; at < kLongestLine + 2000; at += 65536) pieces.push_back(at);
+  EXPECT_EQ(ReadCutAt("short\n" + std::string(kLongestLine + 1001, 'x') + "\n", pieces).refusal,
+            tooLong);
 }
 
 TEST(TemplateReader, ReadsTheEncodingsItsMarkTellsOrItIsAskedFor) {
@@ -72,6 +236,12 @@ TEST(TemplateReader, ReadsTheEncodingsItsMarkTellsOrItIsAskedFor) {
       {"\xFF\xFE\x2F\x04\n\0\x3D\xD8\x00\xDE"s, {}, u"\u042F\n\U0001F600"},  // UTF-16 LE
       {"\xFE\xFF\x04\x2F\0\r\0\n"s, {}, u"\u042F\r\n"},                      // UTF-16 BE
       {"\x2F\x04\n\0"s, {Encoding::kUtf16Le, 0}, u"\u042F\n"},               // asked, unmarked
+      {"\xFE\xFF\0a"s, {Encoding::kUtf16, 0}, u"a"},                         // utf-16, BE mark
+      {"\xFF\xFE"
+       "a\0"s,
+       {Encoding::kUtf16, 0},
+       u"a"},                                     // utf-16, LE mark
+      {"a\0"s, {Encoding::kUtf16, 0}, u"a"},      // utf-16, no mark
       {"\xFF\xFEok", {Encoding::kUtf8, 0}, u""},  // asked UTF-8: the mark is no UTF-8
   };
   for (const Case& c : cases) {
@@ -137,6 +307,7 @@ TEST(TemplateReader, StopsWhenTheTakerSaysSo) {
 TEST(ParseEncoding, NamesAndCodePages) {
   EXPECT_EQ(ParseEncoding(u"UTF-8")->encoding, Encoding::kUtf8);
   EXPECT_EQ(ParseEncoding(u"utf-16le")->encoding, Encoding::kUtf16Le);
+  EXPECT_EQ(ParseEncoding(u"UTF-16")->encoding, Encoding::kUtf16);
   EXPECT_EQ(ParseEncoding(u"ANSI")->encoding, Encoding::kCodePage);
   EXPECT_EQ(ParseEncoding(u"ansi")->codePage, 0u);
   EXPECT_EQ(ParseEncoding(u"cp1251")->codePage, 1251u);

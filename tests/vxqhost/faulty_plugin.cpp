@@ -6,7 +6,8 @@
 // faulty.vxq (and lacking.vxq, the same without VXQ_GetMenuInfo): breaks
 // some of the host's rules on purpose, for the tests of `vxqhost check`.
 // Its identifier is "Echo". VXQ_Process answers -1 for the parameters
-// "fail"; for the parameters "crash" it reads a null pointer, and
+// "fail"; for "long N" it answers N letters "x" (no brackets), a text as
+// long as a test needs; for the parameters "crash" it reads a null pointer, and
 // VXQ_FreeProcess_OutData does so when handed back the answer to "crash in
 // free". The faults:
 // - VXQ_GetVendorInfo ignores Size (Mask it keeps), and its texts are
@@ -125,6 +126,16 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
   if constexpr (!kLoud) {
     if (params == u"fail") return VXQ_FAILED;
     if (params == u"crash") return *static_cast<volatile int32_t*>(nullptr);
+    if (params.substr(0, 5) == u"long ") {
+      std::size_t letters = 0;
+      for (const char16_t c : params.substr(5)) letters = letters * 10 + (c - u'0');
+      auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (letters + 1) * 2));
+      if (answer == nullptr) return VXQ_FAILED;
+      for (std::size_t i = 0; i < letters; ++i) answer[i] = u'x';
+      answer[letters] = 0;
+      Data->OutData = answer;
+      return VXQ_OK;
+    }
   }
   const std::size_t length = params.size();
   auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (length + 3) * 2));

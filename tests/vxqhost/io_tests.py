@@ -4,10 +4,12 @@
 
 Usage: io_tests.py GROUP WRAPPER FOLDER
 
-GROUP is files, size or terminal; WRAPPER the repo's ./vxq; FOLDER the build
-folder of the host tests (faulty/faulty.vxq answers "[PARAMS]"). Each case
-asserts the condition it is about: a real terminal (os.isatty on the pty),
-a signal really sent, the ANSI code page the message names.
+GROUP is files, size, arrival or terminal; WRAPPER the repo's ./vxq; FOLDER
+the build folder of the host tests (faulty/faulty.vxq answers "[PARAMS]").
+Each case asserts the condition it is about: a real terminal (os.isatty on
+the pty), a signal really sent, the ANSI code page the message names, a
+pipe held open while the first answer is read, a FIFO its writer opens
+after the host did.
 """
 
 import os
@@ -94,6 +96,20 @@ def files(wrapper, folder):
                status, stdout, stderr)
         holder.communicate(b"", timeout=60)
 
+    # Two plug-in files whose names differ only in case, as Linux allows
+    # (two plug-ins, Echo and CodePage): Windows would load the first one's
+    # module for the second name, so the second is set aside for that
+    # reason, and the first answers.
+    (work / "cased").mkdir()
+    shutil.copy(folder / "codepage" / "codepage.vxq", work / "cased" / "Echo.vxq")
+    shutil.copy(folder / "faulty" / "faulty.vxq", work / "cased" / "echo.vxq")
+    expect(faults, "plug-in names that differ only in case",
+           run(wrapper, work, ["expand", "--plugins", "cased", "%extrn(codepage, x) %extrn(echo, x)"]),
+           1, "1251 %extrn(echo, x)\n",
+           ["vxqhost: cased/echo.vxq is not loaded: its name differs from Echo.vxq only in case, "
+            "and Windows loads one module for both names; the other plug-ins carry on",
+            "<arg>:1:21: %extrn(echo, x) stays as written: no plug-in has the identifier \"echo\""])
+
     # Standard input by its Linux names, a FIFO: read to their end; a
     # descriptor that Wine cannot open by name: refused, never read as empty.
     for name in ["/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"]:
@@ -130,8 +146,32 @@ def files(wrapper, folder):
            run(wrapper, work, ["expand", "--plugins", "../faulty", "--encoding", "ansi"], ansi), 0,
            f"{YA} [ {YA}]\r\n")
     expect(faults, "an unknown encoding", run(wrapper, work, ["expand", "--encoding=koi9", "x"]),
-           2, "", ["vxqhost: unknown encoding \"koi9\" (utf-8, utf-16le, utf-16be, ansi or a "
-                   "code page such as cp1251)"])
+           2, "", ["vxqhost: unknown encoding \"koi9\" (utf-8, utf-16, utf-16le, utf-16be, ansi "
+                   "or a code page such as cp1251)"])
+    # --encoding utf-16: by its mark, little-endian without one.
+    for label, data in [("no mark", text.encode("utf-16-le")),
+                        ("a BE mark", b"\xfe\xff" + text.encode("utf-16-be"))]:
+        expect(faults, f"--encoding utf-16, {label}",
+               run(wrapper, work, ["expand", "--plugins", "../faulty", "--encoding", "utf-16"],
+                   data), 0, f"{YA} [ {YA}]\r\n")
+    # Bytes that are no character of the code page asked for are refused
+    # where they stand, whatever the system's tables read them as: a lead
+    # byte before the line end (932, which must not swallow it), a byte of
+    # 20127 above 0x7F (read as "i" for 0xE9), 1251's unassigned 0x98 (read
+    # as U+0098).
+    for page, data, place in [("cp932", b"ok\na\x82\nb\n", "2:2: not in code page 932 (byte 4)"),
+                              ("cp20127", b"caf\xe9\n", "1:4: not in code page 20127 (byte 3)"),
+                              ("cp1251", b"\xdf x\x98y\n", "1:4: not in code page 1251 (byte 3)")]:
+        done = run(wrapper, work, ["expand", "--encoding", page], data)
+        lines = 1 if page == "cp932" else 0
+        ends = (f"the output ends after line {lines} of <stdin>" if lines
+                else "the output is empty: it ends before line 1 of <stdin>")
+        expect(faults, f"--encoding {page}", done, 2, "ok\n" if lines else "",
+               [f"vxqhost: <stdin>:{place}", f"vxqhost: {ends}"])
+    expect(faults, "a code page the host cannot cut into lines",
+           run(wrapper, work, ["expand", "--encoding", "cp37"], b"x"), 2, "",
+           ["vxqhost: code page 37 cannot be read: the host reads code pages that keep ASCII "
+            "as it is and take one or two bytes a character"])
     return faults
 
 
@@ -167,6 +207,18 @@ def size(wrapper, folder):
         faults.append(f"a crash at line 20001: status {done.returncode}, "
                       f"{len(written)} characters out, stderr {err[-2:]!r}")
 
+    # An answer as long as the host takes, and one unit longer.
+    longest = 1 << 20
+    expect(faults, "the longest answer",
+           run(wrapper, folder, ["expand", "--plugins", "faulty", f"%extrn(echo,long {longest})"]),
+           0, "x" * longest + "\n", [])
+    expect(faults, "an answer longer than the host takes",
+           run(wrapper, folder, ["expand", "--plugins", "faulty",
+                                 f"%extrn(echo,long {longest + 1})"]), 1,
+           f"%extrn(echo,long {longest + 1})\n",
+           [f"<arg>:1:1: %extrn(echo,long {longest + 1}) stays as written: faulty.vxq "
+            f"answered with a text longer than the host takes (at most {longest} UTF-16 units)"])
+
     # An output that takes nothing: status 2 for every command.
     for args in (["help"], ["--version"], ["expand", "x"], ["plugins"]):
         with open("/dev/full", "wb") as full:
@@ -178,6 +230,58 @@ def size(wrapper, folder):
                           cwd=folder, timeout=120)
     if done.returncode != 2 or b"cannot write the output" not in done.stderr:
         faults.append(f"--version, output closed: status {done.returncode}, {done.stderr!r}")
+    return faults
+
+
+def arrival(wrapper, folder):
+    faults = []
+    # A pipe held open: the first line's answer comes before the second
+    # line is written (a first line of two bytes, too short to tell a
+    # byte-order mark, and one ended by a lone "\r").
+    for first, second in [(b"a\n", b"b\n"), (b"x %extrn(echo, 1)\r", b"\nz\n")]:
+        host = subprocess.Popen([wrapper, "expand", "--plugins", "faulty", "-"], cwd=folder,
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        host.stdin.write(first)
+        host.stdin.flush()
+        got = b""
+        deadline = time.time() + 30
+        wanted = first.replace(b"%extrn(echo, 1)", b"[ 1]")
+        while len(got) < len(wanted) and time.time() < deadline:
+            if select.select([host.stdout], [], [], 0.2)[0]:
+                data = os.read(host.stdout.fileno(), 4096)
+                if not data:
+                    break
+                got += data
+        try:
+            out, err = host.communicate(second, timeout=60)
+        except subprocess.TimeoutExpired:
+            host.kill()
+            out, err = host.communicate()
+        if got != wanted or out != second or host.returncode != 0:
+            faults.append(f"a pipe held open, {first!r}: {got!r} before the next line, then "
+                          f"{out!r}, status {host.returncode}, {err!r}")
+    # A FIFO whose writer opens it after the host did: read to its end.
+    fifo = folder / "late.fifo"
+    if fifo.exists():
+        fifo.unlink()
+    os.mkfifo(fifo)
+    host = subprocess.Popen([wrapper, "expand", "-f", fifo.name], cwd=folder,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    time.sleep(3)
+    if host.poll() is not None:
+        faults.append(f"a FIFO opened late: the host ended before its writer came, status "
+                      f"{host.returncode}, {host.communicate()!r}")
+    else:
+        with open(fifo, "wb") as writer:
+            writer.write(b"late\n")
+        try:
+            out, err = host.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            host.kill()
+            out, err = host.communicate()
+        if out != b"late\n" or host.returncode != 0:
+            faults.append(f"a FIFO opened late: {out!r}, status {host.returncode}, {err!r}")
     return faults
 
 
@@ -333,7 +437,7 @@ def terminal(wrapper, folder):
     return faults
 
 
-GROUPS = {"files": files, "size": size, "terminal": terminal}
+GROUPS = {"files": files, "size": size, "arrival": arrival, "terminal": terminal}
 
 
 def main():

@@ -47,16 +47,46 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out, st
 
 }  // namespace
 
+bool KeepsAscii(const CodePageTable& table) {
+  for (unsigned byte = 0; byte < 0x80; ++byte)
+    if (table.bytes[byte] != byte) return false;
+  return true;
+}
+
+bool DecodeCodePage(const CodePageTable& table, std::string_view bytes, std::u16string& out,
+                    std::size_t& bad) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    char16_t c = table.bytes[byte];
+    std::size_t length = 1;
+    if (c == CodePageTable::kLead) {
+      c = CodePageTable::kNoCharacter;
+      if (i + 1 < bytes.size() && !table.pairs.empty())
+        c = table.pairs[byte * 256u + static_cast<unsigned char>(bytes[i + 1])];
+      length = 2;
+    }
+    // Below U+00A0 only the ASCII byte itself; no byte alone in the
+    // Private Use Area (see the header).
+    const bool privateUse = c >= 0xE000 && c <= 0xF8FF;
+    if (c == CodePageTable::kNoCharacter || (c < 0xA0 && (length > 1 || byte >= 0x80)) ||
+        (privateUse && length == 1)) {
+      bad = i;
+      return false;
+    }
+    out.push_back(c);
+    i += length - 1;
+  }
+  return true;
+}
+
 std::optional<EncodingChoice> ParseEncoding(std::u16string_view name) {
   struct Named {
     std::u16string_view name;
     Encoding encoding;
   };
-  constexpr Named kNames[] = {{u"utf-8", Encoding::kUtf8},
-                              {u"utf8", Encoding::kUtf8},
-                              {u"utf-16le", Encoding::kUtf16Le},
-                              {u"utf-16be", Encoding::kUtf16Be},
-                              {u"ansi", Encoding::kCodePage}};
+  constexpr Named kNames[] = {{u"utf-8", Encoding::kUtf8},       {u"utf8", Encoding::kUtf8},
+                              {u"utf-16", Encoding::kUtf16},     {u"utf-16le", Encoding::kUtf16Le},
+                              {u"utf-16be", Encoding::kUtf16Be}, {u"ansi", Encoding::kCodePage}};
   for (const Named& named : kNames)
     if (SameIgnoringAsciiCase(name, named.name)) return EncodingChoice{named.encoding, 0};
   std::u16string_view digits = name;
@@ -75,8 +105,8 @@ std::optional<EncodingChoice> ParseEncoding(std::u16string_view name) {
   return EncodingChoice{Encoding::kCodePage, codePage};
 }
 
-TemplateReader::TemplateReader(EncodingChoice choice, CodePageDecodeFn decodeCodePage)
-    : encoding_(choice.encoding), decodeCodePage_(std::move(decodeCodePage)) {}
+TemplateReader::TemplateReader(EncodingChoice choice, CodePageTable codePage)
+    : encoding_(choice.encoding), codePage_(std::move(codePage)) {}
 
 std::size_t TemplateReader::UnitSize() const {
   return encoding_ == Encoding::kUtf16Le || encoding_ == Encoding::kUtf16Be ? 2 : 1;
@@ -92,23 +122,31 @@ char16_t TemplateReader::UnitAt(std::size_t offset) const {
 
 bool TemplateReader::Sniff(bool atEnd) {
   if (sniffed_) return true;
-  if (pending_.size() < 3 && !atEnd) return false;
-  const std::string_view start(pending_.data(), pending_.size() < 3 ? pending_.size() : 3);
-  std::size_t mark = 0;
-  if (start.substr(0, 3) == "\xEF\xBB\xBF" &&
-      (encoding_ == Encoding::kByMark || encoding_ == Encoding::kUtf8)) {
-    encoding_ = Encoding::kUtf8, mark = 3;
-  } else if (start.substr(0, 2) == "\xFF\xFE" &&
-             (encoding_ == Encoding::kByMark || encoding_ == Encoding::kUtf16Le)) {
-    encoding_ = Encoding::kUtf16Le, mark = 2;
-  } else if (start.substr(0, 2) == "\xFE\xFF" &&
-             (encoding_ == Encoding::kByMark || encoding_ == Encoding::kUtf16Be)) {
-    encoding_ = Encoding::kUtf16Be, mark = 2;
-  } else if (encoding_ == Encoding::kByMark) {
-    encoding_ = Encoding::kUtf8;
+  struct Mark {
+    std::string_view bytes;
+    Encoding encoding;
+  };
+  constexpr Mark kMarks[] = {{"\xEF\xBB\xBF", Encoding::kUtf8},
+                             {"\xFF\xFE", Encoding::kUtf16Le},
+                             {"\xFE\xFF", Encoding::kUtf16Be}};
+  const std::string_view start(pending_);
+  for (const Mark& mark : kMarks) {
+    const bool read = encoding_ == Encoding::kByMark || encoding_ == mark.encoding ||
+                      (encoding_ == Encoding::kUtf16 && mark.encoding != Encoding::kUtf8);
+    if (!read) continue;
+    if (start.substr(0, mark.bytes.size()) == mark.bytes) {
+      encoding_ = mark.encoding;
+      pending_.erase(0, mark.bytes.size());
+      pendingFrom_ = mark.bytes.size();
+      sniffed_ = true;
+      return true;
+    }
+    // Bytes that may still become this mark: the next ones tell.
+    if (!atEnd && start.size() < mark.bytes.size() && mark.bytes.substr(0, start.size()) == start)
+      return false;
   }
-  pending_.erase(0, mark);
-  pendingFrom_ = mark;
+  if (encoding_ == Encoding::kByMark) encoding_ = Encoding::kUtf8;
+  if (encoding_ == Encoding::kUtf16) encoding_ = Encoding::kUtf16Le;
   sniffed_ = true;
   return true;
 }
@@ -117,7 +155,7 @@ bool TemplateReader::Decode(std::string_view bytes, std::u16string& out, std::si
   switch (encoding_) {
     case Encoding::kUtf16Le: return DecodeUtf16(bytes, false, out, bad);
     case Encoding::kUtf16Be: return DecodeUtf16(bytes, true, out, bad);
-    case Encoding::kCodePage: bad = 0; return decodeCodePage_ && decodeCodePage_(bytes, out);
+    case Encoding::kCodePage: return DecodeCodePage(codePage_, bytes, out, bad);
     default: return DecodeUtf8(bytes, out, bad);
   }
 }
@@ -150,34 +188,44 @@ bool TemplateReader::Refuse(std::size_t at, std::optional<Msg> why) {
   TextPosition position = TextLocator(text_).Locate(text_.size());
   position.line += line_ - 1;
   fault_->position = position;
-  fault_->why = Say(said, {Ascii(std::to_string(pendingFrom_ + at))});
+  const std::u16string byte = Ascii(std::to_string(pendingFrom_ + at));
+  fault_->why = said == Msg::kNotInCodePage
+                    ? Say(said, {Ascii(std::to_string(codePage_.number)), byte})
+                    : Say(said, {byte});
   return false;
 }
 
-// Looks at the bytes from scanned_ on for NULs and line ends; false at a
-// NUL, whose place is then in fault_ once the lines before it are out.
-bool TemplateReader::Scan(bool atEnd) {
+// Looks at the bytes from scanned_ on for NULs, line ends and a line
+// longer than kLongestLine; at a NUL or such a line it stops, scanned_
+// where it stands, and tells which.
+TemplateReader::Stop TemplateReader::Scan() {
   const std::size_t unit = UnitSize();
   std::size_t i = scanned_;
   for (; i + unit <= pending_.size(); i += unit) {
     const char16_t c = UnitAt(i);
-    if (c == 0) {
-      scanned_ = i;
-      return false;
-    }
     if (c == u'\n') {
       lastEnd_ = i + unit;
     } else if (c == u'\r') {
-      if (i + 2 * unit > pending_.size()) {
-        if (!atEnd) break;  // "\r\n" or a lone "\r": the next bytes tell
-        lastEnd_ = i + unit;
-      } else if (UnitAt(i + unit) != u'\n') {
-        lastEnd_ = i + unit;
-      }
+      // A lone "\r" ends its line; so does one that ends the bytes so far
+      // (a "\n" after it follows on its own, see TakeLineFeedAfterCr).
+      if (i + 2 * unit > pending_.size() || UnitAt(i + unit) != u'\n') lastEnd_ = i + unit;
+    } else if (c == 0 || i + unit - lastEnd_ > kLongestLine) {
+      scanned_ = i;
+      return c == 0 ? Stop::kNul : Stop::kTooLong;
     }
   }
   scanned_ = i;
-  return true;
+  return Stop::kNone;
+}
+
+// The "\n" of a "\r\n" whose "\r" went out with the run before.
+bool TemplateReader::TakeLineFeedAfterCr(const LinesFn& take) {
+  if (!afterCr_ || pending_.size() < UnitSize()) return true;
+  afterCr_ = false;
+  if (UnitAt(0) != u'\n') return true;
+  pending_.erase(0, UnitSize());
+  pendingFrom_ += UnitSize();
+  return take(Lines{u"\n", line_ - 1, line_ - 1});
 }
 
 bool TemplateReader::Release(std::size_t end, const LinesFn& take) {
@@ -186,21 +234,18 @@ bool TemplateReader::Release(std::size_t end, const LinesFn& take) {
   std::size_t bad = 0;
   if (!Decode(std::string_view(pending_).substr(0, end), text_, bad)) {
     // The whole lines before the fault go out, then the fault.
-    const std::size_t at = encoding_ == Encoding::kCodePage ? 0 : bad;
-    std::u16string before;
-    std::size_t ignored = 0;
-    Decode(std::string_view(pending_).substr(0, at), before, ignored);
     std::size_t lastEnd = 0;
-    const std::size_t ends = CountLineEnds(before, lastEnd);
+    const std::size_t ends = CountLineEnds(text_, lastEnd);
     if (lastEnd > 0 &&
-        !take(Lines{std::u16string_view(before).substr(0, lastEnd), line_, line_ + ends - 1}))
+        !take(Lines{std::u16string_view(text_).substr(0, lastEnd), line_, line_ + ends - 1}))
       return false;
-    return Refuse(at, std::nullopt);
+    return Refuse(bad, std::nullopt);
   }
   std::size_t lastEnd = 0;
   std::size_t ends = CountLineEnds(text_, lastEnd);
   if (lastEnd < text_.size()) ++ends;  // the last line, at the end of the template
   const Lines lines{text_, line_, line_ + ends - 1};
+  afterCr_ = !text_.empty() && text_.back() == u'\r';
   pending_.erase(0, end);
   pendingFrom_ += end;
   scanned_ -= end;
@@ -209,41 +254,36 @@ bool TemplateReader::Release(std::size_t end, const LinesFn& take) {
   return take(lines);
 }
 
-bool TemplateReader::Add(std::string_view bytes, const LinesFn& take) {
-  if (fault_) return false;
-  pending_.append(bytes);
-  if (!Sniff(false)) return true;
-  if (!Scan(false)) {
-    const std::size_t nul = scanned_;
-    const std::size_t wholeLines = lastEnd_;
+bool TemplateReader::Go(bool atEnd, const LinesFn& take) {
+  if (!Sniff(atEnd)) return true;
+  if (!TakeLineFeedAfterCr(take)) return false;
+  const Stop stop = Scan();
+  if (stop != Stop::kNone) {
+    const std::size_t at = scanned_, wholeLines = lastEnd_;
     if (!Release(wholeLines, take)) return false;
-    return Refuse(nul - wholeLines, Msg::kNulCharacterAt);
-  }
-  if (!Release(lastEnd_, take)) return false;
-  if (pending_.size() > kLongestLine) {
+    if (stop == Stop::kNul) return Refuse(at - wholeLines, Msg::kNulCharacterAt);
     fault_.emplace();
     fault_->position = TextPosition{line_, 1};
     fault_->why = Say(Msg::kLineTooLong, {Ascii(std::to_string(kLongestLine >> 20))});
     return false;
   }
-  return true;
-}
-
-bool TemplateReader::Finish(const LinesFn& take) {
-  if (fault_) return false;
-  Sniff(true);
-  if (!Scan(true)) {
-    const std::size_t nul = scanned_;
-    const std::size_t wholeLines = lastEnd_;
-    if (!Release(wholeLines, take)) return false;
-    return Refuse(nul - wholeLines, Msg::kNulCharacterAt);
-  }
-  const std::size_t whole = pending_.size() - pending_.size() % UnitSize();
-  if (whole < pending_.size()) {
+  if (!atEnd) return Release(lastEnd_, take);
+  if (pending_.size() % UnitSize() != 0) {
     if (!Release(lastEnd_, take)) return false;
     return Refuse(pending_.size() - 1, Msg::kEndsMidUnit);
   }
   return Release(pending_.size(), take);
+}
+
+bool TemplateReader::Add(std::string_view bytes, const LinesFn& take) {
+  if (fault_) return false;
+  pending_.append(bytes);
+  return Go(false, take);
+}
+
+bool TemplateReader::Finish(const LinesFn& take) {
+  if (fault_) return false;
+  return Go(true, take);
 }
 
 std::u16string WhereOutputEnds(std::u16string_view source, std::size_t linesWritten) {

@@ -38,7 +38,7 @@ bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string&
   // an even address never straddles two of them.
   const auto* at = reinterpret_cast<const BYTE*>(text);
   const BYTE* end = nullptr;
-  for (std::size_t units = 0; units < kLongestWideText; ++units, at += 2) {
+  for (std::size_t units = 0;; ++units, at += 2) {
     if (at >= end && (end = ReadableEnd(at)) == nullptr) {
       fault = units == 0 ? Say(Msg::kUnreadableMemory)
                          : Say(Msg::kNoNulBefore, {Ascii(std::to_string(units))});
@@ -47,10 +47,12 @@ bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string&
     VXQ_WideChar unit;
     CopyMemory(&unit, at, sizeof unit);
     if (unit == 0) return true;
+    if (units == kLongestWideText) {  // no NUL after the longest text
+      fault = Say(Msg::kLongerThanTaken, {Ascii(std::to_string(kLongestWideText))});
+      return false;
+    }
     out.push_back(static_cast<char16_t>(unit));
   }
-  fault = Say(Msg::kNoNulWithin, {Ascii(std::to_string(kLongestWideText))});
-  return false;
 }
 
 }  // namespace vxq::host

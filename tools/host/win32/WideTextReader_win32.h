@@ -15,7 +15,7 @@ constexpr std::size_t kLongestWideText = std::size_t{1} << 20;
 
 // Copies the NUL-terminated UTF-16 string at `text` into `out`. False, with
 // `fault` saying what is wrong, for a null pointer, an odd address, memory
-// that is not readable, or no NUL within kLongestWideText units.
+// that is not readable, or a text longer than kLongestWideText units.
 bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string& fault);
 
 }  // namespace vxq::host

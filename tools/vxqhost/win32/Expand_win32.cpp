@@ -127,21 +127,6 @@ std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& ba
   return where;
 }
 
-// The decoding of a code page for the reader; 0 is the ANSI code page.
-vxq::host::CodePageDecodeFn CodePageDecoder(unsigned codePage) {
-  return [codePage](std::string_view bytes, std::u16string& out) {
-    if (bytes.empty()) return true;
-    const UINT page = codePage == 0 ? CP_ACP : codePage;
-    const int units =
-        MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (units <= 0) return false;
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(units));
-    return MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()),
-                               reinterpret_cast<wchar_t*>(out.data() + at), units) == units;
-  };
-}
-
 // The template given as an argument: whole, written at once.
 int ExpandArgument(const std::u16string& text, const PluginSet& plugins) {
   const std::u16string source = u"<arg>";
@@ -161,10 +146,11 @@ int ExpandArgument(const std::u16string& text, const PluginSet& plugins) {
 // run by run of whole lines, so that memory grows with its longest line,
 // not its length. A stream keeps exactly the line ends it had.
 int ExpandStream(const std::u16string& source, TemplateInput& input,
-                 const vxq::host::EncodingChoice& encoding, const PluginSet& plugins) {
+                 const vxq::host::EncodingChoice& encoding, vxq::host::CodePageTable codePage,
+                 const PluginSet& plugins) {
   vxq::host::TemplateReader reader(
       input.console ? vxq::host::EncodingChoice{vxq::host::Encoding::kUtf16Le, 0} : encoding,
-      CodePageDecoder(encoding.codePage));
+      std::move(codePage));
   bool unexpanded = false, outputFailed = false;
   const vxq::host::LinesFn take = [&](const vxq::host::Lines& lines) {
     vxq::host::Expansion expansion = vxq::host::Expand(lines.text, [&](const MacroSite& site) {
@@ -202,12 +188,26 @@ int RunExpand(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   SetAevumClock(settings);
   vxq::host::EncodingChoice encoding;
+  vxq::host::CodePageTable codePage;
   if (line.encoding) {
     const std::optional<vxq::host::EncodingChoice> named = vxq::host::ParseEncoding(*line.encoding);
     if (!named || (named->encoding == vxq::host::Encoding::kCodePage && named->codePage != 0 &&
                    !IsValidCodePage(named->codePage)))
       return Refuse(Say(Msg::kUnknownEncoding, {*line.encoding}));
     encoding = *named;
+    // An ANSI code page of UTF-8 (a Windows set to use it for every
+    // language) is read as UTF-8.
+    if (encoding.encoding == vxq::host::Encoding::kCodePage && encoding.codePage == 0 &&
+        GetACP() == CP_UTF8)
+      encoding = {vxq::host::Encoding::kUtf8, 0};
+  }
+  if (encoding.encoding == vxq::host::Encoding::kCodePage) {
+    std::optional<vxq::host::CodePageTable> table = SystemCodePage(encoding.codePage);
+    if (!table)
+      return Refuse(
+          Say(Msg::kCodePageUnreadable,
+              {Ascii(std::to_string(encoding.codePage == 0 ? GetACP() : encoding.codePage))}));
+    codePage = std::move(*table);
   }
 
   // Messages name the template "<arg>", "<stdin>" or the file as given,
@@ -224,7 +224,7 @@ int RunExpand(const CommandLine& line) {
   if (fromArgument) return ExpandArgument(line.operands[0], plugins);
   if (input.console || TypedOnLinuxTerminal())
     Warn(Say(Msg::kTypeTemplate, {EndOfTypedInput(input.console)}));
-  return ExpandStream(source, input, encoding, plugins);
+  return ExpandStream(source, input, encoding, std::move(codePage), plugins);
 }
 
 }  // namespace vxqhost

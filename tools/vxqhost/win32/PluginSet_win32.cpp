@@ -113,12 +113,26 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }
+  // Names that differ only in case (a Linux folder can hold both) stand
+  // side by side, in one order whatever the folder's.
   std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
-    return CompareStringOrdinal(W(a), -1, W(b), -1, TRUE) == CSTR_LESS_THAN;
+    const int order = CompareStringOrdinal(W(a), -1, W(b), -1, TRUE);
+    return order == CSTR_LESS_THAN ||
+           (order == CSTR_EQUAL &&
+            CompareStringOrdinal(W(a), -1, W(b), -1, FALSE) == CSTR_LESS_THAN);
   });
+  const std::u16string* caseless = nullptr;  // the first of names that differ only in case
   for (const std::u16string& name : names) {
     const std::u16string shown = vxq::host::JoinPath(shownDir, name, ShownSeparator());
     std::u16string why;
+    // Windows finds a module already loaded by its name, case ignored: a
+    // second such name would get the first one's module, not its own file.
+    if (caseless != nullptr &&
+        CompareStringOrdinal(W(*caseless), -1, W(name), -1, TRUE) == CSTR_EQUAL) {
+      refused_.push_back({shown, Say(Msg::kNameDiffersInCase, {*caseless})});
+      continue;
+    }
+    caseless = &name;
     std::optional<LoadedPlugin> loaded =
         LoadOne(vxq::host::JoinPath(folder, name), shown, settings, why);
     if (!loaded) {

@@ -5,7 +5,9 @@
 // with Mask 1 gives its identifier, and VXQ_FreeVendorInfo hands that text
 // back at once. A folder's plug-ins are its "*.vxq" files in the order of
 // their names; one that is no plug-in is set aside with the reason, and
-// the others carry on. Macros go to the plug-in whose identifier equals
+// the others carry on. Of names that differ only in case (possible on
+// Linux), only the first is loaded: Windows would give the others its
+// module, since it finds a loaded module by its name, case ignored. Macros go to the plug-in whose identifier equals
 // the macro's, ASCII letters compared without regard to case; when two
 // plug-ins share an identifier, the first in the order of their file names
 // answers.

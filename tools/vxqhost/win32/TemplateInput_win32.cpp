@@ -71,6 +71,38 @@ TemplateInput::~TemplateInput() {
   if (owned && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
+std::optional<vxq::host::CodePageTable> SystemCodePage(unsigned codePage) {
+  using vxq::host::CodePageTable;
+  const UINT page = codePage == 0 ? GetACP() : codePage;
+  CPINFOEXW info{};
+  if (!GetCPInfoExW(page, 0, &info) || info.MaxCharSize > 2) return std::nullopt;
+  auto character = [page](const char* bytes, int size) {
+    wchar_t unit = 0;
+    return MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, bytes, size, &unit, 1) == 1
+               ? static_cast<char16_t>(unit)
+               : CodePageTable::kNoCharacter;
+  };
+  CodePageTable table;
+  table.number = page;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const char alone = static_cast<char>(byte);
+    table.bytes[byte] = character(&alone, 1);
+  }
+  // LeadByte holds ranges, pairs of first and last, up to a pair of zeros.
+  for (std::size_t range = 0; range + 1 < MAX_LEADBYTES && info.LeadByte[range] != 0; range += 2) {
+    if (table.pairs.empty()) table.pairs.assign(65536, CodePageTable::kNoCharacter);
+    for (unsigned lead = info.LeadByte[range]; lead <= info.LeadByte[range + 1]; ++lead) {
+      table.bytes[lead] = CodePageTable::kLead;
+      for (unsigned next = 0; next < 256; ++next) {
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(next)};
+        table.pairs[lead * 256 + next] = character(pair, 2);
+      }
+    }
+  }
+  if (!vxq::host::KeepsAscii(table)) return std::nullopt;
+  return table;
+}
+
 bool ReadPiece(TemplateInput& input, std::string& bytes, bool& end, std::u16string& error) {
   bytes.clear();
   end = false;

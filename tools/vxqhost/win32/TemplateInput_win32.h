@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+
+#include "TemplateReader.h"
 
 namespace vxqhost {
 
@@ -27,6 +30,15 @@ struct TemplateInput {
 // 5: Access is denied.)".
 bool OpenTemplate(const std::u16string& path, TemplateInput& input, std::u16string& error);
 bool OpenStandardInput(TemplateInput& input, std::u16string& error);
+
+// The characters of code page `codePage` (0: the ANSI code page) as the
+// system reads them, byte by byte and pair by pair, with
+// MB_ERR_INVALID_CHARS: no best fit, a byte or pair that is no character
+// is kNoCharacter. Nothing for a code page the reader cannot cut into
+// lines: one of more than two bytes a character, a stateful one (50220,
+// UTF-7: the system refuses MB_ERR_INVALID_CHARS for them) or one that
+// does not keep ASCII (EBCDIC).
+std::optional<vxq::host::CodePageTable> SystemCodePage(unsigned codePage);
 
 // The next bytes of the template, read until the source has no more
 // (never by its size: a pipe, a FIFO, a device have none); `end` once it
