@@ -8,14 +8,21 @@ build folder of the host tests (quirk/quirk.vxq, plainhost.exe ...).
 - quirks: a plug-in behaves under vxqhost, which runs it under a debugger,
   as under plainhost.exe, a host without one: what Windows raises only
   because a debugger is attached changes nothing it sees.
+- handles: the worker, check's probes and every process a plug-in starts
+  hold no handle to the caller's standard output or error: a plug-in
+  cannot write there, and a process it leaves behind (hostile.vxq's spawn,
+  lingerer.exe for 25 s) keeps no pipe of the caller's open, so that the
+  run ends when the work does.
 """
 
+import os
 import pathlib
+import pty
 import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from cli_tests import run_group  # noqa: E402
+from cli_tests import case, run_group  # noqa: E402
 from io_tests import wrapper_wine  # noqa: E402
 
 # quirk.vxq's commands and what each gives without a debugger (see
@@ -65,14 +72,97 @@ def quirks(wrapper, folder):
     return faults
 
 
-FUNCTIONS = {"quirks": [quirks]}
+GROUPS = {
+    "quirks": [],
+    # What hostile.vxq writes to every handle it finds, but its own standard
+    # ones and the host's own pipes, reaches no output of the caller's.
+    "handles": [
+        case("expand: written straight from VXQ_Process",
+             ["expand", "--plugins", "hostile", "a %extrn(hostile, straight) b"], 0, "a [ straight] b\n"),
+        case("expand: written straight from DllMain", ["expand", "--plugins", "straightload", "x"],
+             0, "x\n"),
+    ],
+}
+
+
+def lingerers():
+    """The lingerer.exe processes that run now (from /proc: a minimal system
+    has no pgrep)."""
+    found = set()
+    for entry in pathlib.Path("/proc").iterdir():
+        try:
+            if entry.name.isdigit() and b"lingerer.exe" in (entry / "cmdline").read_bytes():
+                found.add(int(entry.name))
+        except OSError:
+            pass
+    return found
+
+
+# Each way a caller waits for the host's output: a shell's $(...) with
+# standard error apart, read by the caller too (as a test runner does) or
+# on a terminal (a user typing it), and with 2>&1; and vxqhost.exe itself
+# under Wine, standard output captured.
+SPAWN = "a %extrn(hostile, spawn) b"
+WAITS = [
+    ("./vxq, $(...)", ["bash", "-c", 'OUT=$(./vxq expand --plugins hostile "$1"); printf "%s" "$OUT"',
+                      "bash", SPAWN], "pipe"),
+    ("./vxq, $(...) on a terminal", ["bash", "-c", 'OUT=$(./vxq expand --plugins hostile "$1"); '
+                                     'printf "%s" "$OUT"', "bash", SPAWN], "terminal"),
+    ("./vxq, $(... 2>&1)", ["bash", "-c", 'OUT=$(./vxq expand --plugins hostile "$1" 2>&1); '
+                            'printf "%s" "$OUT"', "bash", SPAWN], "pipe"),
+    ("./vxq check", ["bash", "-c", 'OUT=$(./vxq check straightload/straightload.vxq); '
+                     'printf "%s" "$OUT" | grep -c PLUGIN-STRAIGHT'], "pipe"),
+    ("vxqhost.exe, $(...)", ["bash", "-c", 'OUT=$(wine "$1" expand --plugins hostile "$2" 2>/dev/null); '
+                             'printf "%s" "$OUT"', "bash", None, SPAWN], "pipe"),
+]
+
+
+def left_behind(wrapper, folder):
+    """Each run ends while the process the plug-in left behind still runs,
+    with the whole expansion (check: with no line the plug-in wrote)."""
+    faults = []
+    host = str(pathlib.Path(wrapper).resolve().parent / "build" / "mingw" / "vxqhost.exe")
+    for name, command, errors in WAITS:
+        command = [host if word is None else word for word in command]
+        before = lingerers()
+        terminal = None
+        if errors == "terminal":
+            master, terminal = pty.openpty()
+        try:
+            done = subprocess.run(command, cwd=folder, env=wrapper_wine(wrapper),
+                                  stdin=subprocess.DEVNULL, capture_output=errors == "pipe",
+                                  stdout=None if errors == "pipe" else subprocess.PIPE,
+                                  stderr=terminal, timeout=20)
+            out = done.stdout.decode("utf-8", "replace")
+            left = lingerers() - before
+            if not left:
+                faults.append(f"{name}: the run ended after the process the plug-in left behind")
+            wanted = "0\n" if "check" in name else "a [ spawn] b"
+            if out != wanted:
+                faults.append(f"{name}: stdout {out!r}, wanted {wanted!r}")
+        except subprocess.TimeoutExpired:
+            faults.append(f"{name}: no end within 20 s: it waits for the process the plug-in "
+                          "left behind (25 s)")
+        finally:
+            if terminal is not None:
+                os.close(terminal)
+                os.close(master)
+            for pid in lingerers() - before:
+                try:
+                    os.kill(pid, 9)
+                except OSError:
+                    pass
+    return faults
+
+
+FUNCTIONS = {"quirks": [quirks], "handles": [left_behind]}
 
 
 def main():
     if len(sys.argv) != 4 or sys.argv[1] not in FUNCTIONS:
         sys.exit(__doc__)
     group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    return run_group(group, [], FUNCTIONS[group], wrapper, folder)
+    return run_group(group, GROUPS[group], FUNCTIONS[group], wrapper, folder)
 
 
 if __name__ == "__main__":
