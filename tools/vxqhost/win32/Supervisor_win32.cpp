@@ -90,8 +90,8 @@ HANDLE InheritableCopy(HANDLE handle) {
 // but the run ends with the work.
 void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, WorkerRun& run,
                 OutputTally& tally, DWORD& writeError) {
-  std::u16string pending;  // an odd byte's half, or a high surrogate, kept for the next piece
-  std::string carriedByte;
+  std::string carriedByte;  // an odd byte, kept for the next piece
+  std::u16string pending;   // a high surrogate, kept for the next piece
   bool writing = true;
   auto write = [&](std::u16string_view text) {
     if (!writing || text.empty()) return;
@@ -108,9 +108,9 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
     carriedByte = whole.size() % 2 != 0 ? whole.substr(whole.size() - 1) : std::string();
     std::u16string text = pending;
     pending.clear();
-    for (std::size_t i = 0; i + 1 < whole.size(); i += 2)
-      text += static_cast<char16_t>(static_cast<unsigned char>(whole[i]) |
-                                    static_cast<unsigned char>(whole[i + 1]) << 8);
+    const std::size_t units = whole.size() / 2;
+    text.resize(text.size() + units);
+    std::memcpy(text.data() + text.size() - units, whole.data(), units * 2);  // UTF-16LE, as x86
     if (!text.empty() && vxq::host::IsHighSurrogate(text.back())) {
       pending = text.substr(text.size() - 1);
       text.pop_back();
