@@ -137,15 +137,18 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
     if (errors != nullptr && errors->reading()) waits[count++] = errors->ready();
     waits[count++] = debugger;
     WaitForMultipleObjects(count, waits, FALSE, INFINITE);
-    if (WaitForSingleObject(output.ready(), 0) == WAIT_OBJECT_0 && output.reading())
-      takeOutput(output.Finish());
+    // Standard error first: the worker says why a macro stays as written
+    // before it writes the line, and when both have come, they go out in
+    // that order.
     if (errors != nullptr && errors->reading() &&
         WaitForSingleObject(errors->ready(), 0) == WAIT_OBJECT_0)
       takeErrors(errors->Finish());
+    if (WaitForSingleObject(output.ready(), 0) == WAIT_OBJECT_0 && output.reading())
+      takeOutput(output.Finish());
     if (WaitForSingleObject(debugger, 0) == WAIT_OBJECT_0) break;
   }
-  output.Drain(takeOutput);
   if (errors != nullptr) errors->Drain(takeErrors);
+  output.Drain(takeOutput);
   if (!pending.empty()) write(pending);
 }
 
