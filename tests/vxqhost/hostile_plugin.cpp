@@ -20,14 +20,24 @@
 //   thread-exit FILE   the same with a thread that calls ExitProcess(0)
 //   hang-at-unload     answers, and the module never returns from its
 //                      DLL_PROCESS_DETACH
+//   spawn              starts lingerer.exe (from the folder above its own)
+//                      for 25 s, handing it every handle it may inherit,
+//                      as system() and _popen() do, and answers
+//   straight           writes "PLUGIN-STRAIGHT" to every handle of the
+//                      process that leads to a pipe, a file or a character
+//                      device (its own standard handles and those the
+//                      command line names, the host's own, left out), and
+//                      answers
 // Built with HOSTILE_AT_LOAD set, it does something while it loads, before
 // anything is called: 1 ends the process (ExitProcess(0)), 2 never returns,
-// 3 clears the process's unhandled-exception filter.
+// 3 clears the process's unhandled-exception filter, 4 does what spawn and
+// straight do.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string_view>
 
 #include "vxq_abi.h"
@@ -39,6 +49,7 @@
 namespace {
 
 HANDLE g_heap = nullptr;  // the plug-in's own heap, for its answers
+HMODULE g_module = nullptr;
 bool g_hangAtUnload = false;
 wchar_t g_signal[MAX_PATH];  // the file thread-crash and thread-exit wait for
 
@@ -84,6 +95,52 @@ void Noise() {
   std::fflush(stdout);
 }
 
+// Starts lingerer.exe for 25 s with every inheritable handle; false when
+// it could not.
+bool Spawn() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(g_module, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  wchar_t* slash = std::wcsrchr(path, L'\\');
+  if (slash == nullptr) return false;
+  *slash = 0;
+  slash = std::wcsrchr(path, L'\\');
+  if (slash == nullptr || (slash - path) + 20 >= MAX_PATH) return false;
+  std::wcscpy(slash + 1, L"lingerer.exe");
+  wchar_t commandLine[MAX_PATH + 8];
+  std::swprintf(commandLine, MAX_PATH + 8, L"\"%ls\" 25", path);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(path, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &started))
+    return false;
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return true;
+}
+
+// Whether the command line names `value` as a word of its own.
+bool Named(ULONG_PTR value) {
+  wchar_t word[16];
+  std::swprintf(word, 16, L" %lu ", static_cast<unsigned long>(value));
+  const wchar_t* line = GetCommandLineW();
+  return std::wcsstr(line, word) != nullptr;
+}
+
+void Straight() {
+  for (ULONG_PTR value = 4; value <= 4096; value += 4) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(value);
+    if (handle == GetStdHandle(STD_INPUT_HANDLE) || handle == GetStdHandle(STD_OUTPUT_HANDLE) ||
+        handle == GetStdHandle(STD_ERROR_HANDLE) || Named(value))
+      continue;
+    const DWORD type = GetFileType(handle);
+    if (type != FILE_TYPE_PIPE && type != FILE_TYPE_DISK && type != FILE_TYPE_CHAR) continue;
+    DWORD written = 0;
+    WriteFile(handle, "PLUGIN-STRAIGHT\n", 16, &written, nullptr);
+  }
+}
+
 std::u16string_view Trimmed(std::u16string_view text) {
   while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
@@ -92,8 +149,13 @@ std::u16string_view Trimmed(std::u16string_view text) {
 
 }  // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
+    g_module = instance;
+    if (HOSTILE_AT_LOAD == 4) {
+      Spawn();
+      Straight();
+    }
     if (HOSTILE_AT_LOAD == 1) ExitProcess(0);
     if (HOSTILE_AT_LOAD == 2) Sleep(INFINITE);
     if (HOSTILE_AT_LOAD == 3) SetUnhandledExceptionFilter(nullptr);
@@ -122,6 +184,8 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
   if (command == u"swallow-ctrl-c" && SetConsoleCtrlHandler(SwallowControl, TRUE)) Sleep(INFINITE);
   if (command == u"crash") return *static_cast<volatile int32_t*>(nullptr);
   if (command == u"noise") Noise();
+  if (command == u"spawn" && !Spawn()) return VXQ_FAILED;
+  if (command == u"straight") Straight();
   if (command == u"hang-at-unload") g_hangAtUnload = true;
   if (command == u"big") {
     Data->OutData = BigAnswer();

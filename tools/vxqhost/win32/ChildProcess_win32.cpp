@@ -17,6 +17,7 @@
 #include "DebugLoop_win32.h"
 #include "Diagnostics_win32.h"
 #include "Paths_win32.h"
+#include "ProcessStart_win32.h"
 #include "Utf8.h"
 
 namespace vxqhost {
@@ -59,17 +60,6 @@ std::u16string ThisEnvironmentWith(const std::vector<std::u16string>& added) {
   std::u16string block = EnvironmentWith(current, added);
   if (strings != nullptr) FreeEnvironmentStringsW(strings);
   return block;
-}
-
-// Children are created one at a time, each holding the only inheritable
-// handle then made (its pipe's write end), so that no child inherits
-// another's pipe.
-CRITICAL_SECTION g_starting;
-INIT_ONCE g_startingOnce = INIT_ONCE_STATIC_INIT;
-
-BOOL CALLBACK InitStarting(INIT_ONCE*, void*, void**) {
-  InitializeCriticalSection(&g_starting);
-  return TRUE;
 }
 
 // One child, from its start to its end, on a thread of its own: Windows
@@ -192,18 +182,10 @@ DWORD WINAPI RunChild(void* parameter) {
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   PROCESS_INFORMATION started{};
-  BOOL ok = FALSE;
+  bool ok = false;
   DWORD error = 0;
-  InitOnceExecuteOnce(&g_startingOnce, InitStarting, nullptr, nullptr);
-  EnterCriticalSection(&g_starting);
   if (CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16)) {
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
-    startup.hStdOutput = child.nul;
-    startup.hStdError = child.nul;
     std::u16string commandLine = QuoteArgument(*child.program) + u" " + *child.arguments;
     const std::u16string channel =
         ReportChannelText({reinterpret_cast<UINT_PTR>(writeEnd), key.substr(0, key.size() - 1)});
@@ -211,16 +193,17 @@ DWORD WINAPI RunChild(void* parameter) {
     // plug-in would not run as under a host: the usual one is asked for.
     std::u16string environment = ThisEnvironmentWith(
         {std::u16string(kReportVariable) + u"=" + channel, u"_NO_DEBUG_HEAP=1"});
-    ok =
-        CreateProcessW(W(*child.program), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr,
-                       nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
-                       reinterpret_cast<wchar_t*>(environment.data()), nullptr, &startup, &started);
+    // The child inherits its pipe's write end and the NUL device, no
+    // other handle: not another child's pipe, not this process's standard
+    // output or error.
+    ok = StartProcess(*child.program, commandLine,
+                      DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                      nullptr, child.nul, child.nul, {writeEnd}, started);
     error = GetLastError();
     CloseHandle(writeEnd);
   } else {
     error = GetLastError();
   }
-  LeaveCriticalSection(&g_starting);
   if (!ok) {
     if (readEnd != nullptr) CloseHandle(readEnd);
     run.startError = Say(Msg::kCannotStartProbe, {SystemError(error)});

@@ -7,7 +7,10 @@
 // both and removes them from its environment before it loads anything;
 // what a plug-in prints, on any handle, is no record, since it lacks the
 // key. The children's standard output and standard error go to the NUL
-// device: a plug-in may write as much as it likes and never waits. Each
+// device: a plug-in may write as much as it likes and never waits; and a
+// child inherits its pipe and the NUL device, no other handle (not this
+// process's standard output, which a process a plug-in left behind would
+// otherwise keep open). Each
 // child runs under this process as its debugger, so that an exception
 // nobody handled is seen here, whatever the plug-in did to the child's
 // exception filter.

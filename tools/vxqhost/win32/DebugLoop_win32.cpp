@@ -2,6 +2,15 @@
 
 namespace vxqhost {
 
+namespace {
+
+// What the system raises when a debugged process closes a handle that is
+// not open, or one protected from closing (ntstatus.h's names).
+constexpr DWORD kInvalidHandle = 0xC0000008;     // STATUS_INVALID_HANDLE
+constexpr DWORD kHandleNotClosable = 0xC0000235;  // STATUS_HANDLE_NOT_CLOSABLE
+
+}  // namespace
+
 DWORD DebugLoop::Run() {
   for (;;) {
     Between();
@@ -29,6 +38,7 @@ DWORD DebugLoop::Run() {
             reinterpret_cast<const void*>(event.u.CreateThread.lpStartAddress);
         break;
       case EXCEPTION_DEBUG_EVENT: how = OnException(event); break;
+      case OUTPUT_DEBUG_STRING_EVENT: how = DBG_EXCEPTION_NOT_HANDLED; break;
       case EXIT_PROCESS_DEBUG_EVENT:
         ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
         return event.u.ExitProcess.dwExitCode;
@@ -46,10 +56,21 @@ DWORD DebugLoop::OnException(const DEBUG_EVENT& event) {
       sawLoaderBreak_ = true;
       return DBG_CONTINUE;
     }
+    if (RaisedForDebugger(event.u.Exception.ExceptionRecord)) return DBG_CONTINUE;
     return DBG_EXCEPTION_NOT_HANDLED;
   }
   if (!ending_) OnUnhandled(event);
   return DBG_EXCEPTION_NOT_HANDLED;
+}
+
+bool DebugLoop::RaisedForDebugger(const EXCEPTION_RECORD& record) const {
+  if ((record.ExceptionCode != kInvalidHandle && record.ExceptionCode != kHandleNotClosable) ||
+      record.NumberParameters != 0)
+    return false;
+  // ntdll lies at the same address in every process of a session.
+  MEMORY_BASIC_INFORMATION region{};
+  return VirtualQueryEx(process_, record.ExceptionAddress, &region, sizeof region) != 0 &&
+         region.Type == MEM_IMAGE && region.AllocationBase == GetModuleHandleW(L"ntdll.dll");
 }
 
 void DebugLoop::End(UINT status) {

@@ -4,11 +4,24 @@
 // (WorkerDebugger_win32.h), and `check` each of its probes
 // (ChildProcess_win32.h).
 //
-// Every exception goes back to the child first, to be handled there as
-// without a debugger, but for the loader's breakpoint at the start, which
-// is the debugger's; one that comes back a second time is one nobody
-// handled. Windows sends a process's debug events to the thread that
-// created it: Run() must be called on that thread.
+// The child behaves as it would without a debugger: every exception goes
+// back to it first, to be handled there, but for those Windows raises only
+// because a debugger is attached, which the debugger takes as a debugger
+// that wants that does:
+// - the loader's breakpoint at the start;
+// - STATUS_INVALID_HANDLE and STATUS_HANDLE_NOT_CLOSABLE, which the system
+//   raises when the child closes a handle that is not open or one
+//   protected from closing (CloseHandle then returns FALSE, as it does
+//   without a debugger). Only the system's own, raised in ntdll with no
+//   parameters: the same code raised by the child's own code goes to its
+//   handlers, as without a debugger.
+// OutputDebugString's text, which reaches the debugger as an event of its
+// own, is left to the exception that carries it, so that the child's
+// handlers and OutputDebugString's own see it as they do without one.
+// (Under Wine 8 those are all there are: verified by tests/vxqhost's
+// quirk.vxq against plainhost.exe.) An exception that comes back a second
+// time is one nobody handled. Windows sends a process's debug events to
+// the thread that created it: Run() must be called on that thread.
 #pragma once
 
 #include <windows.h>
@@ -59,6 +72,7 @@ class DebugLoop {
 
  private:
   DWORD OnException(const DEBUG_EVENT& event);
+  bool RaisedForDebugger(const EXCEPTION_RECORD& record) const;
 
   HANDLE process_;
   DWORD mainThread_;

@@ -2,8 +2,8 @@
 //
 // Two threads. One starts the worker and follows it as its debugger
 // (WorkerDebugger_win32.h); the main thread meanwhile reads the worker's
-// output pipe and writes it out, so that neither side ever waits on a full
-// pipe for the other. The pipe ends when the worker does.
+// pipes and writes them out, so that neither side ever waits on a full
+// pipe for the other, until the worker has ended (InboundPipe_win32.h).
 #include "Supervisor_win32.h"
 #include "Messages.h"
 
@@ -16,6 +16,7 @@
 #include "Commands.h"
 #include "Console_win32.h"
 #include "Diagnostics_win32.h"
+#include "InboundPipe_win32.h"
 #include "Invocation_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
@@ -120,11 +121,16 @@ HANDLE InheritableCopy(HANDLE handle) {
 }
 
 // Writes the worker's UTF-16LE output as it comes, never splitting a
-// surrogate pair between two writes; counts what went out.
-void PumpOutput(HANDLE pipe, WorkerRun& run, OutputTally& tally, DWORD& writeError) {
-  constexpr std::size_t kUnits = 32768;
-  char16_t buffer[kUnits];
-  std::size_t carriedBytes = 0;  // an odd byte, or a high surrogate, kept for the next read
+// surrogate pair between two writes, and counts what went out; and what
+// the worker writes on its standard streams, when they are a pipe of this
+// process's (`errors`, else null), to standard error as it comes. Until
+// the worker has ended (the debug thread `debugger` with it), then what
+// the pipes hold: a process a plug-in left behind may hold a write end,
+// but the run ends with the work.
+void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, WorkerRun& run,
+                OutputTally& tally, DWORD& writeError) {
+  std::string carriedByte;  // an odd byte, kept for the next piece
+  std::u16string pending;   // a high surrogate, kept for the next piece
   bool writing = true;
   auto write = [&](std::u16string_view text) {
     if (!writing || text.empty() || SupervisorSaysInterrupted()) return;
@@ -136,34 +142,64 @@ void PumpOutput(HANDLE pipe, WorkerRun& run, OutputTally& tally, DWORD& writeErr
     writeError = GetLastError();
     InterlockedExchange(&run.writeFailed, 1);
   };
+  auto takeOutput = [&](std::string_view bytes) {
+    std::string whole = carriedByte + std::string(bytes);
+    carriedByte = whole.size() % 2 != 0 ? whole.substr(whole.size() - 1) : std::string();
+    std::u16string text = pending;
+    pending.clear();
+    const std::size_t units = whole.size() / 2;
+    text.resize(text.size() + units);
+    std::memcpy(text.data() + text.size() - units, whole.data(), units * 2);  // UTF-16LE, as x86
+    if (!text.empty() && vxq::host::IsHighSurrogate(text.back())) {
+      pending = text.substr(text.size() - 1);
+      text.pop_back();
+    }
+    write(text);
+  };
+  const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
+  auto takeErrors = [&](std::string_view bytes) {
+    while (!bytes.empty()) {
+      DWORD written = 0;
+      if (!WriteFile(standardError, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr) ||
+          written == 0)
+        return;
+      bytes.remove_prefix(written);
+    }
+  };
   for (;;) {
-    DWORD read = 0;
-    char* bytes = reinterpret_cast<char*>(buffer);
-    if (!ReadFile(pipe, bytes + carriedBytes, static_cast<DWORD>(sizeof buffer - carriedBytes),
-                  &read, nullptr) ||
-        read == 0)
-      break;
-    const std::size_t total = carriedBytes + read;
-    std::size_t units = total / 2;
-    if (units > 0 && vxq::host::IsHighSurrogate(buffer[units - 1])) --units;
-    write(std::u16string_view(buffer, units));
-    carriedBytes = total - units * 2;
-    std::memmove(bytes, bytes + units * 2, carriedBytes);
+    output.Read();
+    if (errors != nullptr) errors->Read();
+    HANDLE waits[3];
+    DWORD count = 0;
+    if (output.reading()) waits[count++] = output.ready();
+    if (errors != nullptr && errors->reading()) waits[count++] = errors->ready();
+    waits[count++] = debugger;
+    WaitForMultipleObjects(count, waits, FALSE, INFINITE);
+    // Standard error first: the worker says why a macro stays as written
+    // before it writes the line, and when both have come, they go out in
+    // that order.
+    if (errors != nullptr && errors->reading() &&
+        WaitForSingleObject(errors->ready(), 0) == WAIT_OBJECT_0)
+      takeErrors(errors->Finish());
+    if (WaitForSingleObject(output.ready(), 0) == WAIT_OBJECT_0 && output.reading())
+      takeOutput(output.Finish());
+    if (WaitForSingleObject(debugger, 0) == WAIT_OBJECT_0) break;
   }
-  if (carriedBytes >= 2) write(std::u16string_view(buffer, 1));
+  if (errors != nullptr) errors->Drain(takeErrors);
+  output.Drain(takeOutput);
+  if (!pending.empty()) write(pending);
 }
 
 }  // namespace
 
 int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  OwnedHandle readEnd, writeEnd;
+  InboundPipe output;
   OwnedHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
                                          sizeof(WorkerState), nullptr));
-  if (!CreatePipe(readEnd.put(), writeEnd.put(), &inherited, kPipeBytes) ||
-      mapping.get() == nullptr)
+  if (!output.Create(kPipeBytes) || mapping.get() == nullptr)
     return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
-  SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
   auto* state = static_cast<WorkerState*>(
       MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
   if (state == nullptr) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
@@ -173,27 +209,35 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   SetConsoleCtrlHandler(OnControl, TRUE);
 
   // The worker reads this process's standard input and writes both its
-  // standard streams to this process's standard error.
+  // standard streams to this process's standard error: to a console
+  // itself, else through a pipe of this process's, so that neither the
+  // worker nor any process a plug-in starts holds the standard output or
+  // error this process was given (a shell waits for their end).
   OwnedHandle input(InheritableCopy(GetStdHandle(STD_INPUT_HANDLE)));
-  OwnedHandle errors(InheritableCopy(GetStdHandle(STD_ERROR_HANDLE)));
+  InboundPipe errorPipe;
+  OwnedHandle errors;
+  const bool errorsToConsole = IsConsole(GetStdHandle(STD_ERROR_HANDLE));
+  if (errorsToConsole)
+    *errors.put() = InheritableCopy(GetStdHandle(STD_ERROR_HANDLE));
+  else if (!errorPipe.Create(kPipeBytes))
+    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
   WorkerRun run;
   run.program = vxq::host::ProgramPath();
   run.commandLine =
       QuoteArgument(run.program) + u" worker " +
-      vxq::host::Ascii(std::to_string(reinterpret_cast<ULONG_PTR>(writeEnd.get())) + " " +
+      vxq::host::Ascii(std::to_string(reinterpret_cast<ULONG_PTR>(output.writeEnd())) + " " +
                        std::to_string(reinterpret_cast<ULONG_PTR>(mapping.get())));
   for (const std::u16string& arg : args) run.commandLine += u" " + QuoteArgument(arg);
-  run.startup.cb = sizeof run.startup;
-  run.startup.dwFlags = STARTF_USESTDHANDLES;
-  run.startup.hStdInput = input.get();
-  run.startup.hStdOutput = errors.get();
-  run.startup.hStdError = errors.get();
+  run.input = input.get();
+  run.output = run.error = errorsToConsole ? errors.get() : errorPipe.writeEnd();
+  run.stateMapping = mapping.get();
   run.state = state;
   run.timeoutSeconds = timeoutSeconds;
   run.interrupted = &g_endWorker;
 
-  // The debug thread closes the write end once the worker has it.
-  run.outputWriteEnd = writeEnd.release();
+  // The debug thread closes the write ends once the worker has them.
+  run.outputWriteEnd = output.ReleaseWriteEnd();
+  if (!errorsToConsole) run.errorWriteEnd = errorPipe.ReleaseWriteEnd();
   // Windows gives a process its debugger starts the checking heap, under
   // which a plug-in would not run as under a host; this keeps the usual one.
   SetEnvironmentVariableW(L"_NO_DEBUG_HEAP", L"1");
@@ -201,12 +245,13 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   if (debugger.get() == nullptr) {
     const DWORD error = GetLastError();
     CloseHandle(run.outputWriteEnd);
+    if (run.errorWriteEnd != nullptr) CloseHandle(run.errorWriteEnd);
     return Refuse(Say(Msg::kCannotStartWorker, {SystemError(error)}));
   }
   OutputTally tally;
   DWORD writeError = ERROR_SUCCESS;
-  PumpOutput(readEnd.get(), run, tally, writeError);
-  WaitForSingleObject(debugger.get(), INFINITE);
+  PumpOutput(output, errorsToConsole ? nullptr : &errorPipe, debugger.get(), run, tally,
+             writeError);
   input.Close();
   errors.Close();
 

@@ -5,6 +5,11 @@
 // - what the worker sends as output goes to standard output, as it comes;
 //   the worker's standard output is this process's standard error, so
 //   text a plug-in writes never mixes with the expansion;
+// - the worker inherits no handle to this process's standard output, nor
+//   to its standard error unless that is a console (its standard streams
+//   are a pipe this process copies to standard error), so neither a
+//   plug-in nor a process it starts can write there, and the run ends
+//   when the worker does, whatever processes a plug-in left behind;
 // - every exception nobody in the worker handled reaches the supervisor,
 //   whatever the plug-ins did to the worker's own handlers, and no crash
 //   dump is made: a crash in a plug-in call names the plug-in, the call

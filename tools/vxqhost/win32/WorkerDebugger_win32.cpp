@@ -9,6 +9,7 @@
 #include "Diagnostics_win32.h"
 #include "Messages.h"
 #include "Paths_win32.h"
+#include "ProcessStart_win32.h"
 
 namespace vxqhost {
 
@@ -121,14 +122,16 @@ class WorkerLoop : public DebugLoop {
 DWORD WINAPI StartAndDebug(void* parameter) {
   WorkerRun& run = *static_cast<WorkerRun*>(parameter);
   PROCESS_INFORMATION started{};
-  const BOOL ok = CreateProcessW(W(run.program), reinterpret_cast<wchar_t*>(run.commandLine.data()),
-                                 nullptr, nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
-                                 &run.startup, &started);
+  const bool ok = StartProcess(run.program, run.commandLine, DEBUG_ONLY_THIS_PROCESS, nullptr,
+                               run.input, run.output, run.error,
+                               {run.outputWriteEnd, run.stateMapping}, started);
   const DWORD error = GetLastError();
-  // The worker holds the write end now; with this one closed, the pipe
-  // ends when the worker does.
+  // The worker holds the write ends now; with these closed, the pipes end
+  // when the worker does.
   CloseHandle(run.outputWriteEnd);
   run.outputWriteEnd = nullptr;
+  if (run.errorWriteEnd != nullptr) CloseHandle(run.errorWriteEnd);
+  run.errorWriteEnd = nullptr;
   if (!ok) {
     run.startError = Say(Msg::kCannotStartWorker, {SystemError(error)});
     return 0;

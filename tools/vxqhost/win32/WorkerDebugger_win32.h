@@ -31,8 +31,15 @@ struct WorkerRun {
   // In: set before the debug thread starts.
   std::u16string program;
   std::u16string commandLine;
-  STARTUPINFOW startup{};
-  HANDLE outputWriteEnd = nullptr;  // closed once the worker has it (or failed to start)
+  // The worker's standard handles, and every other handle it inherits
+  // (it gets no other: ProcessStart_win32.h).
+  HANDLE input = nullptr, output = nullptr, error = nullptr;
+  HANDLE stateMapping = nullptr;
+  // The write ends of the pipes the worker writes, closed once it has them
+  // (or failed to start); errorWriteEnd is null when `error` is no pipe of
+  // the supervisor's.
+  HANDLE outputWriteEnd = nullptr;
+  HANDLE errorWriteEnd = nullptr;
   WorkerState* state = nullptr;
   unsigned timeoutSeconds = 0;
   volatile LONG writeFailed = 0;  // set by another thread: ends the worker
