@@ -46,21 +46,21 @@ TEST(AevumWhy, TheFirstCauseThatApplies) {
       // A tab before a wrong command: the tab is named first.
       {u"\t19.08.1983#dayz",
        "a tab at column 14: only ordinary spaces are ignored; delete it or "
-       "type a space"},
+       "type a space instead"},
       {u" 19.08.1983#days\u00A0",
        "a no-break space (U+00A0) at column 30: only ordinary spaces are ignored; delete it or "
-       "type a space"},
+       "type a space instead"},
       {u" 19.08.1983#\u200Bdays",
        "an invisible character (U+200B) at column 26: only ordinary "
-       "spaces are ignored; delete it or type a space"},
+       "spaces are ignored; delete it or type a space instead"},
       // What follows a second "#" is not read at all.
       {u" 19.08.1983#days#\tanything", ""},
       {u" #days", "there is no date before \"#\"; write DATE#COMMAND, e.g. 24.12.2026#days"},
       {u" 19.08.1983##days", "there is no command after \"#\": days, daysleft, left or leftex"},
-      {u" 19.08.1983#DayLeft", "\"DayLeft\" is not a command; did you mean \"daysleft\"?"},
-      {u" 19.08.1983#weeks", "\"weeks\" is not a command: days, daysleft, left or leftex"},
+      {u" 19.08.1983#DayLeft", "unknown command \"DayLeft\"; did you mean \"daysleft\"?"},
+      {u" 19.08.1983#weeks", "unknown command \"weeks\"; the commands are days, daysleft, left and leftex"},
       // A wrong command before a wrong date: the command is named first.
-      {u" 8/19/1983#dayz", "\"dayz\" is not a command; did you mean \"days\"?"},
+      {u" 8/19/1983#dayz", "unknown command \"dayz\"; did you mean \"days\"?"},
       {u" 8/19/1983#days",
        "\"8/19/1983\" is not a date in the short date form of ru-RU, "
        "dd.MM.yyyy with \".\"; today is 24.12.2026"},
@@ -110,11 +110,11 @@ TEST(AevumWhy, ANoteOnATwoDigitYearThatMakesTheAnswerZero) {
   SetLanguage(Language::kEnglish);
   const AevumSituation situation = Russian(kChristmasEve2026);
   EXPECT_EQ(EncodeUtf8(*AevumNote(u"19.08.75#days", situation)),
-            "note: 19.08.75 is read as 19.08.2075, a date to come, so days answers 0; for 1975 "
-            "write the year in full, 19.08.1975");
+            "note: 19.08.75 is read as 19.08.2075, which is in the future, so days gives 0; "
+            "to mean 1975, write the year in full: 19.08.1975");
   EXPECT_EQ(EncodeUtf8(*AevumNote(u"19.08.77#left", situation)),
-            "note: 19.08.77 is read as 19.08.1977, a date gone by, so left answers 0; for 2077 "
-            "write the year in full, 19.08.2077");
+            "note: 19.08.77 is read as 19.08.1977, which is in the past, so left gives 0; "
+            "to mean 2077, write the year in full: 19.08.2077");
   for (const char16_t* quiet : {u"19.08.1975#days", u"19.08.75#leftex", u"19.08.77#days",
                                 u"19.08.75#daysleft", u"19.08#days", u"19.08.75"})
     EXPECT_FALSE(AevumNote(quiet, situation)) << EncodeUtf8(quiet);

@@ -153,7 +153,7 @@ std::optional<std::u16string> WhyAevumRefused(std::u16string_view params, std::s
       if (read.day < 1) return Say(Msg::kAevumNoDay, {writtenDate(), Fields(read)});
       if (read.year < vxq::kFirstYear || read.year > vxq::kLastYear) return Say(Msg::kAevumNoYear);
       const int length = vxq::DaysInMonth(read.year, read.month);
-      return Say(length == 31 ? Msg::kAevumMonthLength31 : Msg::kAevumMonthLength,
+      return Say(Msg::kAevumMonthLength,
                  {writtenDate(), Say(MonthIn(read.month)), Number(read.year), Number(length)});
     }
     case vxq::Refusal::kNoAnniversary: {
