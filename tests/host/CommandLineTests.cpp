@@ -151,12 +151,10 @@ std::vector<std::vector<std::string>> ListedOptions(const std::string& usage) {
 TEST(Usage, EachSynopsisNamesExactlyTheOptionsItsCommandAccepts) {
   vxq::host::SetLanguage(vxq::host::Language::kEnglish);
   const auto options = ListedOptions(EncodeUtf8(Usage(u"vxqhost", u"", 130)));
-  EXPECT_EQ(options, (std::vector<std::vector<std::string>>{{"--plugins"},
-                                                           {"--locale"},
-                                                           {"--at"},
-                                                           {"-f", "--file"},
-                                                           {"--timeout"},
-                                                           {"--encoding"}}));
+  EXPECT_EQ(
+      options,
+      (std::vector<std::vector<std::string>>{
+          {"--plugins"}, {"--locale"}, {"--at"}, {"-f", "--file"}, {"--timeout"}, {"--encoding"}}));
   for (const char16_t* command : {u"expand", u"plugins", u"info", u"menu", u"check"}) {
     const std::string synopsis = EncodeUtf8(Synopsis(u"vxqhost", command));
     ASSERT_EQ(synopsis.rfind("vxqhost " + EncodeUtf8(command) + " ", 0), 0u) << synopsis;
@@ -167,10 +165,10 @@ TEST(Usage, EachSynopsisNamesExactlyTheOptionsItsCommandAccepts) {
                 synopsis.find("[" + form + " ") != std::string::npos;
       for (const std::string& form : forms) {
         std::u16string error;
+        const std::u16string name(form.begin(), form.end());
         const bool accepted =
-            ParseCommandLine({command, std::u16string(form.begin(), form.end()), u"1", u"x"},
-                             error) ||
-            error.find(u"does not accept") == std::u16string::npos;
+            ParseCommandLine({command, name, u"1", u"x"}, error) ||
+            error != vxq::host::Say(vxq::host::Msg::kOptionNotUsed, {command, name});
         EXPECT_EQ(accepted, shown) << form << " in: " << synopsis;
       }
     }
@@ -179,7 +177,8 @@ TEST(Usage, EachSynopsisNamesExactlyTheOptionsItsCommandAccepts) {
 }
 
 TEST(Usage, ShowsEachCommandsOperandsAndFitsEightyColumns) {
-  EXPECT_EQ(Synopsis(u"vxqhost", u"info"), u"vxqhost info [--locale NAME] [--timeout SECONDS] PLUGIN.vxq");
+  EXPECT_EQ(Synopsis(u"vxqhost", u"info"),
+            u"vxqhost info [--locale NAME] [--timeout SECONDS] PLUGIN.vxq");
   EXPECT_EQ(Synopsis(u"vxqhost", u"plugins"),
             u"vxqhost plugins [--plugins DIR] [--locale NAME] [--timeout SECONDS]");
   EXPECT_EQ(Synopsis(u"vxqhost", u"expand"),

@@ -108,9 +108,9 @@ TEST(Messages, PluralFormByTheLastTwoDigitsInRussianOneOrOtherInEnglish) {
     unsigned long long count;
     PluralForm russian, english;
   } rows[] = {
-      {0, kMany, kMany},   {1, kOne, kOne},     {2, kFew, kMany},    {5, kMany, kMany},
-      {11, kMany, kMany},  {12, kMany, kMany},  {14, kMany, kMany},  {21, kOne, kMany},
-      {22, kFew, kMany},   {25, kMany, kMany},  {101, kOne, kMany},  {111, kMany, kMany},
+      {0, kMany, kMany},   {1, kOne, kOne},      {2, kFew, kMany},    {5, kMany, kMany},
+      {11, kMany, kMany},  {12, kMany, kMany},   {14, kMany, kMany},  {21, kOne, kMany},
+      {22, kFew, kMany},   {25, kMany, kMany},   {101, kOne, kMany},  {111, kMany, kMany},
       {1001, kOne, kMany}, {1012, kMany, kMany}, {1024, kFew, kMany},
   };
   for (const auto& row : rows) {

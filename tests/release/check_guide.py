@@ -107,6 +107,14 @@ def long_lines(lines):
             yield f"{GUIDE.name}:{number + 1}: {len(shown)} characters, Notepad wraps it: {line}"
 
 
+def date_notations(lines):
+    """Formats are written one way, in the letters of Windows' regional
+    settings (dd.MM.yyyy, yyyy-MM-dd HH:mm), never in Cyrillic ones."""
+    for number, line in enumerate(lines):
+        if re.search(r"[ГгДдЧч]{2,4}[.\-:][МмДдЧч]{2}", line):
+            yield f"{GUIDE.name}:{number + 1}: a format in Cyrillic letters; write dd.MM.yyyy: {line.strip()}"
+
+
 def lookalike_spaces(lines):
     for number, line in enumerate(lines):
         for char, name in NOT_SPACES.items():
@@ -176,7 +184,7 @@ def fragments(lines):
 def main():
     lines = GUIDE.read_text(encoding="utf-8").splitlines()
     problems = (list(lookalike_spaces(lines)) + list(long_lines(lines))
-                + list(signing_and_details(lines)))
+                + list(signing_and_details(lines)) + list(date_notations(lines)))
     for problem in problems:
         print(problem)
     passed = failed = 0

@@ -6,10 +6,11 @@
 // places for words given when it is said: "{1}" to "{9}", each standing for
 // the argument of that number, so that each language puts them in its own
 // order. A word that agrees with a number is "{N|...}": the forms of the
-// word for the number in place N, chosen by PluralForm, without the number
-// itself: English "{1} {1|unit|units}" (one, other), Russian
-// "{1} {1|знак|знака|знаков}" (one, few, many). The language is chosen once, when the program starts (see
-// LanguageOf), and every message after that is said in it.
+// word for the number in place N, chosen by PluralFormOf, without the
+// number itself: English "{1} {1|unit|units}" (one, other), Russian
+// "{1} {1|знак|знака|знаков}" (one, few, many). The language is chosen
+// once, when the program starts (see LanguageOf), and every message after
+// that is said in it.
 #pragma once
 
 #include <cstddef>

@@ -43,8 +43,7 @@ constexpr CommandRule kCommands[] = {
      true, Msg::kOperandText, Msg::kUsageExpand},
     {u"plugins", Command::kPlugins, kPlugins | kLocale | kTimeout, 0, 0, true, std::nullopt,
      Msg::kUsagePlugins},
-    {u"info", Command::kInfo, kLocale | kTimeout, 1, 1, true, Msg::kOperandPlugin,
-     Msg::kUsageInfo},
+    {u"info", Command::kInfo, kLocale | kTimeout, 1, 1, true, Msg::kOperandPlugin, Msg::kUsageInfo},
     {u"menu", Command::kMenu, kLocale | kAt | kTimeout, 1, 1, true, Msg::kOperandPlugin,
      Msg::kUsageMenu},
     {u"check", Command::kCheck, kLocale | kTimeout, 1, 1, false, Msg::kOperandPlugin,
@@ -72,8 +71,8 @@ constexpr OptionRule kOptions[] = {
      Msg::kUsageAtOption},
     {u"--file", u"-f", kFile, &CommandLine::file, Msg::kValueFile, Msg::kValueNameFile,
      Msg::kUsageFileOption},
-    {u"--timeout", u"", kTimeout, &CommandLine::timeout, Msg::kValueTimeout,
-     Msg::kValueNameSeconds, Msg::kUsageTimeoutOption},
+    {u"--timeout", u"", kTimeout, &CommandLine::timeout, Msg::kValueTimeout, Msg::kValueNameSeconds,
+     Msg::kUsageTimeoutOption},
     {u"--encoding", u"", kEncoding, &CommandLine::encoding, Msg::kValueEncoding,
      Msg::kValueNameName, Msg::kUsageEncodingOption},
 };
@@ -103,8 +102,7 @@ std::u16string Wrapped(std::u16string_view program, const CommandRule& command,
   const std::size_t indent = out.size() + 1 <= kUsageWidth / 2 ? out.size() + 1 : 6;
   std::size_t lineStart = 0;
   for (const std::u16string& part : parts) {
-    if (out.size() - lineStart + 1 + part.size() > kUsageWidth &&
-        out.size() - lineStart > indent) {
+    if (out.size() - lineStart + 1 + part.size() > kUsageWidth && out.size() - lineStart > indent) {
       out += u"\n";
       lineStart = out.size();
       out += std::u16string(indent - 1, u' ');
@@ -266,11 +264,10 @@ std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput
   commands += Say(Msg::kUsageHelpAndVersion, {program});
 
   // Each option's forms in a column as wide as the widest, and its meaning.
-  const std::u16string moment[] = {Ascii(vxq::host::kMomentForms),
-                                   Ascii(std::to_string(vxq::host::kFirstMomentYear)),
-                                   Ascii(std::to_string(vxq::host::kLastMomentYear)),
-                                   Ascii(std::to_string(kDefaultTimeoutSeconds)),
-                                   Ascii(std::to_string(kMaxTimeoutSeconds))};
+  const std::u16string moment[] = {
+      Ascii(vxq::host::kMomentForms), Ascii(std::to_string(vxq::host::kFirstMomentYear)),
+      Ascii(std::to_string(vxq::host::kLastMomentYear)),
+      Ascii(std::to_string(kDefaultTimeoutSeconds)), Ascii(std::to_string(kMaxTimeoutSeconds))};
   std::vector<std::u16string> forms;
   std::size_t widest = 0;
   for (const OptionRule& option : kOptions) {
@@ -284,7 +281,8 @@ std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput
     std::u16string meaning =
         Say(kOptions[i].meaning, {moment[0], moment[1], moment[2], moment[3], moment[4]});
     // Its further lines start under its first.
-    for (std::size_t end = meaning.find(u'\n'); end != std::u16string::npos && end + 1 < meaning.size();
+    for (std::size_t end = meaning.find(u'\n');
+         end != std::u16string::npos && end + 1 < meaning.size();
          end = meaning.find(u'\n', end + 1))
       meaning.insert(end + 1, std::u16string(widest + 4, u' '));
     options += u"  " + forms[i] + std::u16string(widest + 2 - forms[i].size(), u' ') + meaning;

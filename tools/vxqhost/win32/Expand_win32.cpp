@@ -212,7 +212,9 @@ int RunExpand(const CommandLine& line) {
   // or the file as given, as a compiler names a file, with the line and
   // column of the macro.
   const bool fromArgument = !line.file && !line.operands.empty() && line.operands[0] != u"-";
-  const std::u16string source = line.file ? *line.file : fromArgument ? Say(Msg::kSourceArgument) : u"<stdin>";
+  const std::u16string source = line.file      ? *line.file
+                                : fromArgument ? Say(Msg::kSourceArgument)
+                                               : u"<stdin>";
   TemplateInput input;
   if (!fromArgument &&
       !(line.file ? OpenTemplate(*line.file, input, error) : OpenStandardInput(input, error)))
