@@ -56,9 +56,11 @@ TEST(AevumWhy, TheFirstCauseThatApplies) {
       // What follows a second "#" is not read at all.
       {u" 19.08.1983#days#\tanything", ""},
       {u" #days", "there is no date before \"#\"; write DATE#COMMAND, e.g. 24.12.2026#days"},
-      {u" 19.08.1983##days", "there is no command after \"#\": days, daysleft, left or leftex"},
+      {u" 19.08.1983##days",
+       "there is no command after \"#\"; write days, daysleft, left or leftex"},
       {u" 19.08.1983#DayLeft", "unknown command \"DayLeft\"; did you mean \"daysleft\"?"},
-      {u" 19.08.1983#weeks", "unknown command \"weeks\"; the commands are days, daysleft, left and leftex"},
+      {u" 19.08.1983#weeks",
+       "unknown command \"weeks\"; the commands are days, daysleft, left and leftex"},
       // A wrong command before a wrong date: the command is named first.
       {u" 8/19/1983#dayz", "unknown command \"dayz\"; did you mean \"days\"?"},
       {u" 8/19/1983#days",
@@ -67,12 +69,12 @@ TEST(AevumWhy, TheFirstCauseThatApplies) {
       {u" 19.08.19831#days",
        "\"19.08.19831\" is not a date in the short date form of ru-RU, "
        "dd.MM.yyyy with \".\"; today is 24.12.2026"},
-      {u" 31.02.2000#days", "31.02.2000 does not exist: February 2000 has 29 days"},
-      {u" 32.08.2000#days", "32.08.2000 does not exist: August 2000 has 31 days"},
+      {u" 31.02.2000#days", "31.02.2000 does not exist (February 2000 has 29 days)"},
+      {u" 32.08.2000#days", "32.08.2000 does not exist (August 2000 has 31 days)"},
       {u" 08.19.1983#days",
        "08.19.1983 is read as day 8, month 19, year 1983, and there is no month 19"},
       {u" 0.8.1983#days", "0.8.1983 is read as day 0, month 8, year 1983, and there is no day 0"},
-      {u" 1.1.000#days", "there is no year 0: years go from 1 to 9999"},
+      {u" 1.1.000#days", "there is no year 0; years go from 1 to 9999"},
       {u" 29.02.1984#days", ""},
       {u" 29.02.1984#daysleft",
        "29 February has no anniversary in a common year; daysleft answers again from 01.03.2027, "
@@ -91,10 +93,14 @@ TEST(AevumWhy, TheFirstCauseThatApplies) {
 
 TEST(AevumWhy, RussianReasonsAndAMonthFirstLocale) {
   SetLanguage(Language::kRussian);
-  // "даты 31.02.2000 нет: в феврале 2000 года 29 дней"
+  // "даты 31.02.2000 нет (в феврале 2000 года 29 дней)"
   EXPECT_EQ(*WhyAevumRefused(u"31.02.2000#days", 14, Russian(kChristmasEve2026)),
-            u"\u0434\u0430\u0442\u044b 31.02.2000 \u043d\u0435\u0442: \u0432 \u0444\u0435\u0432"
-            u"\u0440\u0430\u043b\u0435 2000 \u0433\u043e\u0434\u0430 29 \u0434\u043d\u0435\u0439");
+            u"\u0434\u0430\u0442\u044b 31.02.2000 \u043d\u0435\u0442 (\u0432 \u0444\u0435\u0432"
+            u"\u0440\u0430\u043b\u0435 2000 \u0433\u043e\u0434\u0430 29 \u0434\u043d\u0435\u0439)");
+  // "даты 32.08.2000 нет (в августе 2000 года 31 день)": the day word agrees.
+  EXPECT_EQ(*WhyAevumRefused(u"32.08.2000#days", 14, Russian(kChristmasEve2026)),
+            u"\u0434\u0430\u0442\u044b 32.08.2000 \u043d\u0435\u0442 (\u0432 \u0430\u0432\u0433"
+            u"\u0443\u0441\u0442\u0435 2000 \u0433\u043e\u0434\u0430 31 \u0434\u0435\u043d\u044c)");
   SetLanguage(Language::kEnglish);
   AevumSituation american = Russian(kChristmasEve2026);
   american.settings = {'/', vxq::DateOrder::MonthDayYear};

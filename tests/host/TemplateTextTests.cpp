@@ -57,7 +57,8 @@ TEST(DecodeTemplate, ReadsUtf8AndRefusesEverythingElseWithItsPlace) {
        u"", "4:3: invalid UTF-8 (byte 15)"},
       // A NUL would cut a plug-in's parameters: refused wherever it stands.
       {"\0"s, u"", "1:1: the template contains a NUL character (byte 0)"},
-      {"%extrn(aevum, 19.08.1983#days\0junk)\n"s, u"", "1:30: the template contains a NUL character (byte 29)"},
+      {"%extrn(aevum, 19.08.1983#days\0junk)\n"s, u"",
+       "1:30: the template contains a NUL character (byte 29)"},
       {"\xEF\xBB\xBFok\n\xD0\xAF\0"s, u"", "2:2: the template contains a NUL character (byte 8)"},
   };
   for (const Case& c : cases) {

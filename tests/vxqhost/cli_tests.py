@@ -115,7 +115,7 @@ GROUPS = {
              ["expand", *AT],
              1, f"ok 8749 {DNEY}\n  %extrn(aevum, 31.02.2000#days) end\n",
              stderr=["<stdin>:2:3: %extrn(aevum, 31.02.2000#days) was not expanded: "
-                     "31.02.2000 does not exist: February 2000 has 29 days"],
+                     "31.02.2000 does not exist (February 2000 has 29 days)"],
              stdin=b"ok %extrn(aevum, 19.08.1983#days)\n  %extrn(aevum, 31.02.2000#days) end\n"),
         case("an unknown identifier", ["expand", *AT, "x %extrn(nosuch, 1) y"], 1,
              "x %extrn(nosuch, 1) y\n",

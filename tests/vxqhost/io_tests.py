@@ -109,7 +109,7 @@ def files(wrapper, folder):
     done = run(wrapper, work, ["expand", "-f", f"/dev/fd/{read_end}"], pass_fds=[read_end])
     os.close(read_end)
     expect(faults, "another descriptor by name", done, 2, "")
-    if b"cannot be opened: under Wine a file descriptor" not in done.stderr:
+    if b"cannot be opened (under Wine a file descriptor" not in done.stderr:
         faults.append(f"another descriptor by name: stderr {done.stderr!r}")
 
     # Notepad's encodings. The ANSI code page is 1251 under ./vxq's ru-RU,
