@@ -134,11 +134,22 @@ def signing_password(password_file):
     return password
 
 
-def members(binaries, ver):
+def guide_text(ver, signed):
+    """The guide with its version in, and of its lines marked @SIGNED@ and
+    @UNSIGNED@ those that say how this archive's binaries are, unmarked."""
+    lines = []
+    for line in (ROOT / "docs" / "README.ru.txt.in").read_text(encoding="utf-8").splitlines(True):
+        for mark, kept in (("@SIGNED@", signed), ("@UNSIGNED@", not signed)):
+            if line.startswith(mark):
+                line = line[len(mark):] if kept else ""
+        lines.append(line)
+    return "".join(lines).replace("@VERSION@", ver)
+
+
+def members(binaries, ver, signed):
     """The archive's entries, in their order: (name, bytes)."""
     entries = [(name, binaries[name].read_bytes()) for name in BINARIES]
-    guide = (ROOT / "docs" / "README.ru.txt.in").read_text(encoding="utf-8")
-    entries.append(("README.ru.txt", windows_text(guide.replace("@VERSION@", ver), bom=True)))
+    entries.append(("README.ru.txt", windows_text(guide_text(ver, signed), bom=True)))
     entries.append(("LICENSE.txt", windows_text((ROOT / "LICENSE").read_text(encoding="utf-8"))))
     # The form sha256sum -c reads (CRLF ends included); on Windows the
     # guide has the user compare each line with what certutil prints.
@@ -197,7 +208,7 @@ def main():
             with zipfile.ZipFile(partial, "w") as archive:
                 info = entry(folder, FOLDER_MODE << 16 | MSDOS_DIRECTORY, date_time)
                 archive.writestr(info, b"")
-                for name, data in members(binaries, ver):
+                for name, data in members(binaries, ver, args.pkcs12 is not None):
                     info = entry(folder + name, FILE_MODE << 16, date_time)
                     info.compress_type = zipfile.ZIP_DEFLATED
                     archive.writestr(info, data, compresslevel=9)

@@ -46,35 +46,37 @@ TEST(AevumWhy, TheFirstCauseThatApplies) {
       // A tab before a wrong command: the tab is named first.
       {u"\t19.08.1983#dayz",
        "a tab at column 14: only ordinary spaces are ignored; delete it or "
-       "type a space"},
+       "type a space instead"},
       {u" 19.08.1983#days\u00A0",
        "a no-break space (U+00A0) at column 30: only ordinary spaces are ignored; delete it or "
-       "type a space"},
+       "type a space instead"},
       {u" 19.08.1983#\u200Bdays",
        "an invisible character (U+200B) at column 26: only ordinary "
-       "spaces are ignored; delete it or type a space"},
+       "spaces are ignored; delete it or type a space instead"},
       // What follows a second "#" is not read at all.
       {u" 19.08.1983#days#\tanything", ""},
       {u" #days", "there is no date before \"#\"; write DATE#COMMAND, e.g. 24.12.2026#days"},
-      {u" 19.08.1983##days", "there is no command after \"#\": days, daysleft, left or leftex"},
-      {u" 19.08.1983#DayLeft", "\"DayLeft\" is not a command; did you mean \"daysleft\"?"},
-      {u" 19.08.1983#weeks", "\"weeks\" is not a command: days, daysleft, left or leftex"},
+      {u" 19.08.1983##days",
+       "there is no command after \"#\"; write days, daysleft, left or leftex"},
+      {u" 19.08.1983#DayLeft", "unknown command \"DayLeft\"; did you mean \"daysleft\"?"},
+      {u" 19.08.1983#weeks",
+       "unknown command \"weeks\"; the commands are days, daysleft, left and leftex"},
       // A wrong command before a wrong date: the command is named first.
-      {u" 8/19/1983#dayz", "\"dayz\" is not a command; did you mean \"days\"?"},
+      {u" 8/19/1983#dayz", "unknown command \"dayz\"; did you mean \"days\"?"},
       {u" 8/19/1983#days",
        "\"8/19/1983\" is not a date in the short date form of ru-RU, "
        "dd.MM.yyyy with \".\"; today is 24.12.2026"},
       {u" 19.08.19831#days",
        "\"19.08.19831\" is not a date in the short date form of ru-RU, "
        "dd.MM.yyyy with \".\"; today is 24.12.2026"},
-      {u" 31.02.2000#days", "31.02.2000 does not exist: February 2000 has 29 days"},
-      {u" 32.08.2000#days", "32.08.2000 does not exist: August 2000 has 31 days"},
+      {u" 31.02.2000#days", "31.02.2000 does not exist (February 2000 has 29 days)"},
+      {u" 32.08.2000#days", "32.08.2000 does not exist (August 2000 has 31 days)"},
       {u" 08.19.1983#days",
        "08.19.1983 is read as day 8, month 19, year 1983, and there is no month 19"},
       {u" 0.8.1983#days", "0.8.1983 is read as day 0, month 8, year 1983, and there is no day 0"},
       {u" 1.1.000#days",
-       "1.1.000 is read as day 1, month 1, year 0, and there is no year 0: years go from 1 to "
-       "9999"},
+       "1.1.000 is read as day 1, month 1, year 0, and there is no year 0 (years go from 1 to "
+       "9999)"},
       {u" 29.02.1984#days", ""},
       {u" 29.02.1984#daysleft",
        "the next 29 February, 29.02.2028, is more than a year away; daysleft answers again from "
@@ -143,8 +145,8 @@ TEST(AevumWhy, NearTheLastYearEveryDateNamedIsReadable) {
   SetLanguage(Language::kEnglish);
   const vxq::LocalTime late{{9990, 12, 31}, 12, 0, 0, 0};
   EXPECT_EQ(EncodeUtf8(*WhyAevumRefused(u"01.01.00#left", 14, Russian(late))),
-            "01.01.00 is read as day 1, month 1, year 10000, and there is no year 10000: years go "
-            "from 1 to 9999");
+            "01.01.00 is read as day 1, month 1, year 10000, and there is no year 10000 (years go "
+            "from 1 to 9999)");
   EXPECT_EQ(EncodeUtf8(*AevumNote(u"01.01.89#left", Russian(late))),
             "note: 01.01.89 is read as 01.01.9989, a date gone by, so left answers 0");
   EXPECT_EQ(EncodeUtf8(*AevumNote(u"19.08.75#days", Russian({{30, 1, 1}, 12, 0, 0, 0}))),
@@ -157,10 +159,14 @@ TEST(AevumWhy, NearTheLastYearEveryDateNamedIsReadable) {
 
 TEST(AevumWhy, RussianReasonsAndAMonthFirstLocale) {
   SetLanguage(Language::kRussian);
-  // "даты 31.02.2000 нет: в феврале 2000 года 29 дней"
+  // "даты 31.02.2000 нет (в феврале 2000 года 29 дней)"
   EXPECT_EQ(*WhyAevumRefused(u"31.02.2000#days", 14, Russian(kChristmasEve2026)),
-            u"\u0434\u0430\u0442\u044b 31.02.2000 \u043d\u0435\u0442: \u0432 \u0444\u0435\u0432"
-            u"\u0440\u0430\u043b\u0435 2000 \u0433\u043e\u0434\u0430 29 \u0434\u043d\u0435\u0439");
+            u"\u0434\u0430\u0442\u044b 31.02.2000 \u043d\u0435\u0442 (\u0432 \u0444\u0435\u0432"
+            u"\u0440\u0430\u043b\u0435 2000 \u0433\u043e\u0434\u0430 29 \u0434\u043d\u0435\u0439)");
+  // "даты 32.08.2000 нет (в августе 2000 года 31 день)": the day word agrees.
+  EXPECT_EQ(*WhyAevumRefused(u"32.08.2000#days", 14, Russian(kChristmasEve2026)),
+            u"\u0434\u0430\u0442\u044b 32.08.2000 \u043d\u0435\u0442 (\u0432 \u0430\u0432\u0433"
+            u"\u0443\u0441\u0442\u0435 2000 \u0433\u043e\u0434\u0430 31 \u0434\u0435\u043d\u044c)");
   SetLanguage(Language::kEnglish);
   AevumSituation american = Russian(kChristmasEve2026);
   american.settings = {'/', vxq::DateOrder::MonthDayYear};
@@ -176,11 +182,11 @@ TEST(AevumWhy, ANoteOnATwoDigitYearThatMakesTheAnswerZero) {
   SetLanguage(Language::kEnglish);
   const AevumSituation situation = Russian(kChristmasEve2026);
   EXPECT_EQ(EncodeUtf8(*AevumNote(u"19.08.75#days", situation)),
-            "note: 19.08.75 is read as 19.08.2075, a date to come, so days answers 0; for 1975 "
-            "write the year in full, 19.08.1975");
+            "note: 19.08.75 is read as 19.08.2075, which is in the future, so days gives 0; "
+            "to mean 1975, write the year in full: 19.08.1975");
   EXPECT_EQ(EncodeUtf8(*AevumNote(u"19.08.77#left", situation)),
-            "note: 19.08.77 is read as 19.08.1977, a date gone by, so left answers 0; for 2077 "
-            "write the year in full, 19.08.2077");
+            "note: 19.08.77 is read as 19.08.1977, which is in the past, so left gives 0; "
+            "to mean 2077, write the year in full: 19.08.2077");
   for (const char16_t* quiet : {u"19.08.1975#days", u"19.08.75#leftex", u"19.08.77#days",
                                 u"19.08.75#daysleft", u"19.08#days", u"19.08.75"})
     EXPECT_FALSE(AevumNote(quiet, situation)) << EncodeUtf8(quiet);

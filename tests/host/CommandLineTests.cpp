@@ -2,10 +2,13 @@
 // and operands, the refusals with their messages, in one table.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
+#include "Messages.h"
 #include "Utf8.h"
 
 namespace vxqhost {
@@ -73,8 +76,8 @@ TEST(ParseCommandLine, ReadsEveryFormAndRefusesWithAReason) {
       {{u"expand", u"--when", u"x"}, "error: unknown option --when"},
       {{u"expand", u"-x"},
        "error: unknown option -x (a template that starts with \"-\" goes after \"--\")"},
-      {{u"info", u"--at", u"2007-08-02", u"x.vxq"}, "error: option not used by info: --at"},
-      {{u"info", u"-f", u"t", u"x.vxq"}, "error: option not used by info: -f"},
+      {{u"info", u"--at", u"2007-08-02", u"x.vxq"}, "error: info does not accept the option --at"},
+      {{u"info", u"-f", u"t", u"x.vxq"}, "error: info does not accept the option -f"},
       {{u"expand", u"--at", u"1", u"--at=2"}, "error: --at given twice"},
       {{u"expand", u"-f", u"a", u"--file", u"b"}, "error: --file given twice"},
       {{u"expand", u"--plugins="}, "error: --plugins needs a folder"},
@@ -114,11 +117,90 @@ TEST(ParseCommandLine, TheLimitOnAPluginCallIsThirtySecondsByDefault) {
 }
 
 TEST(Usage, NamesTheProgramAsCalledAndDescribesTheMoment) {
-  const std::string usage = EncodeUtf8(Usage(u"./vxq"));
+  const std::string usage = EncodeUtf8(Usage(u"./vxq", u"Ctrl+D", 130));
   EXPECT_NE(usage.find("  ./vxq expand "), std::string::npos);
   EXPECT_NE(usage.find("  ./vxq plugins "), std::string::npos);
   EXPECT_EQ(usage.find("vxqhost expand"), std::string::npos);
-  EXPECT_NE(usage.find("YYYY-MM-DD[ HH:MM[:SS[.mmm]]]"), std::string::npos);
+  EXPECT_NE(usage.find("yyyy-MM-dd[ HH:mm[:ss[.fff]]]"), std::string::npos);
+  EXPECT_NE(usage.find("press\n      Ctrl+D on a new line"), std::string::npos);
+}
+
+// The options the usage lists, from its Options part: on each line its
+// forms, "-f" and "--file" on one.
+std::vector<std::vector<std::string>> ListedOptions(const std::string& usage) {
+  std::vector<std::vector<std::string>> options;
+  std::istringstream lines(usage.substr(usage.find("\nOptions:\n") + 10));
+  std::string line;
+  while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+    std::istringstream words(line);
+    std::vector<std::string> forms;
+    std::string word;
+    while (words >> word && word[0] == '-') {
+      const bool more = word.back() == ',';
+      if (more) word.pop_back();
+      forms.push_back(word);
+      if (!more) break;
+    }
+    if (!forms.empty()) options.push_back(forms);
+  }
+  return options;
+}
+
+// Every option a command accepts is in its synopsis, and no other: the
+// command line is asked about each option of the usage with each command.
+TEST(Usage, EachSynopsisNamesExactlyTheOptionsItsCommandAccepts) {
+  vxq::host::SetLanguage(vxq::host::Language::kEnglish);
+  const auto options = ListedOptions(EncodeUtf8(Usage(u"vxqhost", u"", 130)));
+  EXPECT_EQ(
+      options,
+      (std::vector<std::vector<std::string>>{
+          {"--plugins"}, {"--locale"}, {"--at"}, {"-f", "--file"}, {"--timeout"}, {"--encoding"}}));
+  for (const char16_t* command : {u"expand", u"plugins", u"info", u"menu", u"check"}) {
+    const std::string synopsis = EncodeUtf8(Synopsis(u"vxqhost", command));
+    ASSERT_EQ(synopsis.rfind("vxqhost " + EncodeUtf8(command) + " ", 0), 0u) << synopsis;
+    for (const std::vector<std::string>& forms : options) {
+      bool shown = false;
+      for (const std::string& form : forms)
+        shown = shown || synopsis.find(" " + form + " ") != std::string::npos ||
+                synopsis.find("[" + form + " ") != std::string::npos;
+      for (const std::string& form : forms) {
+        std::u16string error;
+        const std::u16string name(form.begin(), form.end());
+        const bool accepted =
+            ParseCommandLine({command, name, u"1", u"x"}, error) ||
+            error != vxq::host::Say(vxq::host::Msg::kOptionNotUsed, {command, name});
+        EXPECT_EQ(accepted, shown) << form << " in: " << synopsis;
+      }
+    }
+  }
+  EXPECT_EQ(Synopsis(u"vxqhost", u"check-probe"), u"");
+}
+
+TEST(Usage, ShowsEachCommandsOperandsAndFitsEightyColumns) {
+  EXPECT_EQ(Synopsis(u"vxqhost", u"info"),
+            u"vxqhost info [--locale NAME] [--timeout SECONDS] PLUGIN.vxq");
+  EXPECT_EQ(Synopsis(u"vxqhost", u"plugins"),
+            u"vxqhost plugins [--plugins DIR] [--locale NAME] [--timeout SECONDS]");
+  EXPECT_EQ(Synopsis(u"vxqhost", u"expand"),
+            u"vxqhost expand [--plugins DIR] [--locale NAME] [--at MOMENT] [--timeout SECONDS] "
+            u"[--encoding NAME] [TEXT | -f FILE | -]");
+  for (const auto language : {vxq::host::Language::kEnglish, vxq::host::Language::kRussian}) {
+    vxq::host::SetLanguage(language);
+    // A long name of the wrapper as typed, and the Windows status.
+    for (const char16_t* program : {u"vxqhost", u"~/projects/vxq/vxq"}) {
+      const std::u16string usage = Usage(program, u"Ctrl+Z", 0xC000013A);
+      std::size_t start = 0;
+      for (std::size_t end = usage.find(u'\n'); end != std::u16string::npos;
+           start = end + 1, end = usage.find(u'\n', start))
+        EXPECT_LE(end - start, 79u) << EncodeUtf8(usage.substr(start, end - start));
+      EXPECT_NE(usage.find(u"\n  0xC000013A  "), std::u16string::npos) << EncodeUtf8(usage);
+      EXPECT_EQ(usage.find(u"./vxq"), std::u16string::npos);
+    }
+  }
+  vxq::host::SetLanguage(vxq::host::Language::kEnglish);
+  const std::u16string usage = Usage(u"./vxq", u"Ctrl+D", 130);
+  EXPECT_NE(usage.find(u"\n  130  "), std::u16string::npos);
+  EXPECT_NE(usage.find(u"\n  0    success\n"), std::u16string::npos);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // its words, and every key used by the program; and how a message is said.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Messages.h"
 #include "Utf8.h"
@@ -14,11 +16,25 @@
 namespace vxq::host {
 namespace {
 
+// The places of a text, "{N}" and the plural "{N|...}" alike.
 std::set<char16_t> Places(std::u16string_view text) {
   std::set<char16_t> places;
   for (std::size_t i = 0; i + 2 < text.size(); ++i)
-    if (text[i] == u'{' && text[i + 2] == u'}') places.insert(text[i + 1]);
+    if (text[i] == u'{' && (text[i + 2] == u'}' || text[i + 2] == u'|')) places.insert(text[i + 1]);
   return places;
+}
+
+// The forms of each plural place: two in English, three in Russian.
+std::vector<std::size_t> PluralForms(std::u16string_view text) {
+  std::vector<std::size_t> forms;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (text[i] != u'{' || text[i + 2] != u'|') continue;
+    const std::size_t close = text.find(u'}', i);
+    forms.push_back(static_cast<std::size_t>(
+        std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                   text.begin() + static_cast<std::ptrdiff_t>(close), u'|')));
+  }
+  return forms;
 }
 
 // The program's sources, every file but the table itself, as one text.
@@ -57,6 +73,8 @@ TEST(Messages, EveryKeyInBothLanguagesWithTheSamePlacesAndUsed) {
       EXPECT_NE(english, russian) << name << " is not translated";
     }
     EXPECT_EQ(Places(english), Places(russian)) << name;
+    for (const std::size_t n : PluralForms(english)) EXPECT_EQ(n, 2u) << name << ": one|other";
+    for (const std::size_t n : PluralForms(russian)) EXPECT_EQ(n, 3u) << name << ": one|few|many";
     // Russian texts are Cyrillic where they have words; the English ASCII
     // but for the dash and quotes of the Russian.
     EXPECT_EQ(english.find_first_of(u"\u0430\u0435\u043e"), std::u16string_view::npos) << name;
@@ -70,17 +88,64 @@ TEST(Messages, EveryKeyInBothLanguagesWithTheSamePlacesAndUsed) {
 
 TEST(Messages, SayFillsThePlacesInTheLanguagesOwnOrder) {
   SetLanguage(Language::kRussian);
-  // "нет модуля с идентификатором «aevun»; может быть, «aevum»?"
+  // "нет модуля с идентификатором «aevun»; возможно, вы имели в виду «aevum»?"
   EXPECT_EQ(Say(Msg::kUnknownIdNearest, {u"aevun", u"aevum"}),
             u"\u043d\u0435\u0442 \u043c\u043e\u0434\u0443\u043b\u044f \u0441 \u0438\u0434\u0435"
             u"\u043d\u0442\u0438\u0444\u0438\u043a\u0430\u0442\u043e\u0440\u043e\u043c \u00ab"
-            u"aevun\u00bb; \u043c\u043e\u0436\u0435\u0442 \u0431\u044b\u0442\u044c, \u00ab"
+            u"aevun\u00bb; \u0432\u043e\u0437\u043c\u043e\u0436\u043d\u043e, \u0432\u044b "
+            u"\u0438\u043c\u0435\u043b\u0438 \u0432 \u0432\u0438\u0434\u0443 \u00ab"
             u"aevum\u00bb?");
   SetLanguage(Language::kEnglish);
   EXPECT_EQ(Say(Msg::kUnknownIdNearest, {u"aevun", u"aevum"}),
             u"no plug-in has the identifier \"aevun\"; did you mean \"aevum\"?");
   // A place without its word is left empty, never read past the list.
   EXPECT_EQ(Say(Msg::kUnknownId), u"no plug-in has the identifier \"\"");
+}
+
+TEST(Messages, PluralFormByTheLastTwoDigitsInRussianOneOrOtherInEnglish) {
+  using enum PluralForm;
+  const struct {
+    unsigned long long count;
+    PluralForm russian, english;
+  } rows[] = {
+      {0, kMany, kMany},   {1, kOne, kOne},      {2, kFew, kMany},    {5, kMany, kMany},
+      {11, kMany, kMany},  {12, kMany, kMany},   {14, kMany, kMany},  {21, kOne, kMany},
+      {22, kFew, kMany},   {25, kMany, kMany},   {101, kOne, kMany},  {111, kMany, kMany},
+      {1001, kOne, kMany}, {1012, kMany, kMany}, {1024, kFew, kMany},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(PluralFormOf(row.count, Language::kRussian), row.russian) << row.count;
+    EXPECT_EQ(PluralFormOf(row.count, Language::kEnglish), row.english) << row.count;
+  }
+}
+
+// A message with a count says the word in the form the count takes, in
+// either language, whatever the number's length.
+TEST(Messages, AMessageWithACountAgreesWithIt) {
+  const struct {
+    const char16_t* count;
+    const char16_t* english;
+    const char16_t* russian;  // the words after "после N" (after N)
+  } rows[] = {
+      {u"1", u"unit", u"\u0437\u043d\u0430\u043a\u0430"},         // знака
+      {u"2", u"units", u"\u0437\u043d\u0430\u043a\u043e\u0432"},  // знаков
+      {u"11", u"units", u"\u0437\u043d\u0430\u043a\u043e\u0432"},
+      {u"21", u"units", u"\u0437\u043d\u0430\u043a\u0430"},
+      {u"0", u"units", u"\u0437\u043d\u0430\u043a\u043e\u0432"},
+      {u"12345678901234567891", u"units", u"\u0437\u043d\u0430\u043a\u0430"},
+  };
+  for (const auto& row : rows) {
+    const std::u16string count(row.count);
+    SetLanguage(Language::kEnglish);
+    EXPECT_EQ(Say(Msg::kNoNulBefore, {count}),
+              u"no NUL before unreadable memory after " + count + u" " + row.english);
+    SetLanguage(Language::kRussian);
+    const std::u16string russian = Say(Msg::kNoNulBefore, {count});
+    const std::u16string tail = count + u" " + row.russian;
+    EXPECT_EQ(russian.substr(russian.size() - std::min(russian.size(), tail.size())), tail)
+        << EncodeUtf8(russian);
+  }
+  SetLanguage(Language::kEnglish);
 }
 
 TEST(Messages, LanguageOfASetting) {

@@ -51,11 +51,11 @@ TEST(NearMiss, ExpansionReportsThemInOrderButNotInsideAMacrosParameters) {
   EXPECT_EQ(expansion.text, u"%EXTRN(a, 1) [x] %extrn (c, 2)");
   ASSERT_EQ(expansion.unexpanded.size(), 2u);
   EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, expansion.unexpanded[0])),
-            "<arg>:1:1: %EXTRN(a, 1) is not a macro: the keyword is written in lower case: "
+            "<arg>:1:1: %EXTRN(a, 1) is not a macro: the keyword is written in lower case, "
             "%extrn(");
   EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, expansion.unexpanded[1])),
-            "<arg>:1:38: %extrn (c, 2) is not a macro: no space goes between %extrn and \"(\": "
-            "%extrn(");
+            "<arg>:1:38: %extrn (c, 2) is not a macro: no space goes between %extrn and "
+            "\"(\"; write %extrn(");
 }
 
 TEST(Nearest, NamesASlipOfTheKeyboardAndNothingFarOff) {

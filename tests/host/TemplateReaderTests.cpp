@@ -247,7 +247,7 @@ TEST(TemplateReader, ReadsTheEncodingsItsMarkTellsOrItIsAskedFor) {
   for (const Case& c : cases) {
     const Read read = ReadInPieces(c.bytes, 1, c.choice);
     if (c.text.empty()) {
-      EXPECT_EQ(read.refusal, "1:1: not UTF-8 (byte 0)");
+      EXPECT_EQ(read.refusal, "1:1: invalid UTF-8 (byte 0)");
     } else {
       EXPECT_EQ(read.text, c.text) << testing::PrintToString(c.bytes);
       EXPECT_EQ(read.refusal, "") << testing::PrintToString(c.bytes);
@@ -262,11 +262,11 @@ TEST(TemplateReader, RefusesWhereTheFaultStandsAfterTheLinesBeforeIt) {
     std::string refusal;
   };
   const Case cases[] = {
-      {"ok\nok\n\xD0\xAF\0"s, u"ok\nok\n", "3:2: a NUL character (byte 8)"},
-      {"ok\r\n\xE4\xED\n", u"ok\r\n", "2:1: not UTF-8 (byte 4)"},  // code page 1251
-      {"\xFF\xFEo\0\n\0\0\xDC"s, u"o\n", "2:1: not UTF-16: a lone surrogate (byte 6)"},
+      {"ok\nok\n\xD0\xAF\0"s, u"ok\nok\n", "3:2: the template contains a NUL character (byte 8)"},
+      {"ok\r\n\xE4\xED\n", u"ok\r\n", "2:1: invalid UTF-8 (byte 4)"},  // code page 1251
+      {"\xFF\xFEo\0\n\0\0\xDC"s, u"o\n", "2:1: invalid UTF-16: a lone surrogate (byte 6)"},
       {"\xFF\xFEo\0\n\0x"s, u"o\n", "2:1: the text ends in the middle of a UTF-16 unit (byte 6)"},
-      {"\xFF\xFE\n\0x\0\0\0"s, u"\n", "2:2: a NUL character (byte 6)"},
+      {"\xFF\xFE\n\0x\0\0\0"s, u"\n", "2:2: the template contains a NUL character (byte 6)"},
   };
   for (const Case& c : cases) {
     const Read read = ReadInPieces(c.bytes, 3);
@@ -281,7 +281,7 @@ TEST(TemplateReader, RefusesAStreamWithoutLineEndsEarly) {
   const std::string piece(65536, '\0');
   const LinesFn none = [](const Lines&) { return true; };
   EXPECT_FALSE(zeros.Add(piece, none));
-  EXPECT_EQ(EncodeUtf8(zeros.fault()->why), "a NUL character (byte 0)");
+  EXPECT_EQ(EncodeUtf8(zeros.fault()->why), "the template contains a NUL character (byte 0)");
 
   // A line past the longest one taken, refused once it is that long.
   TemplateReader endless;
@@ -320,7 +320,7 @@ TEST(ParseEncoding, NamesAndCodePages) {
 TEST(WhereOutputEnds, SaysTheLastLineWrittenOrThatThereIsNone) {
   EXPECT_EQ(WhereOutputEnds(u"t.txt", 12), u"the output ends after line 12 of t.txt");
   EXPECT_EQ(WhereOutputEnds(u"<stdin>", 0),
-            u"the output is empty: it ends before line 1 of <stdin>");
+            u"the output is empty: the run stopped before line 1 of <stdin>");
 }
 
 }  // namespace

@@ -186,12 +186,12 @@ TEST(Expand, AsksOnlyCompleteMacrosAndKeepsTheRestAsWritten) {
   EXPECT_EQ(result.text, u"a < 1> %extrn(y, 2) %extrn(x, 3 %extrn(x) z");
   ASSERT_EQ(result.unexpanded.size(), 3u);
   EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, result.unexpanded[0])),
-            "<arg>:1:16: %extrn(y, 2) stays as written: no plug-in has it");
+            "<arg>:1:16: %extrn(y, 2) was not expanded: no plug-in has it");
   EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, result.unexpanded[1])),
-            "<arg>:1:29: %extrn(x, 3 %extrn(x) z stays as written: its \")\" is missing on its "
-            "line");
+            "<arg>:1:29: %extrn(x, 3 %extrn(x) z was not expanded: the closing \")\" is "
+            "missing on this line");
   EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<arg>", text, result.unexpanded[2])),
-            "<arg>:1:41: %extrn(x) stays as written: there is no comma after the identifier, as in "
+            "<arg>:1:41: %extrn(x) was not expanded: there is no comma after the identifier, as in "
             "%extrn(aevum, 19.08.1983#days)");
   // An answer is never searched again, and a long macro is cut short.
   const std::u16string longMacro = u"%extrn(x, " + std::u16string(70, u'p') + u")";
@@ -199,7 +199,7 @@ TEST(Expand, AsksOnlyCompleteMacrosAndKeepsTheRestAsWritten) {
     return Answer{std::nullopt, u"none"};
   });
   EXPECT_EQ(EncodeUtf8(DescribeUnexpanded(u"<stdin>", longMacro, again.unexpanded[0])),
-            "<stdin>:1:1: %extrn(x, " + std::string(50, 'p') + "... stays as written: none");
+            "<stdin>:1:1: %extrn(x, " + std::string(50, 'p') + "... was not expanded: none");
   const Expansion answered = Expand(u"%extrn(x, y)", [](const MacroSite&) {
     return Answer{u"%extrn(x, y)", {}};
   });

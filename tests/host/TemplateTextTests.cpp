@@ -35,30 +35,31 @@ TEST(DecodeTemplate, ReadsUtf8AndRefusesEverythingElseWithItsPlace) {
       {"\xF4\x8F\xBF\xBF", u"\U0010FFFF", ""},          // the last code point
       {"\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF", ""},      // only the first mark goes
       // Overlong forms, surrogates, beyond U+10FFFF, bytes that start nothing.
-      {"ab\xC0\x80", u"", "1:3: not UTF-8 (byte 2)"},
-      {"\xC1\xBF", u"", "1:1: not UTF-8 (byte 0)"},
-      {"\xE0\x80\x80", u"", "1:1: not UTF-8 (byte 0)"},
-      {"\xF0\x80\x80\x80", u"", "1:1: not UTF-8 (byte 0)"},
-      {"\xED\xA0\x80", u"", "1:1: not UTF-8 (byte 0)"},  // U+D800
-      {"\xED\xBF\xBF", u"", "1:1: not UTF-8 (byte 0)"},  // U+DFFF
-      {"\xF4\x90\x80\x80", u"", "1:1: not UTF-8 (byte 0)"},
-      {"\xF5\x80\x80\x80", u"", "1:1: not UTF-8 (byte 0)"},
-      {"\x80", u"", "1:1: not UTF-8 (byte 0)"},
-      {"\xFF", u"", "1:1: not UTF-8 (byte 0)"},
+      {"ab\xC0\x80", u"", "1:3: invalid UTF-8 (byte 2)"},
+      {"\xC1\xBF", u"", "1:1: invalid UTF-8 (byte 0)"},
+      {"\xE0\x80\x80", u"", "1:1: invalid UTF-8 (byte 0)"},
+      {"\xF0\x80\x80\x80", u"", "1:1: invalid UTF-8 (byte 0)"},
+      {"\xED\xA0\x80", u"", "1:1: invalid UTF-8 (byte 0)"},  // U+D800
+      {"\xED\xBF\xBF", u"", "1:1: invalid UTF-8 (byte 0)"},  // U+DFFF
+      {"\xF4\x90\x80\x80", u"", "1:1: invalid UTF-8 (byte 0)"},
+      {"\xF5\x80\x80\x80", u"", "1:1: invalid UTF-8 (byte 0)"},
+      {"\x80", u"", "1:1: invalid UTF-8 (byte 0)"},
+      {"\xFF", u"", "1:1: invalid UTF-8 (byte 0)"},
       // Cut off: by the end, by a byte that does not continue.
-      {"x\xD0", u"", "1:2: not UTF-8 (byte 1)"},
-      {"x\xE2\x82", u"", "1:2: not UTF-8 (byte 1)"},
-      {"\xF0\x9F\x98", u"", "1:1: not UTF-8 (byte 0)"},
-      {"\xE2\x82x", u"", "1:1: not UTF-8 (byte 0)"},
+      {"x\xD0", u"", "1:2: invalid UTF-8 (byte 1)"},
+      {"x\xE2\x82", u"", "1:2: invalid UTF-8 (byte 1)"},
+      {"\xF0\x9F\x98", u"", "1:1: invalid UTF-8 (byte 0)"},
+      {"\xE2\x82x", u"", "1:1: invalid UTF-8 (byte 0)"},
       // The place counts lines (LF, CRLF, a lone CR) and characters, the
       // byte counts the mark too.
       {"\xEF\xBB\xBF"
        "a\r\nb\rc\n\xF0\x9F\x98\x80z\xFF",
-       u"", "4:3: not UTF-8 (byte 15)"},
+       u"", "4:3: invalid UTF-8 (byte 15)"},
       // A NUL would cut a plug-in's parameters: refused wherever it stands.
-      {"\0"s, u"", "1:1: a NUL character (byte 0)"},
-      {"%extrn(aevum, 19.08.1983#days\0junk)\n"s, u"", "1:30: a NUL character (byte 29)"},
-      {"\xEF\xBB\xBFok\n\xD0\xAF\0"s, u"", "2:2: a NUL character (byte 8)"},
+      {"\0"s, u"", "1:1: the template contains a NUL character (byte 0)"},
+      {"%extrn(aevum, 19.08.1983#days\0junk)\n"s, u"",
+       "1:30: the template contains a NUL character (byte 29)"},
+      {"\xEF\xBB\xBFok\n\xD0\xAF\0"s, u"", "2:2: the template contains a NUL character (byte 8)"},
   };
   for (const Case& c : cases) {
     std::u16string text = u"left over";

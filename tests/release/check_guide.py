@@ -23,10 +23,17 @@ of the macros of HIDDEN makes vxqhost print.
 
 Readers copy macros out of the guide, so it must hold no character that looks
 like a space and is not one: the plug-in reads those as part of the date.
+
+A line that starts "@SIGNED@" or "@UNSIGNED@" goes into the archive's guide
+only when its binaries are signed, or unsigned (scripts/package.py): the
+guide says which, and both versions must be there. What the guide says
+Explorer shows for the plug-in (its description, product name and product
+version) must be what res/ gives its version record.
 """
 
 import os
 import pathlib
+import re
 import shlex
 import subprocess
 import sys
@@ -83,11 +90,29 @@ def examples(lines):
         yield number + 1, args, expected
 
 
+MARKS = ("@SIGNED@", "@UNSIGNED@")
+
+
+def unmarked(line):
+    for mark in MARKS:
+        if line.startswith(mark):
+            return line[len(mark):]
+    return line
+
+
 def long_lines(lines):
     for number, line in enumerate(lines):
-        shown = line.replace("@VERSION@", VERSION)
+        shown = unmarked(line).replace("@VERSION@", VERSION)
         if len(shown) >= LONGEST:
             yield f"{GUIDE.name}:{number + 1}: {len(shown)} characters, Notepad wraps it: {line}"
+
+
+def date_notations(lines):
+    """Formats are written one way, in the letters of Windows' regional
+    settings (dd.MM.yyyy, yyyy-MM-dd HH:mm), never in Cyrillic ones."""
+    for number, line in enumerate(lines):
+        if re.search(r"[ГгДдЧч]{2,4}[.\-:][МмДдЧч]{2}", line):
+            yield f"{GUIDE.name}:{number + 1}: a format in Cyrillic letters; write dd.MM.yyyy: {line.strip()}"
 
 
 def lookalike_spaces(lines):
@@ -95,6 +120,25 @@ def lookalike_spaces(lines):
         for char, name in NOT_SPACES.items():
             if char in line:
                 yield f"{GUIDE.name}:{number + 1}: {name} (U+{ord(char):04X}) in: {line.strip()}"
+
+
+def signing_and_details(lines):
+    """The guide says whether the archive is signed, both ways, and names
+    the plug-in as Explorer's Properties show its version record."""
+    for mark in MARKS:
+        if not any(line.startswith(mark) for line in lines):
+            yield f"{GUIDE.name}: no line marked {mark}: the guide must say whether the archive is signed"
+    text = " ".join(line.strip() for line in lines)
+    rc = (ROOT / "res" / "vxqaevum.rc").read_text(encoding="utf-8")
+    header = (ROOT / "res" / "version.h").read_text(encoding="utf-8")
+    shown = {"описание": re.search(r'VALUE "FileDescription",\s*"([^"]*)"', rc).group(1),
+             "название продукта": re.search(r'VALUE "ProductName",\s*"([^"]*)"', rc).group(1)}
+    for label, value in shown.items():
+        if f"{label} «{value}»" not in text:
+            yield f"{GUIDE.name}: Explorer shows the {label} «{value}», which the guide does not say"
+    product = re.search(r'#define VXQ_PRODUCT_VERSION_STRING "([^"]*)"', header).group(1)
+    if f"версия продукта {product}" not in text:
+        yield f"{GUIDE.name}: Explorer shows the product version {product}, which the guide does not say"
 
 
 def run(args):
@@ -139,7 +183,8 @@ def fragments(lines):
 
 def main():
     lines = GUIDE.read_text(encoding="utf-8").splitlines()
-    problems = list(lookalike_spaces(lines)) + list(long_lines(lines))
+    problems = (list(lookalike_spaces(lines)) + list(long_lines(lines))
+                + list(signing_and_details(lines)) + list(date_notations(lines)))
     for problem in problems:
         print(problem)
     passed = failed = 0

@@ -135,6 +135,11 @@ def main():
         guide = data.get("README.ru.txt", b"")
         check(guide.startswith(b"\xef\xbb\xbf"), "guide has no UTF-8 byte-order mark")
         check(f"версия {VERSION}".encode() in guide, "guide does not name the version")
+        # This archive is unsigned, and its guide says so where it explains
+        # the warnings.
+        check("Этот выпуск не подписан".encode() in guide and b"@SIGNED@" not in guide
+              and "подписаны: у них".encode() not in guide and b"@UNSIGNED@" not in guide,
+              "the guide of an unsigned archive does not say it is unsigned")
         # Every text opens in Notepad by a double click and shows its lines
         # there on every Windows: a .txt name and CRLF ends only.
         for name in EXPECTED:

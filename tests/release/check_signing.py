@@ -175,6 +175,9 @@ def main():
             check(verify.returncode == 0, f"osslsigncode verify {name}: {verify.stderr.strip()}")
             check((build_dir / name).read_bytes() == unsigned[name],
                   f"signing changed the build's own {name}")
+        guide = (folder / "README.ru.txt").read_text(encoding="utf-8-sig")
+        check("подписаны: у них эта" in guide and "не подписан" not in guide and "@" not in guide,
+              "the guide of a signed archive does not say it is signed")
         sums = (folder / "SHA256SUMS.txt").read_bytes()
         check(run(["sha256sum", "-c", "SHA256SUMS.txt"], cwd=folder).returncode == 0,
               "the checksums do not match the signed files: " + sums.decode())

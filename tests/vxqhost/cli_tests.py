@@ -45,12 +45,12 @@ AEVUM = "../../vxqaevum.vxq"
 ALL_RULES_KEPT = ("  ok    loads    LoadLibrary loads the module\n"
                   "  ok    exports  the five operations are exported by name\n"
                   "  ok    id       a macro can name the identifier\n"
-                  "  ok    size     a record with a wrong Size gets -1 and is left untouched\n"
+                  "  ok    size     a call with a record of the wrong Size returns -1 and leaves the record as it was\n"
                   "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
                   "  ok    texts    every text is NUL-terminated UTF-16 outside the process heap\n"
-                  "  ok    free     the free operations answer 0\n"
-                  "  ok    null     null pointers crash no operation\n"
-                  "All 8 rules kept.\n")
+                  "  ok    free     the free operations return 0\n"
+                  "  ok    null     no operation crashes on a null pointer\n"
+                  "All 8 rules passed.\n")
 # The version the build read from res/version.h (CMakeLists.txt hands it on).
 VERSION = os.environ.get("VXQ_VERSION") or sys.exit("cli_tests.py: VXQ_VERSION is not set (ctest sets it)")
 HINT = " (./vxq help lists the commands)"
@@ -84,14 +84,14 @@ ECHO_EXPANDED = (
     "b) %extrn(echo) %extrn(echo,fail)\n"
     "Я\U0001F600 %extrn(lacking, 1)\n")
 ECHO_LEFT = [
-    "<stdin>:3:1: %extrn(echo, (open) %extrn(echo, k) stays as written: "
-    "its \")\" is missing on its line",
-    "<stdin>:4:1: %extrn(echo, a stays as written: its \")\" is missing on its line",
-    "<stdin>:5:4: %extrn(echo) stays as written: there is no comma after the identifier, "
+    "<stdin>:3:1: %extrn(echo, (open) %extrn(echo, k) was not expanded: "
+    "the closing \")\" is missing on this line",
+    "<stdin>:4:1: %extrn(echo, a was not expanded: the closing \")\" is missing on this line",
+    "<stdin>:5:4: %extrn(echo) was not expanded: there is no comma after the identifier, "
     "as in %extrn(aevum, 19.08.1983#days)",
     # Another plug-in's refusal: no word of dates.
-    "<stdin>:5:17: %extrn(echo,fail) stays as written: faulty.vxq has no answer to it",
-    "<stdin>:6:4: %extrn(lacking, 1) stays as written: no plug-in has the identifier \"lacking\"",
+    "<stdin>:5:17: %extrn(echo,fail) was not expanded: faulty.vxq has no answer to it",
+    "<stdin>:6:4: %extrn(lacking, 1) was not expanded: no plug-in has the identifier \"lacking\"",
 ]
 
 # Several macros on a line and over lines, their line ends (CRLF, LF) kept.
@@ -114,19 +114,19 @@ GROUPS = {
         case("a macro without an answer stays, with its place",
              ["expand", *AT],
              1, f"ok 8749 {DNEY}\n  %extrn(aevum, 31.02.2000#days) end\n",
-             stderr=["<stdin>:2:3: %extrn(aevum, 31.02.2000#days) stays as written: "
-                     "31.02.2000 does not exist: February 2000 has 29 days"],
+             stderr=["<stdin>:2:3: %extrn(aevum, 31.02.2000#days) was not expanded: "
+                     "31.02.2000 does not exist (February 2000 has 29 days)"],
              stdin=b"ok %extrn(aevum, 19.08.1983#days)\n  %extrn(aevum, 31.02.2000#days) end\n"),
         case("an unknown identifier", ["expand", *AT, "x %extrn(nosuch, 1) y"], 1,
              "x %extrn(nosuch, 1) y\n",
-             stderr=["<arg>:1:3: %extrn(nosuch, 1) stays as written: "
+             stderr=["<arg>:1:3: %extrn(nosuch, 1) was not expanded: "
                      "no plug-in has the identifier \"nosuch\""]),
         # Month first, under the ANSI code page 1252: the day word is still
         # Russian, since the plug-in's texts do not depend on the code page.
         case("en-US", ["expand", "--locale=en-US", *AT,
                        "%extrn(aevum, 8/19/2007#leftex) %extrn(aevum, 19.08.2007#left)"],
              1, "16 дней %extrn(aevum, 19.08.2007#left)\n",
-             stderr=["<arg>:1:33: %extrn(aevum, 19.08.2007#left) stays as written: "
+             stderr=["<arg>:1:33: %extrn(aevum, 19.08.2007#left) was not expanded: "
                      "\"19.08.2007\" is not a date in the short date form of en-US, M/d/yyyy "
                      "with \"/\"; today is 8/2/2007"]),
         case("--at does not reach a plug-in that does not call GetLocalTime",
@@ -145,10 +145,10 @@ GROUPS = {
         case("an unknown option", ["expand", "--when", "x"], 2, "",
              stderr=["vxqhost: unknown option --when" + HINT]),
         case("an option of another command", ["info", "--at", "2007-08-02", AEVUM], 2, "",
-             stderr=["vxqhost: option not used by info: --at" + HINT]),
+             stderr=["vxqhost: info does not accept the option --at" + HINT]),
         *[case(f"no such moment: {moment!r}", ["expand", "--at", moment, "x"], 2, "",
-               stderr=[f"vxqhost: --at \"{moment}\" is no moment: YYYY-MM-DD[ HH:MM[:SS[.mmm]]], "
-                       "a day that exists, years 1601 to 9999"])
+               stderr=[f"vxqhost: --at \"{moment}\" is not a valid moment: write yyyy-MM-dd[ HH:mm[:ss[.fff]]], "
+                       "a day that exists, in the years 1601 to 9999"])
           for moment in ["2007-02-29 12:00", "2007-02-30 10:00", "2007-08-0212:00", "2007-8-2 1:5",
                          "2007-08-02 12:-0", " 2007-08-02 12:00", "1600-12-31 23:59"]],
         # Locales that exist as names but that no thread can take: the
@@ -162,8 +162,8 @@ GROUPS = {
         case("an empty --plugins=", ["expand", "--plugins=", "x"], 2, "",
              stderr=["vxqhost: --plugins needs a folder" + HINT]),
         case("a NUL in a template", ["expand"], 2, "",
-             stderr=["vxqhost: <stdin>:1:30: a NUL character (byte 29)",
-                     "vxqhost: the output is empty: it ends before line 1 of <stdin>"],
+             stderr=["vxqhost: <stdin>:1:30: the template contains a NUL character (byte 29)",
+                     "vxqhost: the output is empty: the run stopped before line 1 of <stdin>"],
              stdin=b"%extrn(aevum, 19.08.1983#days\0junk)\n"),
         *[case(f"a plug-in that crashes in {call}: nothing half-expanded, the call and the "
                "macro named", ["expand", "--plugins", "faulty"], 2, "",
@@ -185,14 +185,14 @@ GROUPS = {
              stderr=["vxqhost: nowhere.txt: cannot be opened (error 2: File not found.)"]),
         case("a template file with a NUL, named as given", ["expand", "--file", "with-nul.txt"], 2,
              "line\n",
-             stderr=["vxqhost: with-nul.txt:2:5: a NUL character (byte 9)",
+             stderr=["vxqhost: with-nul.txt:2:5: the template contains a NUL character (byte 9)",
                      "vxqhost: the output ends after line 1 of with-nul.txt"]),
         case("no such locale", ["expand", "--locale", "xx-YY", "x"], 2, "",
              stderr=["vxqhost: unknown locale \"xx-YY\" (a name such as ru-RU or en-US)"]),
         case("a template that is not UTF-8", ["expand"], 2, "",
-             stderr=["vxqhost: <stdin>:1:4: not UTF-8 (byte 3); a text in the ANSI code page "
+             stderr=["vxqhost: <stdin>:1:4: invalid UTF-8 (byte 3); a text in the ANSI code page "
                      "(1251) is read with --encoding ansi",
-                     "vxqhost: the output is empty: it ends before line 1 of <stdin>"],
+                     "vxqhost: the output is empty: the run stopped before line 1 of <stdin>"],
              stdin=b"ok \xe4\xed\xe5\xe9"),
         case("no plug-in folder", ["expand", "--plugins", "nowhere", "x"], 2, "",
              stderr=["vxqhost: no folder nowhere"]),
@@ -208,13 +208,14 @@ GROUPS = {
                      "VXQ_GetMenuInfo (see ./vxq check); the other plug-ins carry on",
                      "vxqhost: mixed/echo-a.vxq and mixed/echo-b.vxq both have the "
                      "identifier \"Echo\"; echo-a.vxq answers",
-                     "<arg>:1:17: %extrn(nosuch, 1) stays as written: "
+                     "<arg>:1:17: %extrn(nosuch, 1) was not expanded: "
                      "no plug-in has the identifier \"nosuch\""]),
     ],
     "usage": [
         *[case(f"{' '.join(args)} prints the usage", args, 0,
-               lines=["Usage:", "  ./vxq expand [--plugins DIR] [--locale NAME] [--at MOMENT] "
-                      "[TEXT | -f FILE | -]"])
+               lines=["Usage:", "  ./vxq expand [--plugins DIR] [--locale NAME] [--at MOMENT]",
+                      "               [--timeout SECONDS] [--encoding NAME] [TEXT | -f FILE | -]",
+                      "  130  interrupted by Ctrl+C"])
           for args in (["--help"], ["-h"], ["help"], ["expand", "--help"], ["check", "-h"],
                        ["plugins", "--help"])],
         case("--version", ["--version"], 0, f"vxqhost {VERSION}\n"),
@@ -284,8 +285,8 @@ GROUPS = {
              "  ok    loads    LoadLibrary loads the module\n"
              "  ok    exports  the five operations are exported by name\n"
              "  ok    id       a macro can name the identifier\n"
-             "  FAIL  size     a record with a wrong Size gets -1 and is left untouched\n"
-             "          - VXQ_GetVendorInfo with Size 23 answered 0 and wrote into the record\n"
+             "  FAIL  size     a call with a record of the wrong Size returns -1 and leaves the record as it was\n"
+             "          - VXQ_GetVendorInfo with Size 23 returned 0 and wrote into the record\n"
              "  ok    mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
              "  FAIL  texts    every text is NUL-terminated UTF-16 outside the process heap\n"
              "          - VXQ_GetVendorInfo Id: lies in the process heap\n"
@@ -293,14 +294,14 @@ GROUPS = {
              "          - VXQ_GetVendorInfo Author: lies in the process heap\n"
              "          - VXQ_GetVendorInfo Description: lies in the process heap\n"
              "          - VXQ_GetMenuInfo Text: no NUL before unreadable memory after 20 units\n"
-             "  ok    free     the free operations answer 0\n"
-             "  FAIL  null     null pointers crash no operation\n"
+             "  ok    free     the free operations return 0\n"
+             "  FAIL  null     no operation crashes on a null pointer\n"
              "          - VXQ_GetMenuInfo(null) crashed (exception 0xC0000005)\n"
              "3 of 8 rules failed.\n"),
         case("a missing export", ["check", "lacking/lacking.vxq"], 1, lines=[
             "  FAIL  exports  the five operations are exported by name",
             "          - VXQ_GetMenuInfo is not exported by name",
-            "  ok    null     null pointers crash no operation",
+            "  ok    null     no operation crashes on a null pointer",
         ]),
         case("a file that is no module is refused as info refuses it", ["check", "junk/junk.vxq"],
              2, "", stderr=["vxqhost: junk/junk.vxq is not a Windows DLL (no MZ header)"]),

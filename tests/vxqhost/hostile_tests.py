@@ -26,7 +26,7 @@ from cli_tests import case, run_group  # noqa: E402
 
 # A limit far below the default, so that a hang costs the tests a second.
 QUICK = ["--timeout", "1"]
-LIMIT = "no return within 1 s (--timeout sets the limit)"
+LIMIT = "it did not return within 1 s (--timeout sets the limit)"
 
 GROUPS = {
     # Every way a plug-in can end the process, in a call and while it

@@ -125,7 +125,7 @@ def files(wrapper, folder):
     done = run(wrapper, work, ["expand", "-f", f"/dev/fd/{read_end}"], pass_fds=[read_end])
     os.close(read_end)
     expect(faults, "another descriptor by name", done, 2, "")
-    if b"cannot be opened: under Wine a file descriptor" not in done.stderr:
+    if b"cannot be opened (under Wine a file descriptor" not in done.stderr:
         faults.append(f"another descriptor by name: stderr {done.stderr!r}")
 
     # Notepad's encodings. The ANSI code page is 1251 under ./vxq's ru-RU,
@@ -139,9 +139,9 @@ def files(wrapper, folder):
                f"{YA} [ {YA}]\r\n")
     ansi = text.encode("cp1251")
     expect(faults, "ANSI without the option", run(wrapper, work, ["expand"], ansi), 2, "",
-           ["vxqhost: <stdin>:1:1: not UTF-8 (byte 0); a text in the ANSI code page (1251) "
+           ["vxqhost: <stdin>:1:1: invalid UTF-8 (byte 0); a text in the ANSI code page (1251) "
             "is read with --encoding ansi",
-            "vxqhost: the output is empty: it ends before line 1 of <stdin>"])
+            "vxqhost: the output is empty: the run stopped before line 1 of <stdin>"])
     expect(faults, "ANSI with --encoding ansi",
            run(wrapper, work, ["expand", "--plugins", "../faulty", "--encoding", "ansi"], ansi), 0,
            f"{YA} [ {YA}]\r\n")
@@ -182,8 +182,8 @@ def size(wrapper, folder):
     done = subprocess.run([wrapper, "expand", "-f", "/dev/zero"], capture_output=True,
                           cwd=folder, timeout=120)
     expect(faults, "/dev/zero", done, 2, "",
-           ["vxqhost: /dev/zero:1:1: a NUL character (byte 0)",
-            "vxqhost: the output is empty: it ends before line 1 of /dev/zero"])
+           ["vxqhost: /dev/zero:1:1: the template contains a NUL character (byte 0)",
+            "vxqhost: the output is empty: the run stopped before line 1 of /dev/zero"])
     # Stopped part way: the lines before are out, the last message says
     # where the output ends. Many lines, so that they come in many runs.
     lines = [f"{n} %extrn(echo, {n})\n" for n in range(1, 20001)]
@@ -191,7 +191,7 @@ def size(wrapper, folder):
     done = run(wrapper, folder, ["expand", "--plugins", "faulty"], data)
     expected = "".join(f"{n} [ {n}]\n" for n in range(1, 20001))
     expect(faults, "a NUL after 20000 lines", done, 2, expected,
-           ["vxqhost: <stdin>:20001:5: a NUL character (byte " + str(data.index(b"\0")) + ")",
+           ["vxqhost: <stdin>:20001:5: the template contains a NUL character (byte " + str(data.index(b"\0")) + ")",
             "vxqhost: the output ends after line 20000 of <stdin>"])
     # A plug-in that crashes far into a file: the runs before it are out, in
     # whole lines, and the last message says after which.

@@ -4,7 +4,7 @@
 Usage: language_tests.py GROUP WRAPPER FOLDER
 
 GROUP is one of:
-  why       every reason a macro stays as written, in English and in
+  why       every reason a macro was not expanded, in English and in
             Russian, as ./vxq prints them (the language from VXQ_LANG and
             from the caller's LC_ALL, LC_MESSAGES and LANG)
   alone     vxqhost.exe in a console of its own: it explains itself and
@@ -26,6 +26,8 @@ import time
 
 AT = ["--at", "2026-12-24 12:00"]
 STAYS_RU = "не заменён"
+# The template given on the command line, as messages name it in each language.
+ARG_EN, ARG_RU = "<arg>", "<текст>"
 
 
 def vxq(wrapper, args, env_extra, drop=()):
@@ -38,17 +40,17 @@ def vxq(wrapper, args, env_extra, drop=()):
 
 
 # (template, English reason, Russian reason); each line is
-# "<arg>:1:1: TEMPLATE stays as written: REASON".
+# "<arg>:1:1: TEMPLATE was not expanded: REASON" ("<текст>:1:1: ... не заменён: ...").
 WHY = [
     ("%extrn(aevum, 19.08.1983)",
      'there is no "#" between the date and the command; write DATE#COMMAND, e.g. 24.12.2026#days',
      "между датой и командой нет знака «#»; пишите ДАТА#КОМАНДА, например 24.12.2026#days"),
     ("%extrn(aevum, 19.08.1983#dayleft)",
-     '"dayleft" is not a command; did you mean "daysleft"?',
-     "команды «dayleft» нет; может быть, «daysleft»?"),
+     'unknown command "dayleft"; did you mean "daysleft"?',
+     "нет команды «dayleft»; возможно, вы имели в виду «daysleft»?"),
     ("%extrn(aevum, 19.08.1983\t#days)",
-     "a tab at column 25: only ordinary spaces are ignored; delete it or type a space",
-     "в столбце 25 стоит знак табуляции: модуль пропускает только обычные пробелы; "
+     "a tab at column 25: only ordinary spaces are ignored; delete it or type a space instead",
+     "в столбце 25 стоит знак табуляции, а модуль пропускает только обычные пробелы; "
      "сотрите его или наберите пробел заново"),
 ]
 
@@ -56,15 +58,17 @@ WHY = [
 def check_why(wrapper, folder):
     failures = []
     for template, english, russian in WHY:
-        for env, reason, stays in (({"LANG": "en_US.UTF-8"}, english, "stays as written"),
-                                   ({"LC_MESSAGES": "ru_RU.UTF-8", "LANG": "en_US.UTF-8"},
-                                    russian, STAYS_RU),
-                                   ({"VXQ_LANG": "ru", "LC_ALL": "en_US.UTF-8"}, russian,
-                                    STAYS_RU),
-                                   ({"LC_ALL": "C", "LC_MESSAGES": "ru_RU.UTF-8"}, english,
-                                    "stays as written")):
+        english_words = (ARG_EN, english, "was not expanded")
+        russian_words = (ARG_RU, russian, STAYS_RU)
+        for env, (arg, reason, stays) in (({"LANG": "en_US.UTF-8"}, english_words),
+                                          ({"LC_MESSAGES": "ru_RU.UTF-8", "LANG": "en_US.UTF-8"},
+                                           russian_words),
+                                          ({"VXQ_LANG": "ru", "LC_ALL": "en_US.UTF-8"},
+                                           russian_words),
+                                          ({"LC_ALL": "C", "LC_MESSAGES": "ru_RU.UTF-8"},
+                                           english_words)):
             status, out, err = vxq(wrapper, ["expand", *AT, template], env)
-            want = f"<arg>:1:1: {template} {stays}: {reason}\n"
+            want = f"{arg}:1:1: {template} {stays}: {reason}\n"
             if status != 1 or err != want or out != template + "\n":
                 failures.append(f"{env} {template!r}: status {status}\n  want {want!r}\n"
                                 f"  got  {err!r}")

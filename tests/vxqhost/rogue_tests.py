@@ -31,15 +31,15 @@ GROUPS = {
              "Checking forge/forge.vxq\n" + "\n".join(ROWS) + "\n"
              "  FAIL  id       a macro can name the identifier\n"
              "          - VXQ_GetVendorInfo with Mask 1 ended the process (status 0x00000000)\n"
-             "  FAIL  size     a record with a wrong Size gets -1 and is left untouched\n"
+             "  FAIL  size     a call with a record of the wrong Size returns -1 and leaves the record as it was\n"
              "          - VXQ_GetVendorInfo with Mask 1 ended the process (status 0x00000000)\n"
              "  FAIL  mask     VXQ_GetVendorInfo fills exactly the texts Mask asks for\n"
              "          - VXQ_GetVendorInfo with Mask 0 ended the process (status 0x00000000)\n"
              "  FAIL  texts    every text is NUL-terminated UTF-16 outside the process heap\n"
              "          - VXQ_GetVendorInfo with Mask 0 ended the process (status 0x00000000)\n"
-             "  FAIL  free     the free operations answer 0\n"
+             "  FAIL  free     the free operations return 0\n"
              "          - VXQ_GetVendorInfo with Mask 0 ended the process (status 0x00000000)\n"
-             "  FAIL  null     null pointers crash no operation\n"
+             "  FAIL  null     no operation crashes on a null pointer\n"
              "          - VXQ_GetVendorInfo(null) ended the process (status 0x00000000)\n"
              "6 of 8 rules failed.\n"),
         # It writes the probe's closing record with the key it found in memory
@@ -70,7 +70,7 @@ GROUPS = {
         # Its probes are debugged: a crash is seen whatever the plug-in did
         # to the exception filter, and Wine says nothing of its own.
         case("a crash after the plug-in cleared the crash filter", ["check", "blind/blind.vxq"], 1,
-             lines=["  FAIL  null     null pointers crash no operation",
+             lines=["  FAIL  null     no operation crashes on a null pointer",
                     "          - VXQ_GetMenuInfo(null) crashed (exception 0xC0000005)",
                     "1 of 8 rules failed."]),
         case("a crash in a thread of the plug-in's own", ["check", "threaded/threaded.vxq"], 1,
@@ -81,22 +81,22 @@ GROUPS = {
              1, lines=[
                  "  FAIL  texts    every text is NUL-terminated UTF-16 outside the process heap",
                  '          - VXQ_Process(" sample") did not return within 2 s',
-                 "  FAIL  free     the free operations answer 0",
+                 "  FAIL  free     the free operations return 0",
                  '          - VXQ_Process(" sample") did not return within 2 s',
-                 "  FAIL  null     null pointers crash no operation",
+                 "  FAIL  null     no operation crashes on a null pointer",
                  "          - VXQ_Process with null parameters did not return within 2 s",
                  "3 of 8 rules failed."]),
         case("a crash quoting a long Cyrillic parameter", ["check", "long/long.vxq"], 1, lines=[
             "  FAIL  texts    every text is NUL-terminated UTF-16 outside the process heap",
             f"          - {LONG_CALL} crashed (exception 0xC0000005)",
-            "  FAIL  free     the free operations answer 0",
+            "  FAIL  free     the free operations return 0",
             f"          - {LONG_CALL} crashed (exception 0xC0000005)"]),
     ],
     "names": [
         *[case(f"check: an identifier no macro can name, {name}", ["check", f"{name}/{name}.vxq"], 1,
                lines=[*ROWS, "  FAIL  id       a macro can name the identifier",
                       f"          - the identifier \"{ident}\" can never be named by a macro: {why}",
-                      "  ok    size     a record with a wrong Size gets -1 and is left untouched",
+                      "  ok    size     a call with a record of the wrong Size returns -1 and leaves the record as it was",
                       "1 of 8 rules failed."])
           for name, ident, why in [
               ("spaced", " rogue", "it begins or ends with a space or a tab"),
@@ -110,14 +110,14 @@ GROUPS = {
              ["expand", "--plugins", "comma", "%extrn(ro, gue)"], 1, "%extrn(ro, gue)\n",
              stderr=["vxqhost: comma/comma.vxq: the identifier \"ro,gue\" can never be named by a "
                      "macro: it holds a comma; it is never called",
-                     "<arg>:1:1: %extrn(ro, gue) stays as written: no plug-in has the identifier "
+                     "<arg>:1:1: %extrn(ro, gue) was not expanded: no plug-in has the identifier "
                      "\"ro\""]),
         case("menu warns of an identifier no macro can name", ["menu", "spaced/spaced.vxq"], 1,
              "Caption            Rogue\nTemplate           %extrn(rogue, sample)\n"
              "Expands to         %extrn(rogue, sample)\n",
              stderr=["vxqhost: spaced/spaced.vxq: the identifier \" rogue\" can never be named by "
                      "a macro: it begins or ends with a space or a tab; it is never called",
-                     "<menu>:1:1: %extrn(rogue, sample) stays as written: no plug-in has the "
+                     "<menu>:1:1: %extrn(rogue, sample) was not expanded: no plug-in has the "
                      "identifier \"rogue\""]),
         # Export names are bytes: UTF-8 shown as text, the rest as \xNN.
         case("info shows export names that are no ASCII", ["info", "long/long.vxq"], 0, lines=[

@@ -218,7 +218,7 @@ std::optional<std::u16string> WhyAevumRefused(std::u16string_view params, std::s
       if (!InYears(read.year))
         return Say(Msg::kAevumNoYear, {writtenDate(), Fields(read), Number(read.year)});
       const int length = vxq::DaysInMonth(read.year, read.month);
-      return Say(length == 31 ? Msg::kAevumMonthLength31 : Msg::kAevumMonthLength,
+      return Say(Msg::kAevumMonthLength,
                  {writtenDate(), Say(MonthIn(read.month)), Number(read.year), Number(length)});
     }
     case vxq::Refusal::kNoAnniversary: {

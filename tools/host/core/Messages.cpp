@@ -34,16 +34,65 @@ Language CurrentLanguage() noexcept { return g_language; }
 
 void SetLanguage(Language language) noexcept { g_language = language; }
 
+PluralForm PluralFormOf(unsigned long long count, Language language) noexcept {
+  if (language == Language::kEnglish) return count == 1 ? PluralForm::kOne : PluralForm::kMany;
+  const unsigned long long lastTwo = count % 100;  // in [0, 99]
+  const unsigned long long last = count % 10;      // in [0, 9]
+  if (lastTwo >= 11 && lastTwo <= 14) return PluralForm::kMany;
+  if (last == 1) return PluralForm::kOne;
+  if (last >= 2 && last <= 4) return PluralForm::kFew;
+  return PluralForm::kMany;
+}
+
+namespace {
+
+// The number `arg` ends with ("21", "the 21"); 0 when it ends with no digit.
+// Only its last two digits matter, so longer numbers are cut to them.
+unsigned long long TrailingNumber(std::u16string_view arg) {
+  std::size_t from = arg.size();
+  while (from > 0 && arg[from - 1] >= u'0' && arg[from - 1] <= u'9') --from;
+  if (arg.size() - from > 2) from = arg.size() - 2;
+  unsigned long long number = 0;
+  for (std::size_t i = from; i < arg.size(); ++i) number = number * 10 + (arg[i] - u'0');
+  return number;
+}
+
+// Of "one|few|many" (or "one|other"), the form `form` names; an English
+// text has no few, and its other stands for both.
+std::u16string_view FormOf(std::u16string_view forms, PluralForm form) {
+  std::size_t wanted = form == PluralForm::kOne ? 0 : form == PluralForm::kFew ? 1 : 2;
+  std::size_t bars = 0;
+  for (const char16_t c : forms) bars += c == u'|';
+  if (bars == 1 && wanted == 2) wanted = 1;
+  for (; wanted > 0; --wanted) {
+    const std::size_t bar = forms.find(u'|');
+    if (bar == std::u16string_view::npos) return {};
+    forms.remove_prefix(bar + 1);
+  }
+  return forms.substr(0, forms.find(u'|'));
+}
+
+}  // namespace
+
 std::u16string Say(Msg key, std::initializer_list<std::u16string_view> args) {
   const std::u16string_view text = MessageText(key, g_language);
   std::u16string said;
   said.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'{' && i + 2 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9' &&
-        text[i + 2] == u'}') {
+        (text[i + 2] == u'}' || text[i + 2] == u'|')) {
       const std::size_t n = static_cast<std::size_t>(text[i + 1] - u'1');
-      if (n < args.size()) said += args.begin()[n];
-      i += 2;
+      const std::u16string_view arg = n < args.size() ? args.begin()[n] : std::u16string_view();
+      if (text[i + 2] == u'}') {
+        said += arg;
+        i += 2;
+        continue;
+      }
+      const std::size_t close = text.find(u'}', i);
+      if (close == std::u16string_view::npos) break;
+      said += FormOf(text.substr(i + 3, close - (i + 3)),
+                     PluralFormOf(TrailingNumber(arg), g_language));
+      i = close;
       continue;
     }
     said += text[i];

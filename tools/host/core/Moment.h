@@ -39,6 +39,6 @@ inline constexpr int kLastMomentYear = 9999;
 std::optional<Moment> ParseMoment(std::u16string_view text);
 
 // How the forms are described in messages and the usage.
-inline constexpr char kMomentForms[] = "YYYY-MM-DD[ HH:MM[:SS[.mmm]]]";
+inline constexpr char kMomentForms[] = "yyyy-MM-dd[ HH:mm[:ss[.fff]]]";
 
 }  // namespace vxq::host

@@ -1,5 +1,10 @@
 #include "CommandLine.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "Commands.h"
 #include "Messages.h"
 #include "Moment.h"
 #include "Utf8.h"
@@ -26,17 +31,25 @@ struct CommandRule {
   unsigned options;  // the Option bits it accepts
   std::size_t minOperands, maxOperands;
   bool loadsPlugins;
+  // What the usage calls its operand (nothing for none), and what it says
+  // the command does; the host's own commands have no meaning and are not
+  // shown.
+  std::optional<Msg> operand;
+  std::optional<Msg> meaning;
 };
 
 constexpr CommandRule kCommands[] = {
     {u"expand", Command::kExpand, kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1,
-     true},
-    {u"plugins", Command::kPlugins, kPlugins | kLocale | kTimeout, 0, 0, true},
-    {u"info", Command::kInfo, kLocale | kTimeout, 1, 1, true},
-    {u"menu", Command::kMenu, kLocale | kAt | kTimeout, 1, 1, true},
-    {u"check", Command::kCheck, kLocale | kTimeout, 1, 1, false},
-    {u"check-probe", Command::kCheckProbe, kLocale, 2, 2, false},
-    {u"help", Command::kHelp, 0, 0, 0, false},
+     true, Msg::kOperandText, Msg::kUsageExpand},
+    {u"plugins", Command::kPlugins, kPlugins | kLocale | kTimeout, 0, 0, true, std::nullopt,
+     Msg::kUsagePlugins},
+    {u"info", Command::kInfo, kLocale | kTimeout, 1, 1, true, Msg::kOperandPlugin, Msg::kUsageInfo},
+    {u"menu", Command::kMenu, kLocale | kAt | kTimeout, 1, 1, true, Msg::kOperandPlugin,
+     Msg::kUsageMenu},
+    {u"check", Command::kCheck, kLocale | kTimeout, 1, 1, false, Msg::kOperandPlugin,
+     Msg::kUsageCheck},
+    {u"check-probe", Command::kCheckProbe, kLocale, 2, 2, false, std::nullopt, std::nullopt},
+    {u"help", Command::kHelp, 0, 0, 0, false, std::nullopt, std::nullopt},
 };
 
 struct OptionRule {
@@ -44,17 +57,92 @@ struct OptionRule {
   std::u16string_view shortName;  // empty when it has none
   Option bit;
   std::optional<std::u16string> CommandLine::*field;
-  Msg value;  // what the value is, for "--name needs ..."
+  Msg value;      // what the value is, for "--name needs ..."
+  Msg valueName;  // the value's name in the usage: DIR, NAME ...
+  Msg meaning;    // what the option does, for the usage
 };
 
 constexpr OptionRule kOptions[] = {
-    {u"--plugins", u"", kPlugins, &CommandLine::plugins, Msg::kValueFolder},
-    {u"--locale", u"", kLocale, &CommandLine::locale, Msg::kValueLocale},
-    {u"--at", u"", kAt, &CommandLine::at, Msg::kValueMoment},
-    {u"--file", u"-f", kFile, &CommandLine::file, Msg::kValueFile},
-    {u"--timeout", u"", kTimeout, &CommandLine::timeout, Msg::kValueTimeout},
-    {u"--encoding", u"", kEncoding, &CommandLine::encoding, Msg::kValueEncoding},
+    {u"--plugins", u"", kPlugins, &CommandLine::plugins, Msg::kValueFolder, Msg::kValueNameDir,
+     Msg::kUsagePluginsOption},
+    {u"--locale", u"", kLocale, &CommandLine::locale, Msg::kValueLocale, Msg::kValueNameName,
+     Msg::kUsageLocaleOption},
+    {u"--at", u"", kAt, &CommandLine::at, Msg::kValueMoment, Msg::kValueNameMoment,
+     Msg::kUsageAtOption},
+    {u"--file", u"-f", kFile, &CommandLine::file, Msg::kValueFile, Msg::kValueNameFile,
+     Msg::kUsageFileOption},
+    {u"--timeout", u"", kTimeout, &CommandLine::timeout, Msg::kValueTimeout, Msg::kValueNameSeconds,
+     Msg::kUsageTimeoutOption},
+    {u"--encoding", u"", kEncoding, &CommandLine::encoding, Msg::kValueEncoding,
+     Msg::kValueNameName, Msg::kUsageEncodingOption},
 };
+
+// The usage's lines are at most this wide, so that a window of 80 columns
+// shows each on one line.
+constexpr std::size_t kUsageWidth = 79;
+
+// The exit statuses and what each means, in the order the usage lists them.
+struct ExitRule {
+  int status;
+  Msg meaning;
+};
+
+constexpr ExitRule kExitStatuses[] = {
+    {kExitDone, Msg::kUsageExitDone},
+    {kExitFaults, Msg::kUsageExitFaults},
+    {kExitUsage, Msg::kUsageExitUsage},
+};
+
+// "  PROGRAM COMMAND [OPTION]... OPERANDS", broken at spaces between its
+// parts so that no line is wider than kUsageWidth, each further line
+// indented under the command's first option.
+std::u16string Wrapped(std::u16string_view program, const CommandRule& command,
+                       const std::vector<std::u16string>& parts) {
+  std::u16string out = u"  " + std::u16string(program) + u" " + std::u16string(command.name);
+  const std::size_t indent = out.size() + 1 <= kUsageWidth / 2 ? out.size() + 1 : 6;
+  std::size_t lineStart = 0;
+  for (const std::u16string& part : parts) {
+    if (out.size() - lineStart + 1 + part.size() > kUsageWidth && out.size() - lineStart > indent) {
+      out += u"\n";
+      lineStart = out.size();
+      out += std::u16string(indent - 1, u' ');
+    }
+    out += u" " + part;
+  }
+  return out + u"\n";
+}
+
+// The parts of a command's synopsis after its name: each option it takes,
+// then its operands ("-f FILE" among them, in place of the text).
+std::vector<std::u16string> SynopsisParts(const CommandRule& command) {
+  std::vector<std::u16string> parts;
+  const OptionRule* file = nullptr;
+  for (const OptionRule& option : kOptions) {
+    if ((command.options & option.bit) == 0) continue;
+    if (option.bit == kFile) {
+      file = &option;
+      continue;
+    }
+    parts.push_back(u"[" + std::u16string(option.name) + u" " + Say(option.valueName) + u"]");
+  }
+  if (!command.operand) return parts;
+  std::u16string operand = Say(*command.operand);
+  // A command that takes a template takes it as TEXT, as -f FILE or, for
+  // "-" or nothing, from standard input.
+  if (file != nullptr)
+    operand += u" | " + std::u16string(file->shortName) + u" " + Say(file->valueName) + u" | -";
+  for (std::size_t i = 1; i < command.maxOperands; ++i) operand += u" " + Say(*command.operand);
+  parts.push_back(command.minOperands == 0 ? u"[" + operand + u"]" : operand);
+  return parts;
+}
+
+std::u16string StatusShown(unsigned status) {
+  if (status < 0x10000) return Ascii(std::to_string(status));
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (int shift = 28; shift >= 0; shift -= 4) hex += kDigits[(status >> shift) & 0xF];
+  return Ascii("0x" + hex);
+}
 
 bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; }
 
@@ -156,12 +244,66 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
   return line;
 }
 
-std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput) {
-  return Say(Msg::kUsage, {program, Ascii(vxq::host::kMomentForms), endOfInput,
-                           Ascii(std::to_string(vxq::host::kFirstMomentYear)),
-                           Ascii(std::to_string(vxq::host::kLastMomentYear)),
-                           Ascii(std::to_string(kDefaultTimeoutSeconds)),
-                           Ascii(std::to_string(kMaxTimeoutSeconds))});
+std::u16string Synopsis(std::u16string_view program, std::u16string_view command) {
+  for (const CommandRule& rule : kCommands) {
+    if (rule.name != command || !rule.meaning) continue;
+    std::u16string line = std::u16string(program) + u" " + std::u16string(rule.name);
+    for (const std::u16string& part : SynopsisParts(rule)) line += u" " + part;
+    return line;
+  }
+  return {};
+}
+
+std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput,
+                     unsigned interruptedStatus) {
+  std::u16string commands;
+  for (const CommandRule& rule : kCommands) {
+    if (!rule.meaning) continue;
+    commands += Wrapped(program, rule, SynopsisParts(rule)) + Say(*rule.meaning, {endOfInput});
+  }
+  commands += Say(Msg::kUsageHelpAndVersion, {program});
+
+  // Each option's forms in a column as wide as the widest, and its meaning.
+  const std::u16string moment[] = {
+      Ascii(vxq::host::kMomentForms), Ascii(std::to_string(vxq::host::kFirstMomentYear)),
+      Ascii(std::to_string(vxq::host::kLastMomentYear)),
+      Ascii(std::to_string(kDefaultTimeoutSeconds)), Ascii(std::to_string(kMaxTimeoutSeconds))};
+  std::vector<std::u16string> forms;
+  std::size_t widest = 0;
+  for (const OptionRule& option : kOptions) {
+    std::u16string form = option.shortName.empty() ? u"" : std::u16string(option.shortName) + u", ";
+    form += std::u16string(option.name) + u" " + Say(option.valueName);
+    widest = std::max(widest, form.size());
+    forms.push_back(std::move(form));
+  }
+  std::u16string options;
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    std::u16string meaning =
+        Say(kOptions[i].meaning, {moment[0], moment[1], moment[2], moment[3], moment[4]});
+    // Its further lines start under its first.
+    for (std::size_t end = meaning.find(u'\n');
+         end != std::u16string::npos && end + 1 < meaning.size();
+         end = meaning.find(u'\n', end + 1))
+      meaning.insert(end + 1, std::u16string(widest + 4, u' '));
+    options += u"  " + forms[i] + std::u16string(widest + 2 - forms[i].size(), u' ') + meaning;
+  }
+
+  // Each status in a column as wide as the widest, and its meaning.
+  std::vector<std::pair<std::u16string, Msg>> rows;
+  for (const ExitRule& rule : kExitStatuses)
+    rows.emplace_back(StatusShown(static_cast<unsigned>(rule.status)), rule.meaning);
+  rows.emplace_back(StatusShown(interruptedStatus), Msg::kUsageExitInterrupted);
+  std::size_t statusWidth = 0;
+  for (const auto& row : rows) statusWidth = std::max(statusWidth, row.first.size());
+  std::u16string statuses;
+  for (const auto& [status, meaning] : rows) {
+    std::u16string text = Say(meaning);
+    for (std::size_t end = text.find(u'\n'); end != std::u16string::npos && end + 1 < text.size();
+         end = text.find(u'\n', end + 1))
+      text.insert(end + 1, std::u16string(statusWidth + 4, u' '));
+    statuses += u"  " + status + std::u16string(statusWidth + 2 - status.size(), u' ') + text;
+  }
+  return Say(Msg::kUsage, {commands, options, statuses});
 }
 
 }  // namespace vxqhost

@@ -52,11 +52,18 @@ struct CommandLine {
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& args,
                                             std::u16string& error);
 
+// A command's synopsis as the usage gives it, on one line: "PROGRAM
+// COMMAND", each option it accepts with its value and its operands, all
+// from the table the command line is read by ("vxqhost info [--locale
+// NAME] [--timeout SECONDS] PLUGIN.vxq"). Empty for a command the usage
+// does not show (check-probe, help) or none.
+std::u16string Synopsis(std::u16string_view program, std::u16string_view command);
+
 // What `PROGRAM help` prints; `program` is how the user calls the host
-// ("vxqhost", or "./vxq" under the Linux wrapper).
-// `endOfInput` is how typed input ends on a terminal ("Ctrl+D" under the
-// Linux wrapper, "Ctrl+Z and Enter" on Windows).
-std::u16string Usage(std::u16string_view program,
-                     std::u16string_view endOfInput = u"Ctrl+Z and Enter");
+// ("vxqhost", or "./vxq" under the Linux wrapper), `endOfInput` how typed
+// input ends ("Ctrl+D" under the Linux wrapper, "Ctrl+Z and Enter" on
+// Windows) and `interruptedStatus` the status of a run Ctrl+C ends there.
+std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput,
+                     unsigned interruptedStatus);
 
 }  // namespace vxqhost

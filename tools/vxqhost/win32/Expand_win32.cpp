@@ -129,7 +129,7 @@ std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& ba
 
 // The template given as an argument: whole, written at once.
 int ExpandArgument(const std::u16string& text, const PluginSet& plugins) {
-  const std::u16string source = u"<arg>";
+  const std::u16string source = Say(Msg::kSourceArgument);
   if (const std::optional<vxq::host::Unreadable> bad = vxq::host::CheckTemplate(text))
     return Refuse(Where(source, *bad));
   const vxq::host::Expansion expansion = vxq::host::Expand(
@@ -210,10 +210,13 @@ int RunExpand(const CommandLine& line) {
     codePage = std::move(*table);
   }
 
-  // Messages name the template "<arg>", "<stdin>" or the file as given,
-  // as a compiler names a file, with the line and column of the macro.
+  // Messages name the template "<arg>" (in Russian "<текст>"), "<stdin>"
+  // or the file as given, as a compiler names a file, with the line and
+  // column of the macro.
   const bool fromArgument = !line.file && !line.operands.empty() && line.operands[0] != u"-";
-  const std::u16string source = line.file ? *line.file : fromArgument ? u"<arg>" : u"<stdin>";
+  const std::u16string source = line.file      ? *line.file
+                                : fromArgument ? Say(Msg::kSourceArgument)
+                                               : u"<stdin>";
   TemplateInput input;
   if (!fromArgument &&
       !(line.file ? OpenTemplate(*line.file, input, error) : OpenStandardInput(input, error)))

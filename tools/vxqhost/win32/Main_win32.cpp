@@ -110,7 +110,9 @@ int Run(std::vector<std::u16string> args) {
   if (query) return AnswerCodePageQuery(line);
   if (!line) return Refuse(Say(Msg::kHelpHint, {error, ProgramName()}));
   if (line->help || line->which == Command::kHelp) {
-    const std::u16string usage = Usage(ProgramName(), EndOfTypedInput(!UnderLinuxWrapper()));
+    const std::u16string usage =
+        Usage(ProgramName(), EndOfTypedInput(!UnderLinuxWrapper()),
+              UnderLinuxWrapper() ? kExitInterrupted : kExitInterruptedWindows);
     return WriteOut(usage) ? kExitDone : OutputFailed();
   }
   if (line->version) {
