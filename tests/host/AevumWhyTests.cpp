@@ -148,13 +148,13 @@ TEST(AevumWhy, NearTheLastYearEveryDateNamedIsReadable) {
             "01.01.00 is read as day 1, month 1, year 10000, and there is no year 10000 (years go "
             "from 1 to 9999)");
   EXPECT_EQ(EncodeUtf8(*AevumNote(u"01.01.89#left", Russian(late))),
-            "note: 01.01.89 is read as 01.01.9989, a date gone by, so left answers 0");
+            "note: 01.01.89 is read as 01.01.9989, which is in the past, so left gives 0");
   EXPECT_EQ(EncodeUtf8(*AevumNote(u"19.08.75#days", Russian({{30, 1, 1}, 12, 0, 0, 0}))),
-            "note: 19.08.75 is read as 19.08.0075, a date to come, so days answers 0");
+            "note: 19.08.75 is read as 19.08.0075, which is in the future, so days gives 0");
   // A century off that still is one: the advice stands.
   EXPECT_EQ(EncodeUtf8(*AevumNote(u"01.01.95#days", Russian(late))),
-            "note: 01.01.95 is read as 01.01.9995, a date to come, so days answers 0; for 9895 "
-            "write the year in full, 01.01.9895");
+            "note: 01.01.95 is read as 01.01.9995, which is in the future, so days gives 0; to "
+            "mean 9895, write the year in full: 01.01.9895");
 }
 
 TEST(AevumWhy, RussianReasonsAndAMonthFirstLocale) {

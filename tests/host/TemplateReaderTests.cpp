@@ -138,13 +138,13 @@ TEST(TemplateReader, ReadsACodePageByItsTableAndRefusesWhatIsNoCharacterOfIt) {
       {"\xC0\x82\xA0\xF0\x40\r\n", u"\u0410\u3042\uE000\r\n", ""},
       // A lead byte before the line end begins no character: the line end
       // stays one, and the fault is the lead byte's.
-      {"ok\na\x82\nb\n", u"ok\n", "2:2: not in code page 932 (byte 4)"},
-      {"ab\x82", u"", "1:3: not in code page 932 (byte 2)"},
-      {"\x82\x41\n", u"", "1:1: not in code page 932 (byte 0)"},
+      {"ok\na\x82\nb\n", u"ok\n", "2:2: not a character in code page 932 (byte 4)"},
+      {"ab\x82", u"", "1:3: not a character in code page 932 (byte 2)"},
+      {"\x82\x41\n", u"", "1:1: not a character in code page 932 (byte 0)"},
       // What the system reads some bytes as, but no character of the page.
-      {"x\x98y\n", u"", "1:2: not in code page 932 (byte 1)"},
-      {"caf\xE9\n", u"", "1:4: not in code page 932 (byte 3)"},
-      {"\xA0\n", u"", "1:1: not in code page 932 (byte 0)"},
+      {"x\x98y\n", u"", "1:2: not a character in code page 932 (byte 1)"},
+      {"caf\xE9\n", u"", "1:4: not a character in code page 932 (byte 3)"},
+      {"\xA0\n", u"", "1:1: not a character in code page 932 (byte 0)"},
   };
   for (const Case& c : cases)
     for (std::size_t piece : {1u, 2u, 100u}) {

@@ -159,9 +159,9 @@ def files(wrapper, folder):
     # byte before the line end (932, which must not swallow it), a byte of
     # 20127 above 0x7F (read as "i" for 0xE9), 1251's unassigned 0x98 (read
     # as U+0098).
-    for page, data, place in [("cp932", b"ok\na\x82\nb\n", "2:2: not in code page 932 (byte 4)"),
-                              ("cp20127", b"caf\xe9\n", "1:4: not in code page 20127 (byte 3)"),
-                              ("cp1251", b"\xdf x\x98y\n", "1:4: not in code page 1251 (byte 3)")]:
+    for page, data, place in [("cp932", b"ok\na\x82\nb\n", "2:2: not a character in code page 932 (byte 4)"),
+                              ("cp20127", b"caf\xe9\n", "1:4: not a character in code page 20127 (byte 3)"),
+                              ("cp1251", b"\xdf x\x98y\n", "1:4: not a character in code page 1251 (byte 3)")]:
         done = run(wrapper, work, ["expand", "--encoding", page], data)
         lines = 1 if page == "cp932" else 0
         ends = (f"the output ends after line {lines} of <stdin>" if lines
