@@ -108,7 +108,7 @@ def files(wrapper, folder):
            1, "1251 %extrn(echo, x)\n",
            ["vxqhost: cased/echo.vxq is not loaded: its name differs from Echo.vxq only in case, "
             "and Windows loads one module for both names; the other plug-ins carry on",
-            "<arg>:1:21: %extrn(echo, x) stays as written: no plug-in has the identifier \"echo\""])
+            "<arg>:1:21: %extrn(echo, x) was not expanded: no plug-in has the identifier \"echo\""])
 
     # Standard input by its Linux names, a FIFO: read to their end; a
     # descriptor that Wine cannot open by name: refused, never read as empty.
@@ -165,7 +165,7 @@ def files(wrapper, folder):
         done = run(wrapper, work, ["expand", "--encoding", page], data)
         lines = 1 if page == "cp932" else 0
         ends = (f"the output ends after line {lines} of <stdin>" if lines
-                else "the output is empty: it ends before line 1 of <stdin>")
+                else "the output is empty: the run stopped before line 1 of <stdin>")
         expect(faults, f"--encoding {page}", done, 2, "ok\n" if lines else "",
                [f"vxqhost: <stdin>:{place}", f"vxqhost: {ends}"])
     expect(faults, "a code page the host cannot cut into lines",
@@ -216,7 +216,7 @@ def size(wrapper, folder):
            run(wrapper, folder, ["expand", "--plugins", "faulty",
                                  f"%extrn(echo,long {longest + 1})"]), 1,
            f"%extrn(echo,long {longest + 1})\n",
-           [f"<arg>:1:1: %extrn(echo,long {longest + 1}) stays as written: faulty.vxq "
+           [f"<arg>:1:1: %extrn(echo,long {longest + 1}) was not expanded: faulty.vxq "
             f"answered with a text longer than the host takes (at most {longest} UTF-16 units)"])
 
     # An output that takes nothing: status 2 for every command.

@@ -141,18 +141,18 @@ GROUPS = {
               "%extrn(aevum, 31.02.1983#days)"], 1, "%extrn(aevum, 31.02.1983#days)\n",
              stderr=["vxqhost: zz-locale.vxq does not call GetLocalTime of kernel32; --at does "
                      "not reach its clock",
-                     "<arg>:1:1: %extrn(aevum, 31.02.1983#days) stays as written: 31.02.1983 "
-                     "does not exist: February 1983 has 28 days"]),
+                     "<arg>:1:1: %extrn(aevum, 31.02.1983#days) was not expanded: 31.02.1983 "
+                     "does not exist (February 1983 has 28 days)"]),
         case("an impostor with the identifier aevum gets the plain reason",
              ["expand", "--plugins", "impostor", "%extrn(aevum, 19.08.1983#dayz)"], 1,
              "%extrn(aevum, 19.08.1983#dayz)\n",
-             stderr=["<arg>:1:1: %extrn(aevum, 19.08.1983#dayz) stays as written: impostor.vxq "
+             stderr=["<arg>:1:1: %extrn(aevum, 19.08.1983#dayz) was not expanded: impostor.vxq "
                      "has no answer to it"]),
         case("the real one gets its own",
              ["expand", "--plugins", "aevum-relocale", "%extrn(aevum, 19.08.1983#dayz)"], 1,
              "%extrn(aevum, 19.08.1983#dayz)\n",
-             stderr=["<arg>:1:1: %extrn(aevum, 19.08.1983#dayz) stays as written: \"dayz\" is "
-                     "not a command; did you mean \"days\"?"]),
+             stderr=["<arg>:1:1: %extrn(aevum, 19.08.1983#dayz) was not expanded: unknown command "
+                     "\"dayz\"; did you mean \"days\"?"]),
     ],
 }
 

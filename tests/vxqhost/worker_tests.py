@@ -67,7 +67,7 @@ def quirks(wrapper, folder):
                           f"    plainhost.exe's {plain_lines!r}\n    stderr {host.stderr!r}")
         check = subprocess.run([wrapper, "check", f"{fixture}/{fixture}.vxq"], cwd=folder,
                                capture_output=True, timeout=120)
-        if check.returncode != 0 or not check.stdout.decode().endswith("All 8 rules kept.\n"):
+        if check.returncode != 0 or not check.stdout.decode().endswith("All 8 rules passed.\n"):
             faults.append(f"check {fixture}: status {check.returncode}, stdout {check.stdout!r}")
     return faults
 

@@ -59,7 +59,7 @@ struct Expansion {
 Expansion Expand(std::u16string_view text, const AskFn& ask);
 
 // How a macro that stays as written is reported:
-// "SOURCE:LINE:COLUMN: MACRO stays as written: WHY" (or "... is not a
+// "SOURCE:LINE:COLUMN: MACRO was not expanded: WHY" (or "... is not a
 // macro: WHY"), in the user's language, the macro cut short after 60
 // characters.
 std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
