@@ -9,6 +9,15 @@
 #   so that it needs no MinGW DLL beside it (without one a program under
 #   Wine exits with 53 and says nothing). The plug-in itself links only the
 #   GCC and C++ runtimes statically (cmake/Plugin.cmake).
+# Every C and C++ compile runs through cmake/vxq-depfile.py, which writes
+# the paths of its dependency file relative to the build folder: Ninja's
+# reader of those files ends a path at a quote, a backquote or a "$", so in
+# a clone whose path holds one every target would stay out of date.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_COMPILER_LAUNCHER
+    ${CMAKE_CURRENT_LIST_DIR}/vxq-depfile.py ${CMAKE_${lang}_COMPILER_LAUNCHER})
+endforeach()
+
 set(vxq_warning_flags -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror)
 
 add_library(vxq_warnings INTERFACE)

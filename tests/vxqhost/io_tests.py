@@ -116,7 +116,7 @@ def files(wrapper, folder):
         expect(faults, f"-f {name}", run(wrapper, work, ["expand", "-f", name], b"hi"), 0, "hi")
     fifo = work / "t.fifo"
     os.mkfifo(fifo)
-    writer = subprocess.Popen(["sh", "-c", f"printf 'from a fifo\\n' > '{fifo}'"])
+    writer = subprocess.Popen(["sh", "-c", "printf 'from a fifo\\n' > \"$0\"", str(fifo)])
     expect(faults, "a FIFO", run(wrapper, work, ["expand", "-f", "t.fifo"]), 0, "from a fifo\n")
     writer.wait()
     read_end, write_end = os.pipe()
@@ -226,7 +226,7 @@ def size(wrapper, folder):
                                   cwd=folder, timeout=120)
         if done.returncode != 2 or b"cannot write the output (error 112" not in done.stderr:
             faults.append(f"{args} >/dev/full: status {done.returncode}, {done.stderr!r}")
-    done = subprocess.run(f"'{wrapper}' --version >&-", shell=True, capture_output=True,
+    done = subprocess.run(["sh", "-c", '"$0" --version >&-', wrapper], capture_output=True,
                           cwd=folder, timeout=120)
     if done.returncode != 2 or b"cannot write the output" not in done.stderr:
         faults.append(f"--version, output closed: status {done.returncode}, {done.stderr!r}")

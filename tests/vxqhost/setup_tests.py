@@ -17,7 +17,8 @@ GROUP is one of:
                   missing) is named, with its log, status 2;
   cyrillic-clone  a copy of the clone at a path with Cyrillic letters, a
                   space, a quote, "$" and a backquote builds, makes its prefix
-                  and answers, saying briefly what it does, the answer last;
+                  and answers, saying briefly what it does, the answer last,
+                  and the next run finds the build up to date;
                   the build of ./run-tests (the Wine tests, their resources
                   and plug-in fixtures) succeeds there too; a build that
                   fails shows the end of its log;
@@ -253,6 +254,11 @@ def check_cyrillic_clone(wrapper, folder):
                           "for the prefix, each with its log and time")
         if (clone / "build" / "vxq-wine").exists() and not runs_a_program(clone / "build" / "vxq-wine"):
             faults.append("the prefix build/vxq-wine runs no program")
+        # Then the build is up to date: the next run says nothing before its
+        # answer (Ninja read every header's path back).
+        status, lines = expand_in(clone)
+        if status != 0 or lines != [ANSWER]:
+            faults.append(f"a second run: status {status}, said {lines!r}, wanted only the answer")
 
         # What ./run-tests builds beyond that: the Wine tests, with resource
         # scripts and plug-in fixtures of their own (its native presets

@@ -29,9 +29,8 @@ std::optional<std::u16string> WrapperFolder() {
   for (char16_t& unit : shown)
     if (unit == u'/') unit = u'\\';
   const std::u16string own = vxq::host::ProgramFolder();
-  const bool same =
-      own.size() == shown.size() && (own[0] == u'Z' || own[0] == u'z') &&
-      std::u16string_view(own).substr(1) == std::u16string_view(shown).substr(1);
+  const bool same = own.size() == shown.size() && (own[0] == u'Z' || own[0] == u'z') &&
+                    std::u16string_view(own).substr(1) == std::u16string_view(shown).substr(1);
   return same ? folder : std::nullopt;
 }
 
@@ -43,7 +42,9 @@ std::u16string ProgramName() {
 
 std::u16string DefaultPluginFolder() { return vxq::host::ProgramFolder(); }
 
-std::u16string ShownDefaultPluginFolder() { return WrapperFolder().value_or(DefaultPluginFolder()); }
+std::u16string ShownDefaultPluginFolder() {
+  return WrapperFolder().value_or(DefaultPluginFolder());
+}
 
 char16_t ShownSeparator() { return UnderLinuxWrapper() ? u'/' : u'\\'; }
 
