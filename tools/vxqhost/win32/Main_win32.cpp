@@ -77,11 +77,18 @@ void PrepareInterruptedLine() {
 // status of an interrupted program, an expansion saying where its output
 // ends, so that an interrupted run never passes for a finished one. A
 // worker's supervisor gets the same Ctrl+C: the first of the two to claim
-// it says so (WorkerLink_win32.h), the other says nothing.
+// it says so (WorkerLink_win32.h), the other says nothing; a worker with no
+// expansion under way leaves it to the supervisor, which knows as much of
+// the output.
 BOOL WINAPI OnInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   static volatile LONG once = 0;
-  if (IsWorker() ? !WorkerClaimsInterruption() : InterlockedExchange(&once, 1) != 0) return TRUE;
+  if (IsWorker()) {
+    const bool says = ExpansionUnderWay();
+    if (!ClaimInterruption(says ? kWorkerSays : kSupervisorSays) || !says) return TRUE;
+  } else if (InterlockedExchange(&once, 1) != 0) {
+    return TRUE;
+  }
   WriteErrPrepared(g_interruptedText, g_interruptedBytes);
   WriteWhereOutputEnds(1000);
   const int status =

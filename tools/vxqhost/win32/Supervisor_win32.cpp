@@ -69,7 +69,7 @@ BOOL WINAPI OnControl(DWORD) {
   if (InterlockedExchange(&g_interrupted, 1) != 0) return TRUE;
   WorkerState& state = *g_state;
   WaitFor(kLeftToWorkerMs, [&] { return state.interruption != kNobodySays || state.finished; });
-  if (!ClaimInterruption(state, kSupervisorSays)) {
+  if (!ClaimInterruption(state, kSupervisorSays) && state.interruption != kSupervisorSays) {
     // The worker says it and ends itself; one that does not (a plug-in's
     // thread keeps it from it) is ended all the same.
     WaitFor(kWorkerEndsMs, [&] { return state.finished != 0; });
