@@ -340,10 +340,47 @@ def interrupted(wrapper, folder, way, call, language, message):
     return [f"{way}, {call}, {language}: {fault}" for fault in faults]
 
 
+def interrupted_while_writing(wrapper, folder, way):
+    """SIGINT (`way`: to the wrapper alone, "pid", or its group) while the
+    host writes a long expansion of a template given as an argument, the
+    reader having taken the first 64 KiB: status 130, "interrupted", and
+    the last message says where the output ends, which matches what
+    arrived."""
+    process = subprocess.Popen([wrapper, "expand", "--plugins", "hostile", "%extrn(hostile, big)" * 40],
+                               cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True)
+    try:
+        first = process.stdout.read(65536)
+        (os.kill if way == "pid" else os.killpg)(process.pid, signal.SIGINT)
+        time.sleep(1.5)  # every pipe on the way is full meanwhile
+        out, err = process.communicate(timeout=60)
+    finally:
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+    out = (first + out).decode("utf-8", "replace")
+    err = err.decode("utf-8", "replace").splitlines()
+    faults = []
+    if process.returncode != 130:
+        faults.append(f"status {process.returncode}, wanted 130")
+    stops = STOPS.fullmatch(err[-1]) if len(err) == 2 and err[0] == INTERRUPTED else None
+    if stops is None or stops.group(2) is None or int(stops.group(2)) != out.count("\n"):
+        faults.append(f"stderr {err!r}, wanted {INTERRUPTED!r} and where the output ends "
+                      f"(after its line {out.count(chr(10))})")
+    return [f"{way}: {fault}" for fault in faults]
+
+
 def interrupted_case(way, call, language, message):
     def case_(wrapper, folder):
         return interrupted(wrapper, folder, way, call, language, message)
     case_.__name__ = f"interrupted ({way}, {call}, {language})"
+    return case_
+
+
+def interrupted_writing_case(way):
+    def case_(wrapper, folder):
+        return interrupted_while_writing(wrapper, folder, way)
+    case_.__name__ = f"interrupted while writing ({way})"
     return case_
 
 
@@ -364,7 +401,8 @@ def thread_exit_while_writing(wrapper, folder):
 
 FUNCTIONS = {
     "handlers": [thread_crash_while_writing, thread_exit_while_writing, interrupted_in_a_call],
-    "interrupts": [interrupted_case(*row) for row in INTERRUPTS],
+    "interrupts": [*[interrupted_case(*row) for row in INTERRUPTS],
+                   *[interrupted_writing_case(way) for way in ("pid", "group")]],
 }
 
 
