@@ -63,14 +63,18 @@ bool AnswersQuery(const std::optional<CommandLine>& line) {
   return true;
 }
 
-// The line Ctrl+C is answered with, in the language of the messages, made
-// before the handler is installed: the handler allocates nothing.
+// The line Ctrl+C is answered with, in the language of the messages, and
+// the status, made before the handler is installed: the handler allocates
+// nothing.
 std::u16string g_interruptedText;
 std::string g_interruptedBytes;
+int g_interruptedStatus = kExitInterrupted;
 
-void PrepareInterruptedLine() {
+void PrepareInterruption() {
   g_interruptedText = u"vxqhost: " + Say(Msg::kInterrupted) + u"\n";
   g_interruptedBytes = vxq::host::EncodeUtf8(g_interruptedText);
+  g_interruptedStatus =
+      UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
 }
 
 // Ctrl+C and Ctrl+Break: whatever runs, the process ends at once with the
@@ -91,14 +95,12 @@ BOOL WINAPI OnInterrupt(DWORD event) {
   }
   WriteErrPrepared(g_interruptedText, g_interruptedBytes);
   WriteWhereOutputEnds(1000);
-  const int status =
-      UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
   // A worker has said all there is to say: its supervisor goes by the
   // status.
-  if (IsWorker()) WorkFinished(status);
+  if (IsWorker()) WorkFinished(g_interruptedStatus);
   // At once, as for a crash: no plug-in is asked to unload, which could
   // wait on a lock a stopped thread holds.
-  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(g_interruptedStatus));
   return TRUE;
 }
 
@@ -106,7 +108,7 @@ int Run(std::vector<std::u16string> args) {
   std::u16string error;
   if (!args.empty() && args[0] == u"worker" && !AttachWorker(args, error)) return Refuse(error);
   // (A supervisor puts its own handler above this one.)
-  PrepareInterruptedLine();
+  PrepareInterruption();
   SetConsoleCtrlHandler(OnInterrupt, TRUE);
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
   if (AnswersQuery(line)) return kExitDone;
