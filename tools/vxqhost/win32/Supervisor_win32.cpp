@@ -40,8 +40,16 @@ constexpr DWORD kPipeBytes = 1 << 20;
 // terminal (to the whole process group), and then ends by itself, saying
 // where the output ends by the template's lines. It does not when the
 // signal was sent to this process alone (kill -INT, timeout --foreground),
-// or when a plug-in's own control handler takes it; then the supervisor
-// ends it.
+// when a plug-in's own control handler takes it, or while a plug-in's
+// DllMain holds the loader lock (the handler runs on a new thread); then
+// the supervisor ends it.
+//
+// What Wine 8 does with a SIGINT: it raises Ctrl+C (CTRL_C_EVENT, on a
+// thread of its own) in the process the signal reaches, with a console or
+// without, even one started with SIGINT ignored; not in a process that
+// freed its console or was started with CREATE_NEW_PROCESS_GROUP. A
+// debugger sees it first as DBG_CONTROL_C, which the worker's passes on as
+// any first-chance exception.
 constexpr DWORD kLeftToWorkerMs = 1000;
 constexpr DWORD kWorkerEndsMs = 3000;
 
