@@ -389,6 +389,46 @@ def interrupted_while_writing(wrapper, folder, way):
     return [f"{way}: {fault}" for fault in faults]
 
 
+def interrupted_nobody_reading(wrapper, folder, way):
+    """SIGINT (`way`: "pid" or "group") while the host writes to a pipe
+    that nobody reads any more (a pager the user left, a reader that
+    stopped): the run still ends in a moment, status 130, "interrupted"
+    said first, and nothing of it is left running."""
+    reader, writer = os.pipe()
+    try:
+        process = subprocess.Popen([wrapper, "expand", "--plugins", "hostile", "%extrn(hostile, big)" * 40],
+                                   cwd=folder, stdin=subprocess.DEVNULL, stdout=writer,
+                                   stderr=subprocess.PIPE, start_new_session=True)
+        os.close(writer)
+        time.sleep(3)  # every pipe on the way fills up
+        sent = time.monotonic()
+        (os.kill if way == "pid" else os.killpg)(process.pid, signal.SIGINT)
+        try:
+            err = process.communicate(timeout=60)[1]
+        finally:
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        took = time.monotonic() - sent
+    finally:
+        os.close(reader)
+    err = err.decode("utf-8", "replace").splitlines()
+    faults = []
+    if process.returncode != 130 or took > INTERRUPT_BOUND:
+        faults.append(f"status {process.returncode} {took:.1f} s after the signal, wanted 130 within "
+                      f"{INTERRUPT_BOUND} s")
+    if err[:1] != [INTERRUPTED]:
+        faults.append(f"stderr {err!r}, wanted {INTERRUPTED!r} first")
+    for _ in range(50):
+        left = session_processes(process.pid)
+        if not left:
+            break
+        time.sleep(0.1)
+    if left:
+        faults.append(f"left running: {left}")
+    return [f"{way}: {fault}" for fault in faults]
+
+
 def interrupted_case(way, call, language, source, wanted):
     def case_(wrapper, folder):
         return interrupted(wrapper, folder, way, call, language, source, wanted)
@@ -396,10 +436,12 @@ def interrupted_case(way, call, language, source, wanted):
     return case_
 
 
-def interrupted_writing_case(way):
+def interrupted_writing_case(way, reads):
     def case_(wrapper, folder):
-        return interrupted_while_writing(wrapper, folder, way)
-    case_.__name__ = f"interrupted while writing ({way})"
+        if reads:
+            return interrupted_while_writing(wrapper, folder, way)
+        return interrupted_nobody_reading(wrapper, folder, way)
+    case_.__name__ = f"interrupted while writing ({way}, {'read' if reads else 'nobody reads'})"
     return case_
 
 
@@ -421,7 +463,8 @@ def thread_exit_while_writing(wrapper, folder):
 FUNCTIONS = {
     "handlers": [thread_crash_while_writing, thread_exit_while_writing, interrupted_in_a_call],
     "interrupts": [*[interrupted_case(*row) for row in INTERRUPTS],
-                   *[interrupted_writing_case(way) for way in ("pid", "group")]],
+                   *[interrupted_writing_case(way, reads) for way in ("pid", "group")
+                     for reads in (True, False)]],
 }
 
 

@@ -66,13 +66,10 @@ bool AnswersQuery(const std::optional<CommandLine>& line) {
 // The line Ctrl+C is answered with, in the language of the messages, and
 // the status, made before the handler is installed: the handler allocates
 // nothing.
-std::u16string g_interruptedText;
-std::string g_interruptedBytes;
 int g_interruptedStatus = kExitInterrupted;
 
 void PrepareInterruption() {
-  g_interruptedText = u"vxqhost: " + Say(Msg::kInterrupted) + u"\n";
-  g_interruptedBytes = vxq::host::EncodeUtf8(g_interruptedText);
+  PrepareInterrupted();
   g_interruptedStatus =
       UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
 }
@@ -93,7 +90,7 @@ BOOL WINAPI OnInterrupt(DWORD event) {
   } else if (InterlockedExchange(&once, 1) != 0) {
     return TRUE;
   }
-  WriteErrPrepared(g_interruptedText, g_interruptedBytes);
+  SayInterrupted();
   WriteWhereOutputEnds(1000);
   // A worker has said all there is to say: its supervisor goes by the
   // status.

@@ -52,6 +52,9 @@ constexpr DWORD kPipeBytes = 1 << 20;
 // any first-chance exception.
 constexpr DWORD kLeftToWorkerMs = 1000;
 constexpr DWORD kWorkerEndsMs = 3000;
+// How long the supervisor then waits for its own last write: one to an
+// output nobody reads (a pager, a reader that stopped) waits for ever.
+constexpr DWORD kLastWriteMs = 2000;
 
 volatile LONG g_interrupted = 0;  // a Ctrl+C (or another console event) came
 // The status of an interrupted run once the supervisor ends the worker
@@ -60,6 +63,7 @@ volatile LONG g_endWorker = 0;
 // The worker's block, set before OnControl is installed and mapped for the
 // rest of the process's life.
 WorkerState* g_state = nullptr;
+volatile LONG g_outputDone = 0;  // 1 once the worker's output is all read and written
 
 int InterruptedStatus() {
   return UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
@@ -77,13 +81,18 @@ BOOL WINAPI OnControl(DWORD) {
   if (InterlockedExchange(&g_interrupted, 1) != 0) return TRUE;
   WorkerState& state = *g_state;
   WaitFor(kLeftToWorkerMs, [&] { return state.interruption != kNobodySays || state.finished; });
-  if (!ClaimInterruption(state, kSupervisorSays) && state.interruption != kSupervisorSays) {
-    // The worker says it and ends itself; one that does not (a plug-in's
-    // thread keeps it from it) is ended all the same.
-    WaitFor(kWorkerEndsMs, [&] { return state.finished != 0; });
-    if (state.finished) return TRUE;
-  }
-  InterlockedExchange(&g_endWorker, InterruptedStatus());
+  const bool says =
+      ClaimInterruption(state, kSupervisorSays) || state.interruption == kSupervisorSays;
+  // Else the worker says it and ends itself; one that does not (a plug-in's
+  // thread keeps it from it) is ended all the same.
+  if (!says) WaitFor(kWorkerEndsMs, [&] { return state.finished != 0; });
+  if (says || !state.finished) InterlockedExchange(&g_endWorker, InterruptedStatus());
+  // The main thread then says the rest; one held in a write for good
+  // cannot, and the run ends here, where the output ends unknown.
+  WaitFor(kLastWriteMs, [] { return g_outputDone != 0; });
+  if (g_outputDone) return TRUE;
+  if (says) SayInterrupted();
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(InterruptedStatus()));
   return TRUE;
 }
 
@@ -214,6 +223,7 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   OutputTally tally;
   DWORD writeError = ERROR_SUCCESS;
   PumpOutput(readEnd.get(), run, tally, writeError);
+  InterlockedExchange(&g_outputDone, 1);
   WaitForSingleObject(debugger.get(), INFINITE);
   input.Close();
   errors.Close();
