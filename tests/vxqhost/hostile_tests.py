@@ -236,6 +236,18 @@ INTERRUPT_LIMIT = ["--timeout", "30"]
 INTERRUPT_BOUND = 5  # seconds from the signal to the end: a correctness bound, not a benchmark
 
 
+def finish(process):
+    """(standard output, standard error, whether it ended) once `process`
+    ends, or after 60 s with its whole session killed."""
+    try:
+        out, err = process.communicate(timeout=60)
+        return out or b"", err or b"", True
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        out, err = process.communicate()
+        return out or b"", err or b"", False
+
+
 def signal_when_in_call(session, send):
     """Waits until the worker of `session` runs and is in its call, then
     `send()`s; gives the moment it did, or None when no worker came."""
@@ -305,22 +317,17 @@ def interrupt_through_pipes(wrapper, folder, args, env, way, template=None):
     if template is not None:
         process.stdin.write(template)
         process.stdin.close()
+        process.stdin = None  # (communicate would flush it)
     started = time.monotonic()
-    try:
-        if timeout:
-            # It signals 6 s after it started, by then in the call.
-            in_call = signal_when_in_call(process.pid, lambda: None)
-            sent = started + 6 if in_call is not None and in_call < started + 6 else None
-        else:
-            sent = signal_when_in_call(process.pid, lambda: os.kill(process.pid, signal.SIGINT)
-                                       if way == "pid" else os.killpg(process.pid, signal.SIGINT))
-        out, err = process.stdout.read(), process.stderr.read()
-        process.wait(timeout=60)
-        ended = time.monotonic()
-    finally:
-        if process.poll() is None:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+    if timeout:
+        # It signals 6 s after it started, by then in the call.
+        in_call = signal_when_in_call(process.pid, lambda: None)
+        sent = started + 6 if in_call is not None and in_call < started + 6 else None
+    else:
+        sent = signal_when_in_call(process.pid, lambda: os.kill(process.pid, signal.SIGINT)
+                                   if way == "pid" else os.killpg(process.pid, signal.SIGINT))
+    out, err, done = finish(process)
+    ended = time.monotonic() if done else None
     err = err.decode("utf-8", "replace")
     if out:
         err += f"\n(and on standard output {out!r})"
@@ -368,15 +375,10 @@ def interrupted_while_writing(wrapper, folder, way):
     process = subprocess.Popen([wrapper, "expand", "--plugins", "hostile", "%extrn(hostile, big)" * 40],
                                cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, start_new_session=True)
-    try:
-        first = process.stdout.read(65536)
-        (os.kill if way == "pid" else os.killpg)(process.pid, signal.SIGINT)
-        time.sleep(1.5)  # every pipe on the way is full meanwhile
-        out, err = process.communicate(timeout=60)
-    finally:
-        if process.poll() is None:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+    first = process.stdout.read(65536)
+    (os.kill if way == "pid" else os.killpg)(process.pid, signal.SIGINT)
+    time.sleep(1.5)  # every pipe on the way is full meanwhile
+    out, err, _ = finish(process)
     out = (first + out).decode("utf-8", "replace")
     err = err.decode("utf-8", "replace").splitlines()
     faults = []
@@ -403,12 +405,7 @@ def interrupted_nobody_reading(wrapper, folder, way):
         time.sleep(3)  # every pipe on the way fills up
         sent = time.monotonic()
         (os.kill if way == "pid" else os.killpg)(process.pid, signal.SIGINT)
-        try:
-            err = process.communicate(timeout=60)[1]
-        finally:
-            if process.poll() is None:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
+        err = finish(process)[1]
         took = time.monotonic() - sent
     finally:
         os.close(reader)
