@@ -215,19 +215,37 @@ def session_processes(session):
 # waits for the host); to its whole process group, as a terminal sends it
 # ("group", "terminal ctrl-c": the key typed); and by timeout -s INT, which
 # signals the group, and with --foreground the wrapper alone. Each row: the
-# way, the call, the language, the message.
+# way, the call, the language, where the template comes from (an argument,
+# or standard input), the lines said.
 INTERRUPTED = "vxqhost: interrupted"
 INTERRUPTED_RU = "vxqhost: \u043f\u0440\u0435\u0440\u0432\u0430\u043d\u043e"  # "прервано"
+# "вывод пуст: он обрывается до 1-й строки <stdin>"
+EMPTY_RU = ("vxqhost: \u0432\u044b\u0432\u043e\u0434 \u043f\u0443\u0441\u0442: \u043e\u043d "
+            "\u043e\u0431\u0440\u044b\u0432\u0430\u0435\u0442\u0441\u044f \u0434\u043e 1-\u0439 "
+            "\u0441\u0442\u0440\u043e\u043a\u0438 <stdin>")
 INTERRUPTS = [
-    *[(way, call, "en", INTERRUPTED)
+    *[(way, call, "en", "arg", [INTERRUPTED])
       for way in ("pid", "group", "timeout", "timeout --foreground", "terminal pid", "terminal ctrl-c")
       for call in ("sleep", "swallow-ctrl-c")],
-    ("pid", "swallow-ctrl-c", "ru", INTERRUPTED_RU),  # said by the supervisor
-    ("group", "sleep", "ru", INTERRUPTED_RU),  # said by the worker
+    # Said by the supervisor; and by the worker, which knows the template's lines.
+    ("pid", "swallow-ctrl-c", "ru", "arg", [INTERRUPTED_RU]),
+    ("group", "sleep", "ru", "stdin", [INTERRUPTED_RU, EMPTY_RU]),
 ]
 # A limit the run would reach only long after the bound on its end.
 INTERRUPT_LIMIT = ["--timeout", "30"]
 INTERRUPT_BOUND = 5  # seconds from the signal to the end: a correctness bound, not a benchmark
+
+
+def finish(process):
+    """(standard output, standard error, whether it ended) once `process`
+    ends, or after 60 s with its whole session killed."""
+    try:
+        out, err = process.communicate(timeout=60)
+        return out or b"", err or b"", True
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        out, err = process.communicate()
+        return out or b"", err or b"", False
 
 
 def signal_when_in_call(session, send):
@@ -248,8 +266,11 @@ def interrupt_on_terminal(wrapper, folder, args, env, way):
     ended, its session)."""
     pid, fd = pty.fork()
     if pid == 0:
-        os.chdir(folder)
-        os.execve(wrapper, [wrapper, *args], env)
+        try:
+            os.chdir(folder)
+            os.execve(wrapper, [wrapper, *args], env)
+        finally:
+            os._exit(127)
     shown = bytearray()
 
     def pump(seconds):
@@ -281,42 +302,47 @@ def interrupt_on_terminal(wrapper, folder, args, env, way):
     return status, shown.decode("utf-8", "replace").replace("\r", ""), sent, ended, pid
 
 
-def interrupt_through_pipes(wrapper, folder, args, env, way):
-    """The same, the streams pipes; what the terminal shows is standard
-    error, and standard output must stay empty."""
+def interrupt_through_pipes(wrapper, folder, args, env, way, template=None):
+    """The same, the streams pipes, `template` on standard input when given;
+    what the terminal shows is standard error, and standard output must stay
+    empty."""
     timeout = way.startswith("timeout")
     if timeout:
-        args = ["timeout", "--preserve-status", *way.split()[1:], "-s", "INT", "4", wrapper, *args]
+        args = ["timeout", "--preserve-status", *way.split()[1:], "-s", "INT", "6", wrapper, *args]
     else:
         args = [wrapper, *args]
-    process = subprocess.Popen(args, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+    process = subprocess.Popen(args, cwd=folder, env=env,
+                               stdin=subprocess.DEVNULL if template is None else subprocess.PIPE,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+    if template is not None:
+        process.stdin.write(template)
+        process.stdin.close()
+        process.stdin = None  # (communicate would flush it)
     started = time.monotonic()
-    try:
-        if timeout:
-            # It signals 4 s after it started, by then in the call.
-            in_call = signal_when_in_call(process.pid, lambda: None)
-            sent = started + 4 if in_call is not None and in_call < started + 4 else None
-        else:
-            sent = signal_when_in_call(process.pid, lambda: os.kill(process.pid, signal.SIGINT)
-                                       if way == "pid" else os.killpg(process.pid, signal.SIGINT))
-        out, err = process.communicate(timeout=60)
-        ended = time.monotonic()
-    finally:
-        if process.poll() is None:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+    if timeout:
+        # It signals 6 s after it started, by then in the call.
+        in_call = signal_when_in_call(process.pid, lambda: None)
+        sent = started + 6 if in_call is not None and in_call < started + 6 else None
+    else:
+        sent = signal_when_in_call(process.pid, lambda: os.kill(process.pid, signal.SIGINT)
+                                   if way == "pid" else os.killpg(process.pid, signal.SIGINT))
+    out, err, done = finish(process)
+    ended = time.monotonic() if done else None
     err = err.decode("utf-8", "replace")
     if out:
         err += f"\n(and on standard output {out!r})"
     return process.returncode, err, sent, ended, process.pid
 
 
-def interrupted(wrapper, folder, way, call, language, message):
-    args = ["expand", *INTERRUPT_LIMIT, "--plugins", "hostile", f"%extrn(hostile, {call})"]
+def interrupted(wrapper, folder, way, call, language, source, wanted):
+    macro = f"%extrn(hostile, {call})"
+    args = ["expand", *INTERRUPT_LIMIT, "--plugins", "hostile", macro if source == "arg" else "-"]
     env = dict(os.environ, VXQ_LANG=language)
-    run = interrupt_on_terminal if way.startswith("terminal") else interrupt_through_pipes
-    status, said, sent, ended, session = run(wrapper, folder, args, env, way)
+    if way.startswith("terminal"):
+        status, said, sent, ended, session = interrupt_on_terminal(wrapper, folder, args, env, way)
+    else:
+        status, said, sent, ended, session = interrupt_through_pipes(
+            wrapper, folder, args, env, way, None if source == "arg" else f"{macro}\n".encode())
     faults = []
     if sent is None:
         return [f"{way}, {call}, {language}: the signal did not come in the call: status {status}, {said!r}"]
@@ -327,8 +353,8 @@ def interrupted(wrapper, folder, way, call, language, message):
         faults.append(f"{took} after the signal, wanted at most {INTERRUPT_BOUND} s")
     # (A terminal echoes the Ctrl+C typed as "^C" before the host's line.)
     lines = [line[line.index("vxqhost:"):] for line in said.splitlines() if "vxqhost:" in line]
-    if lines != [message] or (not way.startswith("terminal") and said.strip() != message):
-        faults.append(f"said {said!r}, wanted {message!r} alone")
+    if lines != wanted or (not way.startswith("terminal") and said.splitlines() != wanted):
+        faults.append(f"said {said!r}, wanted {wanted!r} alone")
     # Nothing of the run lives on: no host, no worker, no cat.
     for _ in range(50):
         left = session_processes(session)
@@ -337,13 +363,82 @@ def interrupted(wrapper, folder, way, call, language, message):
         time.sleep(0.1)
     if left:
         faults.append(f"left running: {left}")
-    return [f"{way}, {call}, {language}: {fault}" for fault in faults]
+    return [f"{way}, {call}, {language}, {source}: {fault}" for fault in faults]
 
 
-def interrupted_case(way, call, language, message):
+def interrupted_while_writing(wrapper, folder, way):
+    """SIGINT (`way`: to the wrapper alone, "pid", or its group) while the
+    host writes a long expansion of a template given as an argument, the
+    reader having taken the first 64 KiB: status 130, "interrupted", and
+    the last message says where the output ends, which matches what
+    arrived."""
+    process = subprocess.Popen([wrapper, "expand", "--plugins", "hostile", "%extrn(hostile, big)" * 40],
+                               cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True)
+    first = process.stdout.read(65536)
+    (os.kill if way == "pid" else os.killpg)(process.pid, signal.SIGINT)
+    time.sleep(1.5)  # every pipe on the way is full meanwhile
+    out, err, _ = finish(process)
+    out = (first + out).decode("utf-8", "replace")
+    err = err.decode("utf-8", "replace").splitlines()
+    faults = []
+    if process.returncode != 130:
+        faults.append(f"status {process.returncode}, wanted 130")
+    stops = STOPS.fullmatch(err[-1]) if len(err) == 2 and err[0] == INTERRUPTED else None
+    if stops is None or stops.group(2) is None or int(stops.group(2)) != out.count("\n"):
+        faults.append(f"stderr {err!r}, wanted {INTERRUPTED!r} and where the output ends "
+                      f"(after its line {out.count(chr(10))})")
+    return [f"{way}: {fault}" for fault in faults]
+
+
+def interrupted_nobody_reading(wrapper, folder, way):
+    """SIGINT (`way`: "pid" or "group") while the host writes to a pipe
+    that nobody reads any more (a pager the user left, a reader that
+    stopped): the run still ends in a moment, status 130, "interrupted"
+    said first, and nothing of it is left running."""
+    reader, writer = os.pipe()
+    try:
+        process = subprocess.Popen([wrapper, "expand", "--plugins", "hostile", "%extrn(hostile, big)" * 40],
+                                   cwd=folder, stdin=subprocess.DEVNULL, stdout=writer,
+                                   stderr=subprocess.PIPE, start_new_session=True)
+        os.close(writer)
+        time.sleep(3)  # every pipe on the way fills up
+        sent = time.monotonic()
+        (os.kill if way == "pid" else os.killpg)(process.pid, signal.SIGINT)
+        err = finish(process)[1]
+        took = time.monotonic() - sent
+    finally:
+        os.close(reader)
+    err = err.decode("utf-8", "replace").splitlines()
+    faults = []
+    if process.returncode != 130 or took > INTERRUPT_BOUND:
+        faults.append(f"status {process.returncode} {took:.1f} s after the signal, wanted 130 within "
+                      f"{INTERRUPT_BOUND} s")
+    if err[:1] != [INTERRUPTED]:
+        faults.append(f"stderr {err!r}, wanted {INTERRUPTED!r} first")
+    for _ in range(50):
+        left = session_processes(process.pid)
+        if not left:
+            break
+        time.sleep(0.1)
+    if left:
+        faults.append(f"left running: {left}")
+    return [f"{way}: {fault}" for fault in faults]
+
+
+def interrupted_case(way, call, language, source, wanted):
     def case_(wrapper, folder):
-        return interrupted(wrapper, folder, way, call, language, message)
-    case_.__name__ = f"interrupted ({way}, {call}, {language})"
+        return interrupted(wrapper, folder, way, call, language, source, wanted)
+    case_.__name__ = f"interrupted ({way}, {call}, {language}, template from {source})"
+    return case_
+
+
+def interrupted_writing_case(way, reads):
+    def case_(wrapper, folder):
+        if reads:
+            return interrupted_while_writing(wrapper, folder, way)
+        return interrupted_nobody_reading(wrapper, folder, way)
+    case_.__name__ = f"interrupted while writing ({way}, {'read' if reads else 'nobody reads'})"
     return case_
 
 
@@ -364,7 +459,9 @@ def thread_exit_while_writing(wrapper, folder):
 
 FUNCTIONS = {
     "handlers": [thread_crash_while_writing, thread_exit_while_writing, interrupted_in_a_call],
-    "interrupts": [interrupted_case(*row) for row in INTERRUPTS],
+    "interrupts": [*[interrupted_case(*row) for row in INTERRUPTS],
+                   *[interrupted_writing_case(way, reads) for way in ("pid", "group")
+                     for reads in (True, False)]],
 }
 
 

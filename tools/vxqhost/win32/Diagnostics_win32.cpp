@@ -4,6 +4,7 @@
 #include "Console_win32.h"
 #include "Messages.h"
 #include "SystemMessage.h"
+#include "Utf8.h"
 
 namespace vxqhost {
 
@@ -13,6 +14,18 @@ int Refuse(const std::u16string& message) {
 }
 
 void Warn(const std::u16string& message) { WriteErr(u"vxqhost: " + message + u"\n"); }
+
+namespace {
+std::u16string g_interruptedText;
+std::string g_interruptedBytes;  // its UTF-8
+}  // namespace
+
+void PrepareInterrupted() {
+  g_interruptedText = u"vxqhost: " + vxq::host::Say(vxq::host::Msg::kInterrupted) + u"\n";
+  g_interruptedBytes = vxq::host::EncodeUtf8(g_interruptedText);
+}
+
+void SayInterrupted() noexcept { WriteErrPrepared(g_interruptedText, g_interruptedBytes); }
 
 std::u16string SystemError(DWORD code) {
   // In the language of the host's messages where the system has it, else

@@ -66,35 +66,41 @@ int AnswerCodePageQuery(const std::optional<CommandLine>& line) {
   return kExitDone;
 }
 
-// The line Ctrl+C is answered with, in the language of the messages, made
-// before the handler is installed: the handler allocates nothing.
-std::u16string g_interruptedText;
-std::string g_interruptedBytes;
+// The line Ctrl+C is answered with, in the language of the messages, and
+// the status, made before the handler is installed: the handler allocates
+// nothing.
+int g_interruptedStatus = kExitInterrupted;
 
-void PrepareInterruptedLine() {
-  g_interruptedText = u"vxqhost: " + Say(Msg::kInterrupted) + u"\n";
-  g_interruptedBytes = vxq::host::EncodeUtf8(g_interruptedText);
+void PrepareInterruption() {
+  PrepareInterrupted();
+  g_interruptedStatus =
+      UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
 }
 
 // Ctrl+C and Ctrl+Break: whatever runs, the process ends at once with the
 // status of an interrupted program, an expansion saying where its output
 // ends, so that an interrupted run never passes for a finished one. A
 // worker's supervisor gets the same Ctrl+C: the first of the two to claim
-// it says so (WorkerLink_win32.h), the other says nothing.
+// it says so (WorkerLink_win32.h), the other says nothing; a worker with no
+// expansion under way leaves it to the supervisor, which knows as much of
+// the output.
 BOOL WINAPI OnInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   static volatile LONG once = 0;
-  if (IsWorker() ? !WorkerClaimsInterruption() : InterlockedExchange(&once, 1) != 0) return TRUE;
-  WriteErrPrepared(g_interruptedText, g_interruptedBytes);
+  if (IsWorker()) {
+    const bool says = ExpansionUnderWay();
+    if (!ClaimInterruption(says ? kWorkerSays : kSupervisorSays) || !says) return TRUE;
+  } else if (InterlockedExchange(&once, 1) != 0) {
+    return TRUE;
+  }
+  SayInterrupted();
   WriteWhereOutputEnds(1000);
-  const int status =
-      UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
   // A worker has said all there is to say: its supervisor goes by the
   // status.
-  if (IsWorker()) WorkFinished(status);
+  if (IsWorker()) WorkFinished(g_interruptedStatus);
   // At once, as for a crash: no plug-in is asked to unload, which could
   // wait on a lock a stopped thread holds.
-  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(g_interruptedStatus));
   return TRUE;
 }
 
@@ -102,7 +108,7 @@ int Run(std::vector<std::u16string> args) {
   std::u16string error;
   if (!args.empty() && args[0] == u"worker" && !AttachWorker(args, error)) return Refuse(error);
   // (A supervisor puts its own handler above this one.)
-  PrepareInterruptedLine();
+  PrepareInterruption();
   SetConsoleCtrlHandler(OnInterrupt, TRUE);
   const bool query = !args.empty() && args[0] == kCodePageQuery;
   if (query) args.erase(args.begin());

@@ -23,7 +23,7 @@ CRITICAL_SECTION* OutputLock() {
   return lock;
 }
 
-bool g_underWay = false;
+volatile bool g_underWay = false;  // read by the Ctrl+C handler too
 std::u16string g_source;
 // "vxqhost: the output ends ...\n", and as UTF-8, ready for a filter to
 // write to a console or elsewhere.
@@ -69,6 +69,8 @@ int StopPartWay(const std::u16string& why, int status) {
   LeaveCriticalSection(OutputLock());
   return status;
 }
+
+bool ExpansionUnderWay() noexcept { return g_underWay; }
 
 void WriteWhereOutputEnds(unsigned waitMs) noexcept {
   // A write blocked on a full pipe may hold the lock for ever: then the

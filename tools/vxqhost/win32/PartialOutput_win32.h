@@ -36,4 +36,8 @@ int StopPartWay(const std::u16string& why, int status);
 // after it.
 void WriteWhereOutputEnds(unsigned waitMs) noexcept;
 
+// Whether an expansion is under way (begun and not stopped): whether
+// WriteWhereOutputEnds says anything. For the Ctrl+C handler.
+bool ExpansionUnderWay() noexcept;
+
 }  // namespace vxqhost

@@ -41,10 +41,21 @@ constexpr DWORD kPipeBytes = 1 << 20;
 // terminal (to the whole process group), and then ends by itself, saying
 // where the output ends by the template's lines. It does not when the
 // signal was sent to this process alone (kill -INT, timeout --foreground),
-// or when a plug-in's own control handler takes it; then the supervisor
-// ends it.
+// when a plug-in's own control handler takes it, or while a plug-in's
+// DllMain holds the loader lock (the handler runs on a new thread); then
+// the supervisor ends it.
+//
+// What Wine 8 does with a SIGINT: it raises Ctrl+C (CTRL_C_EVENT, on a
+// thread of its own) in the process the signal reaches, with a console or
+// without, even one started with SIGINT ignored; not in a process that
+// freed its console or was started with CREATE_NEW_PROCESS_GROUP. A
+// debugger sees it first as DBG_CONTROL_C, which the worker's passes on as
+// any first-chance exception.
 constexpr DWORD kLeftToWorkerMs = 1000;
 constexpr DWORD kWorkerEndsMs = 3000;
+// How long the supervisor then waits for its own last write: one to an
+// output nobody reads (a pager, a reader that stopped) waits for ever.
+constexpr DWORD kLastWriteMs = 2000;
 
 volatile LONG g_interrupted = 0;  // a Ctrl+C (or another console event) came
 // The status of an interrupted run once the supervisor ends the worker
@@ -53,6 +64,7 @@ volatile LONG g_endWorker = 0;
 // The worker's block, set before OnControl is installed and mapped for the
 // rest of the process's life.
 WorkerState* g_state = nullptr;
+volatile LONG g_outputDone = 0;  // 1 once the worker's output is all read and written
 
 int InterruptedStatus() {
   return UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
@@ -70,13 +82,18 @@ BOOL WINAPI OnControl(DWORD) {
   if (InterlockedExchange(&g_interrupted, 1) != 0) return TRUE;
   WorkerState& state = *g_state;
   WaitFor(kLeftToWorkerMs, [&] { return state.interruption != kNobodySays || state.finished; });
-  if (!ClaimInterruption(state, kSupervisorSays)) {
-    // The worker says it and ends itself; one that does not (a plug-in's
-    // thread keeps it from it) is ended all the same.
-    WaitFor(kWorkerEndsMs, [&] { return state.finished != 0; });
-    if (state.finished) return TRUE;
-  }
-  InterlockedExchange(&g_endWorker, InterruptedStatus());
+  const bool says =
+      ClaimInterruption(state, kSupervisorSays) || state.interruption == kSupervisorSays;
+  // Else the worker says it and ends itself; one that does not (a plug-in's
+  // thread keeps it from it) is ended all the same.
+  if (!says) WaitFor(kWorkerEndsMs, [&] { return state.finished != 0; });
+  if (says || !state.finished) InterlockedExchange(&g_endWorker, InterruptedStatus());
+  // The main thread then says the rest; one held in a write for good
+  // cannot, and the run ends here, where the output ends unknown.
+  WaitFor(kLastWriteMs, [] { return g_outputDone != 0; });
+  if (g_outputDone) return TRUE;
+  if (says) SayInterrupted();
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(InterruptedStatus()));
   return TRUE;
 }
 
@@ -252,6 +269,7 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   DWORD writeError = ERROR_SUCCESS;
   PumpOutput(output, errorsToConsole ? nullptr : &errorPipe, debugger.get(), run, tally,
              writeError);
+  InterlockedExchange(&g_outputDone, 1);
   input.Close();
   errors.Close();
 

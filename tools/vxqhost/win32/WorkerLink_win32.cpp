@@ -78,8 +78,8 @@ bool ClaimInterruption(WorkerState& state, Interruption who) {
   return InterlockedCompareExchange(&state.interruption, who, kNobodySays) == kNobodySays;
 }
 
-bool WorkerClaimsInterruption() {
-  return g_state != nullptr && ClaimInterruption(*g_state, kWorkerSays);
+bool ClaimInterruption(Interruption who) {
+  return g_state != nullptr && ClaimInterruption(*g_state, who);
 }
 
 bool SendToSupervisor(std::u16string_view text) {

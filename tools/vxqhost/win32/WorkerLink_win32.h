@@ -43,7 +43,9 @@ struct WorkerState {
 // Ctrl+C reaches the supervisor, and the worker too when it came from a
 // terminal; one of the two says that the run was interrupted and where its
 // output ends: the first to claim it. The worker, which knows the lines of
-// the template, is left the first moment (Supervisor_win32.cpp).
+// the template, is left the first moment (Supervisor_win32.cpp); without an
+// expansion under way it knows no more than the supervisor and claims it
+// for the supervisor at once.
 enum Interruption : LONG {
   kNobodySays = 0,
   kWorkerSays = 1,
@@ -53,8 +55,8 @@ enum Interruption : LONG {
 // Claims the saying for `who`; true when nobody had claimed it before.
 bool ClaimInterruption(WorkerState& state, Interruption who);
 
-// In the worker: claims it for the worker (false outside a worker).
-bool WorkerClaimsInterruption();
+// The same in the worker, in its own block (false outside a worker).
+bool ClaimInterruption(Interruption who);
 
 // The call recorded in `state`, its texts cut at their arrays' ends.
 PluginCall RecordedCall(const WorkerState& state);
