@@ -219,9 +219,10 @@ def session_processes(session):
 # or standard input), the lines said.
 INTERRUPTED = "vxqhost: interrupted"
 INTERRUPTED_RU = "vxqhost: \u043f\u0440\u0435\u0440\u0432\u0430\u043d\u043e"  # "прервано"
-# "вывод пуст: он обрывается до 1-й строки <stdin>"
-EMPTY_RU = ("vxqhost: \u0432\u044b\u0432\u043e\u0434 \u043f\u0443\u0441\u0442: \u043e\u043d "
-            "\u043e\u0431\u0440\u044b\u0432\u0430\u0435\u0442\u0441\u044f \u0434\u043e 1-\u0439 "
+# "вывод пуст: работа остановилась до первой строки <stdin>"
+EMPTY_RU = ("vxqhost: \u0432\u044b\u0432\u043e\u0434 \u043f\u0443\u0441\u0442: \u0440\u0430"
+            "\u0431\u043e\u0442\u0430 \u043e\u0441\u0442\u0430\u043d\u043e\u0432\u0438"
+            "\u043b\u0430\u0441\u044c \u0434\u043e \u043f\u0435\u0440\u0432\u043e\u0439 "
             "\u0441\u0442\u0440\u043e\u043a\u0438 <stdin>")
 INTERRUPTS = [
     *[(way, call, "en", "arg", [INTERRUPTED])
