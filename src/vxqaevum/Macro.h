@@ -42,7 +42,7 @@ struct MacroAnswer {
 // read: the space (code 32) alone.
 inline constexpr std::string_view kRemovedChars = " ";
 
-enum class Command { Days, DaysLeft, Left, LeftEx };
+enum class Command : unsigned char { Days, DaysLeft, Left, LeftEx };
 
 // The command a lower-cased, space-free word names, or nothing.
 constexpr std::optional<Command> CommandOf(std::string_view word) noexcept {
