@@ -28,8 +28,7 @@ namespace vxq {
 // Lower-cases `length` characters of `text` in place, keeping the length,
 // and changes only capitals and bytes above 0x7F (the code page's
 // lower-casing, in every code page). The evaluation calls it only for a
-// command that holds such a byte and does not already name one of the four
-// words.
+// command that holds such a byte.
 using LowerCaseFn = void (*)(char* text, std::size_t length) noexcept;
 
 // The answer, as a NUL-terminated 8-bit text in a fixed buffer. The longest
@@ -43,20 +42,14 @@ struct MacroAnswer {
 // read: the space (code 32) alone.
 inline constexpr std::string_view kRemovedChars = " ";
 
-enum class Command { Days, DaysLeft, Left, LeftEx };
+enum class Command : unsigned char { Days, DaysLeft, Left, LeftEx };
 
 // The command a lower-cased, space-free word names, or nothing.
 constexpr std::optional<Command> CommandOf(std::string_view word) noexcept {
-  // By length first: each comparison is then one of a fixed length. The
-  // four-letter words are tested first.
-  if (word.size() == 4) {
-    if (word == "days") return Command::Days;
-    if (word == "left") return Command::Left;
-  } else if (word.size() == 6) {
-    if (word == "leftex") return Command::LeftEx;
-  } else if (word.size() == 8) {
-    if (word == "daysleft") return Command::DaysLeft;
-  }
+  if (word == "days") return Command::Days;
+  if (word == "daysleft") return Command::DaysLeft;
+  if (word == "left") return Command::Left;
+  if (word == "leftex") return Command::LeftEx;
   return std::nullopt;
 }
 

@@ -37,12 +37,12 @@ struct ReadResult {
 
 ReadResult ReadAsWritten(std::string_view date, const DateSettings& settings, int currentYear) {
   ReadResult result;
-  result.fits =
-      ReadDateThen(date, settings, currentYear, [&](const CivilDate& read, bool windowed) noexcept {
-        result.date = read;
-        result.windowed = windowed;
-        return true;
-      }).has_value();
+  WrittenDate written;
+  result.fits = ReadWrittenDate(date, settings, currentYear, written);
+  if (result.fits) {
+    result.date = written.date;
+    result.windowed = written.windowed;
+  }
   return result;
 }
 

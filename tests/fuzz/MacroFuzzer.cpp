@@ -251,8 +251,16 @@ bool Same(const vxq::CivilDate& a, const vxq::CivilDate& b) {
 }
 
 // Checks the reader on one text against the reference and the round trip.
+// The plug-in's reader, its answer as an optional date.
+std::optional<vxq::CivilDate> Read(std::string_view text, const vxq::DateSettings& settings,
+                                   int currentYear) {
+  vxq::CivilDate date;
+  if (!vxq::ReadDate(text, settings, currentYear, date)) return std::nullopt;
+  return date;
+}
+
 void CheckRead(std::string_view text, const vxq::DateSettings& settings, int currentYear) {
-  const std::optional<vxq::CivilDate> read = vxq::ReadDate(text, settings, currentYear);
+  const std::optional<vxq::CivilDate> read = Read(text, settings, currentYear);
   const std::optional<vxq::CivilDate> expected =
       ReferenceRead(text, settings.separator, settings.order, currentYear);
   Require(read.has_value() == expected.has_value(), "reader accepts as the reference", text);
@@ -260,7 +268,7 @@ void CheckRead(std::string_view text, const vxq::DateSettings& settings, int cur
   Require(Same(*read, *expected), "reader reads the reference's date", text);
   Require(ExistsInCalendar(read->year, read->month, read->day), "a read date is valid", text);
   const std::string back = WrittenBack(*read, settings.separator, settings.order);
-  const std::optional<vxq::CivilDate> again = vxq::ReadDate(back, settings, currentYear);
+  const std::optional<vxq::CivilDate> again = Read(back, settings, currentYear);
   Require(again && Same(*again, *read), "a date written back reads back", back);
 }
 

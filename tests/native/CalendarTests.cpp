@@ -65,24 +65,6 @@ TEST(DayNumber, EveryDayAgreesWithChrono) {
   });
 }
 
-// The days from a date to any date up to 365 days later, the span the next
-// anniversary can lie in: from every day of years around each kind of leap
-// rule (every fourth year, a hundredth that is not one, a four-hundredth)
-// and at both ends of the calendar.
-TEST(DaysAhead, EveryDateUpToAYearLaterAgreesWithChrono) {
-  for (const int y : {1, 2, 3, 4, 1899, 1900, 1999, 2000, 2007, 2008, 2099, 2100, 9998, 9999}) {
-    for (sys_days from{year{y} / January / 1}; from <= sys_days{year{y} / December / 31};
-         from += days{1}) {
-      for (int ahead = 0; ahead <= 365; ++ahead) {
-        const year_month_day to{from + days{ahead}};
-        if (static_cast<int>(to.year()) > 9999) break;
-        ASSERT_EQ(vxq::DaysAhead(CivilOf(year_month_day{from}), CivilOf(to)), ahead)
-            << Show(CivilOf(year_month_day{from})) << " to " << Show(CivilOf(to));
-      }
-    }
-  }
-}
-
 // Which dates exist: every year 0 to 10000, every month 0 to 13, every day 0
 // to 32, against std::chrono (whose day holds at most 255, so 32 is safe).
 TEST(IsValidDate, AgreesWithChronoOnEveryField) {

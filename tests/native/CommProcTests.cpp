@@ -89,6 +89,65 @@ TEST(StripChars, RemovesEveryCharacterOfTheSet) {
   }
 }
 
+// Every length up to 25 bytes, every place of a first and a second "#" or
+// space, over fillers that a faulty search could take for them.
+// Texts of `length` bytes of `filler`, with `sought` at `at` (none when
+// `at` is past the end) and again at `second`.
+std::string TextOf(std::size_t length, char filler, char sought, std::size_t at,
+                   std::size_t second) {
+  std::string text(length, filler);
+  if (at < length) text[at] = sought;
+  if (second < length) text[second] = sought;
+  return text;
+}
+
+// The fillers: a letter, the bytes just above the space and the "#" ("!",
+// "$"), NUL and 0x01, and bytes above 0x7F.
+constexpr char kFillers[] = {'a', '$', '!', '\0', '\x80', '\xA3', '\xFF', '\x01', '\xA0'};
+
+TEST(CutToken, FindsTheFirstDelimiterAtEveryLengthAndPlace) {
+  for (std::size_t length = 0; length <= 25; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (std::size_t second = at; second <= length; ++second) {
+        for (const char filler : kFillers) {
+          const std::string text = TextOf(length, filler, '#', at, second);
+          std::string_view rest = text;
+          const std::string_view token = vxq::CutToken(rest, '#');
+          const std::size_t expected = std::min(text.find('#'), text.size());
+          ASSERT_EQ(token.data(), text.data()) << length << " " << at;
+          ASSERT_EQ(token.size(), expected) << "length " << length << ", '#' at " << at
+                                            << ", filler " << static_cast<int>(filler);
+          ASSERT_EQ(rest.data(), text.data() + std::min(expected + 1, text.size()));
+          ASSERT_EQ(rest.data() + rest.size(), text.data() + text.size());
+        }
+      }
+    }
+  }
+}
+
+TEST(StripChars, RemovesEverySpaceAtEveryLengthAndPlace) {
+  for (std::size_t length = 0; length <= 25; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (std::size_t second = at; second <= length; ++second) {
+        for (const char filler : {'1', '!', '\0', '\xA0', '\x21'}) {
+          const std::string text = TextOf(length, filler, ' ', at, second);
+          std::string expected;
+          for (const char c : text) {
+            if (c != ' ') expected += c;
+          }
+          std::string inPlace = text;
+          ASSERT_EQ(vxq::StripChars(inPlace, " ", inPlace.data()), expected)
+              << "length " << length << ", spaces at " << at << " and " << second;
+          std::string other(text.size(), 'x');
+          const std::string_view written = vxq::StripChars(text, " ", other.data());
+          ASSERT_EQ(written.data(), other.data());
+          ASSERT_EQ(written, expected);
+        }
+      }
+    }
+  }
+}
+
 // ---- The day counts ----
 
 struct CountCase {

@@ -1,8 +1,7 @@
 // The date reader: the order and separator taken from the locale's
 // settings, the forms of a date it accepts and those it refuses, the
 // two-digit-year window, and every date of the calendar read back in each
-// order: each text read alone and before a stop byte, as a macro's date
-// part is read.
+// order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +37,14 @@ constexpr DateSettings kYearFirst{'-', DateOrder::YearMonthDay};             // 
 constexpr DateSettings kMonthFirstDot{'.', DateOrder::MonthDayYear};         // MM.dd.yyyy
 constexpr DateSettings kCyrillicSeparator{'\xF1', DateOrder::DayMonthYear};  // "с" in CP1251
 constexpr std::optional<CivilDate> kRefused = std::nullopt;
+
+// ReadDate's answer as an optional date, for comparisons and messages.
+std::optional<CivilDate> Read(std::string_view text, const DateSettings& settings,
+                              int currentYear) {
+  CivilDate date;
+  if (!vxq::ReadDate(text, settings, currentYear, date)) return std::nullopt;
+  return date;
+}
 
 bool Same(const std::optional<CivilDate>& a, const std::optional<CivilDate>& b) {
   if (!a || !b) return a.has_value() == b.has_value();
@@ -88,25 +95,15 @@ struct ReadCase {
   std::optional<CivilDate> expected;
 };
 
-// Each case is read as a text alone and, as the date part of a macro is,
-// followed by a stop byte: the text and that byte alone in a block of
-// their size, so that a look past the stop byte is an overflow the
-// sanitizer build reports.
+// Each case is read from a block of exactly its size, so that a look past
+// the text is an overflow the sanitizer build reports.
 void ExpectReads(const ReadCase& c) {
-  const std::optional<CivilDate> read = vxq::ReadDate(c.text, c.settings, c.currentYear);
+  const auto block = std::make_unique<char[]>(c.text.size());
+  std::copy(c.text.begin(), c.text.end(), block.get());
+  const std::optional<CivilDate> read =
+      Read(std::string_view{block.get(), c.text.size()}, c.settings, c.currentYear);
   EXPECT_TRUE(Same(read, c.expected)) << "\"" << c.text << "\" in " << c.currentYear << ": read "
                                       << read << ", expected " << c.expected;
-  for (const char stop : {'#', '\0', ' ', 'x', '\xFF', '.', '/', '-'}) {
-    if (stop == c.settings.separator) continue;
-    const auto block = std::make_unique<char[]>(c.text.size() + 1);
-    std::copy(c.text.begin(), c.text.end(), block.get());
-    block[c.text.size()] = stop;
-    const std::optional<CivilDate> stopped = vxq::ReadDateBeforeStop(
-        std::string_view{block.get(), c.text.size()}, c.settings, c.currentYear);
-    EXPECT_TRUE(Same(stopped, c.expected))
-        << "\"" << c.text << "\" before '" << stop << "' in " << c.currentYear << ": read "
-        << stopped << ", expected " << c.expected;
-  }
 }
 
 TEST(ReadDate, AcceptedForms) {
@@ -261,7 +258,7 @@ TEST(ReadDate, TwoDigitYearsLandInTheHundredAroundTheCurrentYear) {
       for (const std::string_view text :
            {std::string_view{twoDigits, 6}, std::string_view{oneDigit, written < 10 ? 5u : 0u}}) {
         if (text.empty()) continue;
-        const std::optional<CivilDate> read = vxq::ReadDate(text, kDayFirst, current);
+        const std::optional<CivilDate> read = Read(text, kDayFirst, current);
         if (exists != read.has_value() || (read && read->year != expected)) {
           failures.push_back(Show(text, read) + " in " + std::to_string(current) +
                              ", expected the year " + std::to_string(expected));
@@ -279,7 +276,6 @@ char* Put(char* p, int value, int width) {
 
 // The date in each of the three orders, with a four-digit year; day and
 // month with two digits in even years, as few as they need in odd ones.
-// Each text is followed by NULs.
 struct WrittenDates {
   char text[3][16];
   std::size_t length[3];
@@ -317,12 +313,8 @@ TEST(ReadDate, EveryDateOfTheCalendarReadsBackInEachOrder) {
         const WrittenDates written = Write(date);
         for (int order = 0; order < 3; ++order) {
           const std::string_view text{written.text[order], written.length[order]};
-          const std::optional<CivilDate> read = vxq::ReadDate(text, kOrders[order], 2007);
+          const std::optional<CivilDate> read = Read(text, kOrders[order], 2007);
           if (!Same(read, date)) failures.push_back(Show(text, read));
-          // The text is followed by a NUL in its array: a stop byte.
-          const std::optional<CivilDate> stopped =
-              vxq::ReadDateBeforeStop(text, kOrders[order], 2007);
-          if (!Same(stopped, date)) failures.push_back(Show(text, stopped) + " before a NUL");
         }
       }
     }
@@ -337,11 +329,8 @@ TEST(ReadDate, EveryMissingDayOfTheCalendarIsRefused) {
       const WrittenDates written = Write(date);
       for (int order = 0; order < 3; ++order) {
         const std::string_view text{written.text[order], written.length[order]};
-        const std::optional<CivilDate> read = vxq::ReadDate(text, kOrders[order], 2007);
+        const std::optional<CivilDate> read = Read(text, kOrders[order], 2007);
         if (read) failures.push_back(Show(text, read));
-        const std::optional<CivilDate> stopped =
-            vxq::ReadDateBeforeStop(text, kOrders[order], 2007);
-        if (stopped) failures.push_back(Show(text, stopped) + " before a NUL");
       }
     };
     for (int m = 1; m <= 12; ++m) {

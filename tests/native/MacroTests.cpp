@@ -194,17 +194,16 @@ TEST(EvaluateMacro, LowerCasesTheStrippedCommandOnly) {
 }
 
 // The code page's lower-casing is asked for only when the command holds a
-// capital or a byte above 0x7F, wherever it stands in a command of any
-// length the words allow, and never for one that matches as written. The
-// bytes around 'A' and 'Z' ('@', '[') and 0x7F, 0x80 are the edges a
-// word-wide test can get wrong.
+// capital or a byte above 0x7F, wherever it stands, and so never for one
+// that matches as written. The bytes around 'A' and 'Z' ('@', '[') and
+// 0x7F, 0x80 are the edges of that test.
 TEST(EvaluateMacro, AsksForTheLowerCasingOnlyWhenItCanChangeTheCommand) {
   static int calls;
   auto counting = [](char* text, std::size_t length) noexcept {
     ++calls;
     AsciiLowerCase(text, length);
   };
-  for (std::size_t length = 1; length <= 8; ++length) {
+  for (std::size_t length = 1; length <= 10; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
       for (const char byte : {'A', 'M', 'Z', '\x80', '\xC4', '\xFF'}) {
         std::string command(length, 'q');
