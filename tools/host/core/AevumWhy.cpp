@@ -127,8 +127,9 @@ std::u16string DateInForm(const vxq::CivilDate& date, std::u16string_view patter
     case vxq::DateOrder::YearMonthDay: text = year + sep + month + sep + day; break;
   }
   const std::string bytes = EncodeUtf8(text);  // ASCII: digits and the separator
-  const std::optional<vxq::CivilDate> read = vxq::ReadDate(bytes, settings, currentYear);
-  if (!read || read->year != date.year || read->month != date.month || read->day != date.day)
+  vxq::CivilDate read{};
+  if (!vxq::ReadDate(bytes, settings, currentYear, read) || read.year != date.year ||
+      read.month != date.month || read.day != date.day)
     return fallback;
   return text;
 }
