@@ -71,6 +71,7 @@ TEST(AevumWhy, TheFirstCauseThatApplies) {
        "dd.MM.yyyy with \".\"; today is 24.12.2026"},
       {u" 31.02.2000#days", "31.02.2000 does not exist (February 2000 has 29 days)"},
       {u" 32.08.2000#days", "32.08.2000 does not exist (August 2000 has 31 days)"},
+      {u" 31.04.2001#days", "31.04.2001 does not exist (April 2001 has 30 days)"},
       {u" 08.19.1983#days",
        "08.19.1983 is read as day 8, month 19, year 1983, and there is no month 19"},
       {u" 0.8.1983#days", "0.8.1983 is read as day 0, month 8, year 1983, and there is no day 0"},
@@ -176,6 +177,24 @@ TEST(AevumWhy, RussianReasonsAndAMonthFirstLocale) {
             "\"19.08.1983\" is not a date in the short date form of en-US, M/d/yyyy with \"/\"; "
             "today is 12/24/2026");
   EXPECT_FALSE(WhyAevumRefused(u"8/19/1983#days", 14, american));
+}
+
+// A month's length in Russian, its count and the form of the day word that
+// agrees with it, whatever words are round them.
+TEST(AevumWhy, AMonthsLengthInRussianWithTheDayWordThatAgrees) {
+  SetLanguage(Language::kRussian);
+  struct Row {
+    const char16_t* params;
+    const char16_t* length;
+  } rows[] = {
+      {u"31.04.2001#days", u" 30 \u0434\u043d\u0435\u0439"},  // "30 дней"
+      {u"32.08.2000#days", u" 31 \u0434\u0435\u043d\u044c"},  // "31 день"
+  };
+  for (const Row& row : rows) {
+    const std::u16string why = WhyAevumRefused(row.params, 14, Russian(kChristmasEve2026)).value();
+    EXPECT_TRUE(why.find(row.length) != std::u16string::npos)
+        << EncodeUtf8(row.params) << ": " << EncodeUtf8(why);
+  }
 }
 
 TEST(AevumWhy, ANoteOnATwoDigitYearThatMakesTheAnswerZero) {

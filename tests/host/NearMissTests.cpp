@@ -32,8 +32,9 @@ TEST(NearMiss, FindsTheKeywordMisspeltMiscasedOrSpacedAndNothingElse) {
       {u"%extern(x) %extr(y) %exrtn(z)",
        {"spelling 1:1 [0,10)", "spelling 1:12 [11,19)", "spelling 1:21 [20,29)"}},
       {u"%extrn (x)\n%extrn\t(y)", {"space 1:1 [0,10)", "space 2:1 [11,21)"}},
-      // Plain text with "%": other words, no "(", words far from the keyword.
-      {u"50% (of it), %d(x), %extrn, %external(x), %ex(y), %(z)", {}},
+      // Plain text with "%": other words, no "(", words far from the keyword
+      // (three edits, as "eaaan", are too far).
+      {u"50% (of it), %d(x), %extrn, %external(x), %ex(y), %(z), %eaaan(w)", {}},
       // The reach ends at the line's end when no ")" comes.
       {u"%EXTRN(aevum\nnext)", {"case 1:1 [0,12)"}},
   };
@@ -58,14 +59,22 @@ TEST(NearMiss, ExpansionReportsThemInOrderButNotInsideAMacrosParameters) {
             "\"(\"; write %extrn(");
 }
 
+// Two edits are a slip ("abys" for "days"), three are not ("abcs").
 TEST(Nearest, NamesASlipOfTheKeyboardAndNothingFarOff) {
   const std::u16string_view commands[] = {u"days", u"daysleft", u"left", u"leftex"};
   struct Row {
     const char16_t* word;
     std::optional<std::size_t> nearest;
   } rows[] = {
-      {u"dayleft", 1}, {u"dasy", 0},         {u"lefttex", 3},          {u"DAYSLEFT", std::nullopt},
-      {u"lft", 2},     {u"x", std::nullopt}, {u"weeks", std::nullopt},
+      {u"dayleft", 1},
+      {u"dasy", 0},
+      {u"lefttex", 3},
+      {u"DAYSLEFT", std::nullopt},
+      {u"lft", 2},
+      {u"x", std::nullopt},
+      {u"weeks", std::nullopt},
+      {u"abys", 0},
+      {u"abcs", std::nullopt},
   };
   for (const Row& row : rows)
     EXPECT_EQ(Nearest(row.word, commands), row.nearest) << EncodeUtf8(row.word);

@@ -4,7 +4,8 @@ CRLF ends, that its checksums are right for a Windows user comparing them by
 eye and for sha256sum -c, that it unpacks into one folder with ordinary
 permissions, that its entries are dated by the sources, that packing the same
 build twice gives the same bytes, and that the CHANGELOG's newest section is
-the version the archive is named by.
+the version the archive is named by. It packs in a time zone far from UTC
+(ctest sets TZ), so that entries dated by the local clock show.
 
 Usage: check_package.py BUILD_DIR
 """
@@ -99,6 +100,11 @@ def main():
         if not ok:
             failures.append(what)
 
+    # Under a zone near UTC an entry dated by local time would pass.
+    offset = time.localtime(EPOCH).tm_gmtoff
+    check(abs(offset) >= 6 * 3600,
+          f"the test runs {offset / 3600:+g} h from UTC (TZ={os.environ.get('TZ')!r}); "
+          "it needs a zone at least 6 h away (ctest sets TZ)")
     check(changelog_version() == VERSION,
           f"CHANGELOG.md's newest section is {changelog_version()!r}, the version {VERSION}")
     committed = commit_time()

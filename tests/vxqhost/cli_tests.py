@@ -6,8 +6,9 @@ Usage: cli_tests.py GROUP WRAPPER FOLDER
 GROUP is one of the tables below (expand, refuse, usage, describe, check), WRAPPER
 the repo's ./vxq, FOLDER the build folder of these tests, which holds the
 fixture plug-ins faulty/faulty.vxq, lacking/lacking.vxq and loud/loud.vxq
-(see CMakeLists.txt); main() adds junk/junk.vxq (a text file named like a
-plug-in) and mixed/ (copies of faulty.vxq under two names, lacking.vxq and
+(see CMakeLists.txt), and what the build makes beside them, which the
+tests only read (shared_fixtures.py): junk/junk.vxq (a text file named like
+a plug-in), mixed/ (copies of faulty.vxq under two names, lacking.vxq and
 junk.vxq), with-nul.txt and template.txt. The cases run there, so that paths
 in the output are short and the same on every machine. The real plug-in is
 ../../vxqaevum.vxq from there, which is also the host's default plug-in
@@ -405,18 +406,6 @@ def main():
     if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
         sys.exit(__doc__)
     group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    # A file named like a plug-in that is no module at all.
-    (folder / "junk").mkdir(exist_ok=True)
-    (folder / "junk" / "junk.vxq").write_text("not a module\n")
-    # A folder of plug-ins, files that are none, and two with one identifier.
-    mixed = folder / "mixed"
-    mixed.mkdir(exist_ok=True)
-    for name, source in [("echo-a.vxq", "faulty/faulty.vxq"), ("echo-b.vxq", "faulty/faulty.vxq"),
-                         ("lacking.vxq", "lacking/lacking.vxq"), ("junk.vxq", "junk/junk.vxq")]:
-        (mixed / name).write_bytes((folder / source).read_bytes())
-    (folder / "with-nul.txt").write_bytes(b"line\nline\0\n")
-    (folder / "template.txt").write_text(f"{LIVED} %extrn(aevum, 19.08.1983#days).\n",
-                                         encoding="utf-8")
     return run_group(group, GROUPS[group], FUNCTIONS.get(group, []), wrapper, folder)
 
 if __name__ == "__main__":

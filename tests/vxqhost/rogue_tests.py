@@ -5,8 +5,9 @@ Usage: rogue_tests.py GROUP WRAPPER FOLDER
 
 GROUP is one of the tables below (check, names, clock, aevum), WRAPPER the repo's
 ./vxq, FOLDER the build folder of the host's tests, which holds the rogue
-fixtures (rogue_plugin.cpp, one folder each). The cases are written as in
-cli_tests.py, whose runner they share.
+fixtures (rogue_plugin.cpp, one folder each) and aevum-relocale/, which the
+build makes (shared_fixtures.py). The cases are written as in cli_tests.py,
+whose runner they share.
 """
 
 import pathlib
@@ -161,11 +162,6 @@ def main():
     if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
         sys.exit(__doc__)
     group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    relocale = folder / "aevum-relocale"
-    relocale.mkdir(exist_ok=True)
-    for name, source in [("vxqaevum.vxq", "../../vxqaevum.vxq"),
-                         ("zz-locale.vxq", "relocale/relocale.vxq")]:
-        (relocale / name).write_bytes((folder / source).read_bytes())
     return run_group(group, GROUPS[group], [], wrapper, folder)
 
 
