@@ -80,8 +80,8 @@ TEST(AevumWhy, TheFirstCauseThatApplies) {
        "9999)"},
       {u" 29.02.1984#days", ""},
       {u" 29.02.1984#daysleft",
-       "the next 29 February, 29.02.2028, is more than a year away; daysleft answers again from "
-       "01.03.2027, or write 28.02.1984 or 01.03.1984"},
+       "the next 29 February, 29.02.2028, is more than a year away; daysleft works again from "
+       "01.03.2027; until then, write 28.02.1984 or 01.03.1984"},
   };
   for (const Row& row : rows) {
     const std::optional<std::u16string> why =
@@ -100,18 +100,18 @@ TEST(AevumWhy, TheNext29FebruaryNamedInALeapYear) {
   SetLanguage(Language::kEnglish);
   EXPECT_EQ(EncodeUtf8(
                 *WhyAevumRefused(u"29.02.1984#daysleft", 14, Russian({{2008, 6, 1}, 12, 0, 0, 0}))),
-            "the next 29 February, 29.02.2012, is more than a year away; daysleft answers again "
-            "from 01.03.2011, or write 28.02.1984 or 01.03.1984");
+            "the next 29 February, 29.02.2012, is more than a year away; daysleft works again "
+            "from 01.03.2011; until then, write 28.02.1984 or 01.03.1984");
   SetLanguage(Language::kRussian);
   // "ближайшее 29 февраля — 29.02.2012, а это больше чем через год; daysleft
   // снова ответит с 01.03.2011, а пока пишите 28.02.1984 или 01.03.1984"
   EXPECT_EQ(*WhyAevumRefused(u"29.02.1984#daysleft", 14, Russian({{2008, 6, 1}, 12, 0, 0, 0})),
-            u"ближайшее 29 февр"
-            u"аля — 29.02.2012, а это бол"
-            u"ьше чем через го"
-            u"д; daysleft снова ответи"
-            u"т с 01.03.2011, а пока пиши"
-            u"те 28.02.1984 или 01.03.1984");
+            u"\u0431\u043b\u0438\u0436\u0430\u0439\u0448\u0435\u0435 29 \u0444\u0435\u0432\u0440"
+            u"\u0430\u043b\u044f \u2014 29.02.2012, \u0430 \u044d\u0442\u043e \u0431\u043e\u043b"
+            u"\u044c\u0448\u0435 \u0447\u0435\u043c \u0447\u0435\u0440\u0435\u0437 \u0433\u043e"
+            u"\u0434; daysleft \u0441\u043d\u043e\u0432\u0430 \u043e\u0442\u0432\u0435\u0442\u0438"
+            u"\u0442 \u0441 01.03.2011, \u0430 \u043f\u043e\u043a\u0430 \u043f\u0438\u0448\u0438"
+            u"\u0442\u0435 28.02.1984 \u0438\u043b\u0438 01.03.1984");
 }
 
 // Today, in the reason for a date in the wrong form, is written by the form
