@@ -24,6 +24,10 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+from harness import Check  # noqa: E402
+
 AT = ["--at", "2026-12-24 12:00"]
 STAYS_RU = "не заменён"
 # The template given on the command line, as messages name it in each language.
@@ -139,14 +143,8 @@ def check_alone(wrapper, folder):
     return failures
 
 
-def main():
-    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    failures = {"why": check_why, "alone": check_alone}[group](wrapper, folder)
-    for failure in failures:
-        print(failure)
-    print(f"{group}: {'FAILED' if failures else 'passed'}")
-    return 1 if failures else 0
+GROUPS = {"why": [Check.of(check_why)], "alone": [Check.of(check_alone)]}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(GROUPS, __doc__))
