@@ -139,6 +139,16 @@ def session_processes(session):
     return found
 
 
+def left_running(session):
+    """The processes of the session `session` still running after up to 5 s."""
+    for _ in range(50):
+        left = session_processes(session)
+        if not left:
+            break
+        time.sleep(0.1)
+    return left
+
+
 # Ctrl+C, however it is sent, while VXQ_Process runs: whether the call
 # sleeps plainly ("sleep") or behind a control handler of the plug-in's own
 # that takes every event ("swallow-ctrl-c"), the run ends as interrupted in
@@ -290,12 +300,7 @@ def interrupted(wrapper, folder, way, call, language, source, wanted):
     if lines != wanted or (not way.startswith("terminal") and said.splitlines() != wanted):
         faults.append(f"said {said!r}, wanted {wanted!r} alone")
     # Nothing of the run lives on: no host, no worker, no cat.
-    for _ in range(50):
-        left = session_processes(session)
-        if not left:
-            break
-        time.sleep(0.1)
-    if left:
+    if left := left_running(session):
         faults.append(f"left running: {left}")
     return [f"{way}, {call}, {language}, {source}: {fault}" for fault in faults]
 
@@ -350,12 +355,7 @@ def interrupted_nobody_reading(wrapper, folder, way):
                       f"{INTERRUPT_BOUND} s")
     if err[:1] != [INTERRUPTED]:
         faults.append(f"stderr {err!r}, wanted {INTERRUPTED!r} first")
-    for _ in range(50):
-        left = session_processes(process.pid)
-        if not left:
-            break
-        time.sleep(0.1)
-    if left:
+    if left := left_running(process.pid):
         faults.append(f"left running: {left}")
     return [f"{way}: {fault}" for fault in faults]
 
