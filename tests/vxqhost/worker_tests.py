@@ -3,7 +3,7 @@
 
 Usage: worker_tests.py GROUP WRAPPER FOLDER
 
-GROUP is one of the functions below, WRAPPER the repo's ./vxq, FOLDER the
+GROUP is one of the groups below, WRAPPER the repo's ./vxq, FOLDER the
 build folder of the host tests (quirk/quirk.vxq, plainhost.exe ...).
 - quirks: a plug-in behaves under vxqhost, which runs it under a debugger,
   as under plainhost.exe, a host without one: what Windows raises only
