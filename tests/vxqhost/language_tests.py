@@ -59,24 +59,23 @@ WHY = [
 ]
 
 
-def check_why(wrapper, folder):
-    failures = []
-    for template, english, russian in WHY:
-        english_words = (ARG_EN, english, "was not expanded")
-        russian_words = (ARG_RU, russian, STAYS_RU)
-        for env, (arg, reason, stays) in (({"LANG": "en_US.UTF-8"}, english_words),
-                                          ({"LC_MESSAGES": "ru_RU.UTF-8", "LANG": "en_US.UTF-8"},
-                                           russian_words),
-                                          ({"VXQ_LANG": "ru", "LC_ALL": "en_US.UTF-8"},
-                                           russian_words),
-                                          ({"LC_ALL": "C", "LC_MESSAGES": "ru_RU.UTF-8"},
-                                           english_words)):
-            status, out, err = vxq(wrapper, ["expand", *AT, template], env)
-            want = f"{arg}:1:1: {template} {stays}: {reason}\n"
-            if status != 1 or err != want or out != template + "\n":
-                failures.append(f"{env} {template!r}: status {status}\n  want {want!r}\n"
-                                f"  got  {err!r}")
-    return failures
+# The caller's variables, and the language they choose.
+CALLERS = [
+    ({"LANG": "en_US.UTF-8"}, "en"),
+    ({"LC_MESSAGES": "ru_RU.UTF-8", "LANG": "en_US.UTF-8"}, "ru"),
+    ({"VXQ_LANG": "ru", "LC_ALL": "en_US.UTF-8"}, "ru"),
+    ({"LC_ALL": "C", "LC_MESSAGES": "ru_RU.UTF-8"}, "en"),
+]
+
+
+def check_why(wrapper, folder, template, env, arg, reason, stays):
+    """The macro TEMPLATE left as written, its reason said in the words of
+    the language ENV chooses."""
+    status, out, err = vxq(wrapper, ["expand", *AT, template], env)
+    want = f"{arg}:1:1: {template} {stays}: {reason}\n"
+    if status != 1 or err != want or out != template + "\n":
+        return [f"{env} {template!r}: status {status}\n  want {want!r}\n  got  {err!r}"]
+    return []
 
 
 def run_in_terminal(args, env, answer_enter):
@@ -143,7 +142,13 @@ def check_alone(wrapper, folder):
     return failures
 
 
-GROUPS = {"why": [Check.of(check_why)], "alone": [Check.of(check_alone)]}
+GROUPS = {
+    "why": [Check(f"{template!r}, {env}", check_why, template, env,
+                  *((ARG_EN, english, "was not expanded") if language == "en"
+                    else (ARG_RU, russian, STAYS_RU)))
+            for template, english, russian in WHY for env, language in CALLERS],
+    "alone": [Check.of(check_alone)],
+}
 
 
 if __name__ == "__main__":
