@@ -38,6 +38,9 @@ import shlex
 import subprocess
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 GUIDE = ROOT / "docs" / "README.ru.txt.in"
 PROMPT = "> vxqhost "
@@ -141,24 +144,6 @@ def signing_and_details(lines):
         yield f"{GUIDE.name}: Explorer shows the product version {product}, which the guide does not say"
 
 
-def run(args):
-    env = dict(os.environ, VXQ_LANG="ru")
-    return subprocess.run([str(ROOT / "vxq"), *args], capture_output=True, text=False, env=env,
-                          stdin=subprocess.DEVNULL, timeout=120)
-
-
-def fragments(lines):
-    """The quoted ends of messages the guide cannot show whole, each checked
-    against what the macros of HIDDEN make vxqhost say."""
-    said = []
-    for args in HIDDEN:
-        said += run(args).stderr.decode("utf-8", "replace").splitlines()
-    for number, line in enumerate(lines):
-        if line.startswith(FRAGMENT):
-            end = line[len(FRAGMENT):]
-            yield number + 1, end, any(message.endswith(end) for message in said)
-
-
 def vxq(args, **streams):
     return subprocess.run([str(ROOT / "vxq"), *args], env=dict(os.environ, VXQ_LANG="ru"),
                           stdin=subprocess.DEVNULL, timeout=120, **streams)
@@ -183,33 +168,21 @@ def fragments(lines):
 
 def main():
     lines = GUIDE.read_text(encoding="utf-8").splitlines()
-    problems = (list(lookalike_spaces(lines)) + list(long_lines(lines))
-                + list(signing_and_details(lines)) + list(date_notations(lines)))
-    for problem in problems:
-        print(problem)
-    passed = failed = 0
+    text = harness.Faults(list(lookalike_spaces(lines)) + list(long_lines(lines))
+                          + list(signing_and_details(lines)) + list(date_notations(lines)))
+    outcomes = [(f"{GUIDE.name}: its text", text)]
     for line, args, expected in examples(lines):
         # One pipe for both streams, as one window shows them.
         run = vxq(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         got = run.stdout.decode("utf-8", errors="replace").rstrip("\r\n").splitlines()
-        if got == expected:
-            passed += 1
-        else:
-            failed += 1
-            shown = "\n            ".join
-            print(f"{GUIDE.name}:{line}: {' '.join(args)}\n  expected: {shown(expected)}\n"
-                  f"  got:      {shown(got)}")
+        shown = "\n              ".join
+        outcomes.append((f"{GUIDE.name}:{line}: {' '.join(args)}", [] if got == expected else [
+            f"expected: {shown(expected)}\n    got:      {shown(got)}"]))
     for line, end, found in fragments(lines):
-        if found:
-            passed += 1
-        else:
-            failed += 1
-            print(f"{GUIDE.name}:{line}: no message of vxqhost ends with: {end}")
-    if passed + failed == 0:
-        print(f"{GUIDE.name}: no examples found")
-        return 1
-    print(f"guide examples: {passed} passed, {failed} failed")
-    return 1 if failed or problems else 0
+        outcomes.append((f"{GUIDE.name}:{line}: a message's end", [] if found else [
+            f"no message of vxqhost ends with: {end}"]))
+    text.check(len(outcomes) > 1, "no examples found")
+    return harness.report("guide examples", outcomes)
 
 
 if __name__ == "__main__":

@@ -22,6 +22,9 @@ import tempfile
 import time
 import zipfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 # The version the build read from res/version.h (CMakeLists.txt hands it on).
 VERSION = os.environ.get("VXQ_VERSION") or sys.exit("check_package.py: VXQ_VERSION is not set (ctest sets it)")
@@ -94,11 +97,8 @@ def unpack(archive):
 
 def main():
     build_dir = pathlib.Path(sys.argv[1])
-    failures = []
-
-    def check(ok, what):
-        if not ok:
-            failures.append(what)
+    failures = harness.Faults()
+    check = failures.check
 
     # Under a zone near UTC an entry dated by local time would pass.
     offset = time.localtime(EPOCH).tm_gmtoff
@@ -171,10 +171,7 @@ def main():
         check(status == 0 and said.count(": OK\n") == len(EXPECTED) - 1,
               f"sha256sum -c in the unpacked folder: status {status}: {said}")
 
-    for failure in failures:
-        print("FAILED:", failure)
-    print(f"release archive: {0 if failures else 1} passed, {1 if failures else 0} failed")
-    return 1 if failures else 0
+    return harness.report("release archive", [(f"the archive of {build_dir}", failures)])
 
 
 if __name__ == "__main__":

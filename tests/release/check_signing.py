@@ -25,6 +25,9 @@ import tempfile
 import threading
 import zipfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 # The version the build read from res/version.h (CMakeLists.txt hands it on).
 VERSION = os.environ.get("VXQ_VERSION") or sys.exit("check_signing.py: VXQ_VERSION is not set (ctest sets it)")
@@ -136,11 +139,8 @@ def main():
     if missing:
         print("missing:", ", ".join(missing))
         return 1
-    failures = []
-
-    def check(ok, what):
-        if not ok:
-            failures.append(what)
+    failures = harness.Faults()
+    check = failures.check
 
     unsigned = {name: (build_dir / name).read_bytes() for name in BINARIES}
     with tempfile.TemporaryDirectory() as place:
@@ -161,9 +161,7 @@ def main():
                   f"package.py, the password by {how}: status {packing.returncode}, "
                   f"{packing.stdout} {packing.stderr}")
         if failures:
-            for failure in failures:
-                print("FAILED:", failure)
-            return 1
+            return harness.report("signed release", [("a signed archive", failures)])
         with zipfile.ZipFile(place / "dist" / ARCHIVE) as archive:
             archive.extractall(place / "unpacked")
         folder = place / "unpacked" / FOLDER
@@ -233,10 +231,7 @@ def main():
             if kept.exists():
                 shutil.move(kept, dist / ARCHIVE)
 
-    for failure in failures:
-        print("FAILED:", failure)
-    print(f"signed release: {0 if failures else 1} passed, {1 if failures else 0} failed")
-    return 1 if failures else 0
+    return harness.report("signed release", [("a signed archive", failures)])
 
 
 if __name__ == "__main__":

@@ -14,19 +14,19 @@ in the output are short and the same on every machine. The real plug-in is
 ../../vxqaevum.vxq from there, which is also the host's default plug-in
 folder.
 
-Each case gives the arguments and standard input, and what must come back:
-the exit status; standard output exactly, or (as "lines") lines that must
-appear in it in that order; standard error's lines exactly, where "{ANY}"
-stands for any text (a full path). Russian texts are written as they read
-(Python reads its source as UTF-8).
+Each case is a row of the harness (tests/harness.py): the arguments and
+standard input, and what must come back; a case that needs more is a check,
+a function that gives its faults.
 """
 
-import concurrent.futures
 import os
 import pathlib
-import re
 import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+from harness import Check, case  # noqa: E402
 
 LIVED = "Я прожил"
 DNEY = "дней"
@@ -56,11 +56,6 @@ ALL_RULES_KEPT = ("  ok    loads    LoadLibrary loads the module\n"
 VERSION = os.environ.get("VXQ_VERSION") or sys.exit("cli_tests.py: VXQ_VERSION is not set (ctest sets it)")
 HINT = " (./vxq help lists the commands)"
 AT = ["--at", "2007-08-02 12:00"]
-
-
-def case(name, args, status, stdout=None, lines=None, stderr=(), stdin=b""):
-    return dict(name=name, args=args, status=status, stdout=stdout, lines=lines,
-                stderr=list(stderr), stdin=stdin)
 
 
 # How macros are cut out of a template, shown by the echo plug-in, which
@@ -99,6 +94,28 @@ ECHO_LEFT = [
 SEVERAL = ("a %extrn(aevum, 19.08.1983#days) b %extrn(AEVUM,19.08.2007#left)\r\n"
            "c %extrn(aevum, 19.08.2007#leftex)\n")
 SEVERAL_EXPANDED = f"a 8749 {DNEY} b 16\r\nc 16 {DNEY}\n"
+
+def check_reads_while_probes_run(wrapper, folder):
+    """loud.vxq writes 80 KiB to standard output as it loads, more than a pipe
+    holds: the checker must read its probes' output while they run, so that
+    the plug-in's chatter never blocks a probe. It keeps every rule, and the
+    answer comes at once; 30 s is far above a normal run, and the checker's
+    limit on a call is set to 60 s, so a probe stuck on a full pipe fails the
+    case instead of passing late."""
+    wanted = "Checking loud/loud.vxq\n" + ALL_RULES_KEPT
+    try:
+        done = subprocess.run([wrapper, "check", "--timeout", "60", "loud/loud.vxq"],
+                              stdin=subprocess.DEVNULL, capture_output=True, cwd=folder, timeout=30)
+    except subprocess.TimeoutExpired:
+        return ["no answer within 30 s: a probe is stuck on its full output pipe"]
+    out = done.stdout.decode("utf-8", "replace")
+    faults = []
+    if done.returncode != 0:
+        faults.append(f"status {done.returncode}, wanted 0")
+    if out != wanted:
+        faults.append(f"stdout {out!r}\n    wanted {wanted!r}")
+    return faults
+
 
 GROUPS = {
     "expand": [
@@ -306,107 +323,10 @@ GROUPS = {
         ]),
         case("a file that is no module is refused as info refuses it", ["check", "junk/junk.vxq"],
              2, "", stderr=["vxqhost: junk/junk.vxq is not a Windows DLL (no MZ header)"]),
+        Check.of(check_reads_while_probes_run),
     ],
 }
 
 
-def stderr_matches(expected, got):
-    if len(expected) != len(got):
-        return False
-    for pattern, line in zip(expected, got):
-        regex = ".*".join(re.escape(part) for part in pattern.split("{ANY}"))
-        if not re.fullmatch(regex, line):
-            return False
-    return True
-
-
-def in_order(wanted, got):
-    rest = iter(got)
-    return all(any(line == have for have in rest) for line in wanted)
-
-
-def run(wrapper, folder, test):
-    done = subprocess.run([wrapper, *(a.encode() for a in test["args"])], input=test["stdin"],
-                          capture_output=True, cwd=folder, timeout=120)
-    out = done.stdout.decode("utf-8", "replace")
-    err = done.stderr.decode("utf-8", "replace").splitlines()
-    faults = []
-    if done.returncode != test["status"]:
-        faults.append(f"status {done.returncode}, wanted {test['status']}")
-    if test["stdout"] is not None and out != test["stdout"]:
-        faults.append(f"stdout {out!r}\n    wanted {test['stdout']!r}")
-    if test["lines"] is not None and not in_order(test["lines"], out.splitlines()):
-        faults.append(f"stdout {out!r}\n    wanted these lines in order: {test['lines']!r}")
-    if not stderr_matches(test["stderr"], err):
-        faults.append(f"stderr {err!r}\n    wanted {test['stderr']!r}")
-    return faults
-
-
-def check_reads_while_probes_run(wrapper, folder):
-    """loud.vxq writes 80 KiB to standard output as it loads, more than a pipe
-    holds: the checker must read its probes' output while they run, so that
-    the plug-in's chatter never blocks a probe. It keeps every rule, and the
-    answer comes at once; 30 s is far above a normal run, and the checker's
-    limit on a call is set to 60 s, so a probe stuck on a full pipe fails the
-    case instead of passing late."""
-    wanted = "Checking loud/loud.vxq\n" + ALL_RULES_KEPT
-    try:
-        done = subprocess.run([wrapper, "check", "--timeout", "60", "loud/loud.vxq"],
-                              stdin=subprocess.DEVNULL, capture_output=True, cwd=folder, timeout=30)
-    except subprocess.TimeoutExpired:
-        return ["no answer within 30 s: a probe is stuck on its full output pipe"]
-    out = done.stdout.decode("utf-8", "replace")
-    faults = []
-    if done.returncode != 0:
-        faults.append(f"status {done.returncode}, wanted 0")
-    if out != wanted:
-        faults.append(f"stdout {out!r}\n    wanted {wanted!r}")
-    return faults
-
-
-# Cases that need more than a row of a table: each a function of the wrapper
-# and the folder that gives its faults, run with the table of its group.
-FUNCTIONS = {
-    "check": [check_reads_while_probes_run],
-}
-
-
-def run_group(group, tests, functions, wrapper, folder):
-    """Runs a group's table and functions side by side, prints each failure
-    and a count; gives the exit status. They call the wrapper as ./vxq from
-    FOLDER, through a link to the repo's ./vxq, so that its messages name it
-    as they do for a user who types ./vxq."""
-    try:
-        (folder / "vxq").symlink_to(os.path.abspath(wrapper))
-    except FileExistsError:
-        pass
-    wrapper = "./vxq"
-    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
-        results = list(pool.map(lambda test: run(wrapper, folder, test), tests))
-        function_results = list(pool.map(lambda function: function(wrapper, folder), functions))
-    failed = 0
-    for test, faults in zip(tests, results):
-        if faults:
-            failed += 1
-            print(f"FAIL {test['name']}: vxq {' '.join(test['args'])}")
-            for fault in faults:
-                print(f"    {fault}")
-    for function, faults in zip(functions, function_results):
-        if faults:
-            failed += 1
-            print(f"FAIL {function.__name__}")
-            for fault in faults:
-                print(f"    {fault}")
-    total = len(tests) + len(functions)
-    print(f"{group}: {total - failed} of {total} cases passed")
-    return 1 if failed else 0
-
-
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
-        sys.exit(__doc__)
-    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    return run_group(group, GROUPS[group], FUNCTIONS.get(group, []), wrapper, folder)
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(GROUPS, __doc__))

@@ -4,22 +4,13 @@
 // are constants of the module, its answers blocks of its own heap.
 #include <windows.h>
 
+#include "FixturePlugin.h"
 #include "vxq_abi.h"
 
-namespace {
-
-HANDLE g_heap = nullptr;  // the plug-in's own heap, for its answers
-
-VXQ_WideChar* Constant(const char16_t* text) {
-  return const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(text));
-}
-
-}  // namespace
-
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) g_heap = HeapCreate(0, 0, 0);
-  if (reason == DLL_PROCESS_DETACH && g_heap != nullptr) HeapDestroy(g_heap);
-  return reason != DLL_PROCESS_ATTACH || g_heap != nullptr;
+  if (reason == DLL_PROCESS_ATTACH) return fixture::CreateHeap();
+  if (reason == DLL_PROCESS_DETACH) fixture::DestroyHeap();
+  return TRUE;
 }
 
 extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar*, void*,
@@ -30,7 +21,7 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar*, void*,
   SIZE_T count = 0;
   for (UINT rest = GetACP(); count == 0 || rest != 0; rest /= 10)
     digits[count++] = static_cast<VXQ_WideChar>(u'0' + rest % 10);
-  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (count + 1) * 2));
+  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(fixture::g_heap, 0, (count + 1) * 2));
   if (answer == nullptr) return VXQ_FAILED;
   for (SIZE_T i = 0; i < count; ++i) answer[i] = digits[count - 1 - i];
   answer[count] = 0;
@@ -39,33 +30,18 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar*, void*,
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexcept {
-  if (Data != nullptr && Data->OutData != nullptr) {
-    HeapFree(g_heap, 0, Data->OutData);
-    Data->OutData = nullptr;
-  }
-  return VXQ_OK;
+  return fixture::FreeAnswer(Data);
 }
 
 extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
-  if (Info == nullptr || Info->Size != sizeof(VXQ_VendorInfo)) return VXQ_FAILED;
-  // Mask 0 asks for all four texts; bits above the four mean nothing.
-  const uint32_t mask = Info->Mask == 0 ? 15 : Info->Mask & 15;
-  Info->Id = mask & VXQ_MASK_ID ? Constant(u"CodePage") : nullptr;
-  Info->Name = mask & VXQ_MASK_NAME ? Constant(u"Code page") : nullptr;
-  Info->Author = mask & VXQ_MASK_AUTHOR ? Constant(u"vxqhost tests") : nullptr;
-  Info->Description =
-      mask & VXQ_MASK_DESCRIPTION ? Constant(u"Answers the process's ANSI code page") : nullptr;
-  return VXQ_OK;
+  return fixture::GiveVendorInfo(Info, u"CodePage", u"Code page",
+                                 u"Answers the process's ANSI code page");
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo* Info) noexcept {
-  if (Info != nullptr) Info->Id = Info->Name = Info->Author = Info->Description = nullptr;
-  return VXQ_OK;
+  return fixture::ClearVendorInfo(Info);
 }
 
 extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {
-  if (Menu == nullptr || Menu->Size != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
-  Menu->Caption = Constant(u"Code page");
-  Menu->Text = Constant(u"%extrn(codepage, x)");
-  return VXQ_OK;
+  return fixture::GiveMenuInfo(Menu, u"Code page", u"%extrn(codepage, x)");
 }

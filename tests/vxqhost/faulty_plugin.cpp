@@ -29,6 +29,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "FixturePlugin.h"
 #include "vxq_abi.h"
 
 namespace {
@@ -53,7 +54,7 @@ constexpr Identity kIdentity =
           : Identity{u"Echo", u"Faulty echo", u"Answers [PARAMS]; breaks host rules on purpose",
                      u"%extrn(echo, sample)"};
 
-HANDLE g_heap = nullptr;  // the plug-in's own heap, for its answers
+using fixture::Constant;
 
 VXQ_WideChar* CopyInto(HANDLE heap, const VXQ_WideChar* text, std::size_t length) {
   auto* block = static_cast<VXQ_WideChar*>(HeapAlloc(heap, 0, (length + 1) * sizeof *text));
@@ -63,14 +64,8 @@ VXQ_WideChar* CopyInto(HANDLE heap, const VXQ_WideChar* text, std::size_t length
   return block;
 }
 
-VXQ_WideChar* Constant(const char16_t* text) {
-  return const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(text));
-}
-
-// A vendor text: a constant of the module, or (faulty) a block of the
-// process heap.
+// A vendor text of faulty.vxq: a block of the process heap.
 VXQ_WideChar* VendorText(const char16_t* text) {
-  if constexpr (kLoud) return Constant(text);
   return CopyInto(GetProcessHeap(), Constant(text), std::u16string_view(text).size());
 }
 
@@ -111,25 +106,25 @@ void Chatter() {
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
-    g_heap = HeapCreate(0, 0, 0);
+    const bool heap = fixture::CreateHeap();
     if constexpr (kLoud) Chatter();
+    return heap;
   }
-  if (reason == DLL_PROCESS_DETACH && g_heap != nullptr) HeapDestroy(g_heap);
-  return reason != DLL_PROCESS_ATTACH || g_heap != nullptr;
+  if (reason == DLL_PROCESS_DETACH) fixture::DestroyHeap();
+  return TRUE;
 }
 
 extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
                                         VXQ_ProcessData* Data) noexcept {
   if (Data == nullptr || Data->Size != sizeof(VXQ_ProcessData)) return VXQ_FAILED;
-  const std::u16string_view params =
-      Params != nullptr ? reinterpret_cast<const char16_t*>(Params) : u"";
+  const std::u16string_view params = fixture::Params(Params);
   if constexpr (!kLoud) {
     if (params == u"fail") return VXQ_FAILED;
     if (params == u"crash") return *static_cast<volatile int32_t*>(nullptr);
     if (params.substr(0, 5) == u"long ") {
       std::size_t letters = 0;
       for (const char16_t c : params.substr(5)) letters = letters * 10 + (c - u'0');
-      auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (letters + 1) * 2));
+      auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(fixture::g_heap, 0, (letters + 1) * 2));
       if (answer == nullptr) return VXQ_FAILED;
       for (std::size_t i = 0; i < letters; ++i) answer[i] = u'x';
       answer[letters] = 0;
@@ -137,31 +132,21 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
       return VXQ_OK;
     }
   }
-  const std::size_t length = params.size();
-  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (length + 3) * 2));
-  if (answer == nullptr) return VXQ_FAILED;
-  answer[0] = u'[';
-  std::memcpy(answer + 1, params.data(), length * 2);
-  answer[length + 1] = u']';
-  answer[length + 2] = 0;
-  Data->OutData = answer;
-  return VXQ_OK;
+  Data->OutData = fixture::Bracketed(params);
+  return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexcept {
   if (!kLoud && Data != nullptr && Data->OutData != nullptr &&
       std::u16string_view(reinterpret_cast<const char16_t*>(Data->OutData)) == u"[crash in free]")
     return *static_cast<volatile int32_t*>(nullptr);
-  if (Data != nullptr && Data->OutData != nullptr) {
-    HeapFree(g_heap, 0, Data->OutData);
-    Data->OutData = nullptr;
-  }
-  return VXQ_OK;
+  return fixture::FreeAnswer(Data);
 }
 
 extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
-  if (Info == nullptr) return VXQ_FAILED;
-  if (kLoud && Info->Size != sizeof(VXQ_VendorInfo)) return VXQ_FAILED;  // faulty: unchecked
+  if constexpr (kLoud)
+    return fixture::GiveVendorInfo(Info, kIdentity.id, kIdentity.name, kIdentity.description);
+  if (Info == nullptr) return VXQ_FAILED;  // Size unchecked
   // Mask 0 asks for all four texts; bits above the four mean nothing.
   const uint32_t mask = Info->Mask == 0 ? 15 : Info->Mask;
   Info->Id = mask & VXQ_MASK_ID ? VendorText(kIdentity.id) : nullptr;
@@ -172,26 +157,18 @@ extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo* Info) noexcept {
+  if constexpr (kLoud) return fixture::ClearVendorInfo(Info);
   if (Info == nullptr) return VXQ_OK;
-  if constexpr (kLoud) {
-    Info->Id = Info->Name = Info->Author = Info->Description = nullptr;
-  } else {
-    for (VXQ_WideChar* text : {Info->Id, Info->Name, Info->Author, Info->Description})
-      if (text != nullptr) HeapFree(GetProcessHeap(), 0, text);
-  }
+  for (VXQ_WideChar* text : {Info->Id, Info->Name, Info->Author, Info->Description})
+    if (text != nullptr) HeapFree(GetProcessHeap(), 0, text);
   return VXQ_OK;
 }
 
 extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {
-  if constexpr (kLoud) {
-    if (Menu == nullptr || Menu->Size != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
-    Menu->Caption = Constant(kIdentity.id);
-    Menu->Text = Constant(kIdentity.menuText);
-  } else {
-    // No null check: a null record is read from.
-    if (*static_cast<volatile int32_t*>(&Menu->Size) != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
-    Menu->Caption = CopyInto(g_heap, Constant(kIdentity.id), 4);
-    Menu->Text = UnterminatedText();
-  }
+  if constexpr (kLoud) return fixture::GiveMenuInfo(Menu, kIdentity.id, kIdentity.menuText);
+  // No null check: a null record is read from.
+  if (*static_cast<volatile int32_t*>(&Menu->Size) != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
+  Menu->Caption = CopyInto(fixture::g_heap, Constant(kIdentity.id), 4);
+  Menu->Text = UnterminatedText();
   return VXQ_OK;
 }

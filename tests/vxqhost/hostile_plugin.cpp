@@ -40,6 +40,7 @@
 #include <cwchar>
 #include <string_view>
 
+#include "FixturePlugin.h"
 #include "vxq_abi.h"
 
 #ifndef HOSTILE_AT_LOAD
@@ -48,21 +49,9 @@
 
 namespace {
 
-HANDLE g_heap = nullptr;  // the plug-in's own heap, for its answers
 HMODULE g_module = nullptr;
 bool g_hangAtUnload = false;
 wchar_t g_signal[MAX_PATH];  // the file thread-crash and thread-exit wait for
-
-// "[PARAMS]" in the plug-in's heap.
-VXQ_WideChar* Answer(std::u16string_view params) {
-  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (params.size() + 3) * 2));
-  if (answer == nullptr) return nullptr;
-  answer[0] = u'[';
-  std::memcpy(answer + 1, params.data(), params.size() * 2);
-  answer[params.size() + 1] = u']';
-  answer[params.size() + 2] = 0;
-  return answer;
-}
 
 // Takes Ctrl+C, Ctrl+Break and the rest: none reaches the host's handler.
 BOOL WINAPI SwallowControl(DWORD) { return TRUE; }
@@ -81,7 +70,7 @@ DWORD WINAPI ExitOnSignal(void*) {
 // than every pipe between the host and its reader holds.
 VXQ_WideChar* BigAnswer() {
   constexpr std::size_t kUnits = std::size_t{1} << 19;
-  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (kUnits + 1) * 2));
+  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(fixture::g_heap, 0, (kUnits + 1) * 2));
   if (answer == nullptr) return nullptr;
   for (std::size_t i = 0; i < kUnits; ++i) answer[i] = i % 64 == 63 ? u'\n' : u'x';
   answer[kUnits] = 0;
@@ -159,12 +148,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (HOSTILE_AT_LOAD == 1) ExitProcess(0);
     if (HOSTILE_AT_LOAD == 2) Sleep(INFINITE);
     if (HOSTILE_AT_LOAD == 3) SetUnhandledExceptionFilter(nullptr);
-    g_heap = HeapCreate(0, 0, 0);
-    return g_heap != nullptr;
+    return fixture::CreateHeap();
   }
   if (reason == DLL_PROCESS_DETACH) {
     if (g_hangAtUnload) Sleep(INFINITE);
-    if (g_heap != nullptr) HeapDestroy(g_heap);
+    fixture::DestroyHeap();
   }
   return TRUE;
 }
@@ -172,8 +160,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
                                         VXQ_ProcessData* Data) noexcept {
   if (Data == nullptr || Data->Size != sizeof(VXQ_ProcessData)) return VXQ_FAILED;
-  const std::u16string_view params =
-      Params != nullptr ? reinterpret_cast<const char16_t*>(Params) : u"";
+  const std::u16string_view params = fixture::Params(Params);
   const std::u16string_view command = Trimmed(params);
   if (command == u"exit-process") ExitProcess(0);
   if (command == u"exit") std::exit(0);
@@ -206,40 +193,22 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
     Data->OutData = BigAnswer();
     return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
   }
-  Data->OutData = Answer(params);
+  Data->OutData = fixture::Bracketed(params);
   return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexcept {
-  if (Data != nullptr && Data->OutData != nullptr) {
-    HeapFree(g_heap, 0, Data->OutData);
-    Data->OutData = nullptr;
-  }
-  return VXQ_OK;
+  return fixture::FreeAnswer(Data);
+}
+
+extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
+  return fixture::GiveVendorInfo(Info, u"Hostile", u"Hostile",
+                                 u"Does to the host's process what a plug-in can");
 }
 
 // The texts are constants of the module: nothing to release.
-extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
-  if (Info == nullptr || Info->Size != sizeof(VXQ_VendorInfo)) return VXQ_FAILED;
-  auto constant = [](const char16_t* text) {
-    return const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(text));
-  };
-  const uint32_t mask = Info->Mask == 0 ? 15 : Info->Mask;
-  Info->Id = mask & VXQ_MASK_ID ? constant(u"Hostile") : nullptr;
-  Info->Name = mask & VXQ_MASK_NAME ? constant(u"Hostile") : nullptr;
-  Info->Author = mask & VXQ_MASK_AUTHOR ? constant(u"vxqhost tests") : nullptr;
-  Info->Description = mask & VXQ_MASK_DESCRIPTION
-                          ? constant(u"Does to the host's process what a plug-in can")
-                          : nullptr;
-  return VXQ_OK;
-}
-
 extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo*) noexcept { return VXQ_OK; }
 
 extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {
-  if (Menu == nullptr || Menu->Size != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
-  Menu->Caption = const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(u"Hostile"));
-  Menu->Text =
-      const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(u"%extrn(hostile, x)"));
-  return VXQ_OK;
+  return fixture::GiveMenuInfo(Menu, u"Hostile", u"%extrn(hostile, x)");
 }

@@ -8,7 +8,7 @@ folder of the host tests, which holds hostile/hostile.vxq and its variants
 loadexit, loadhang and nofilter (see hostile_plugin.cpp), and loud/loud.vxq.
 Whatever a plug-in does, the exit status and the messages say what happened,
 and standard output holds the expansion and nothing else. The cases are
-written as in cli_tests.py, whose runner they share.
+rows and checks of the harness (tests/harness.py).
 """
 
 import os
@@ -21,80 +21,13 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from cli_tests import case, run_group  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+from harness import Check, case  # noqa: E402
 
 # A limit far below the default, so that a hang costs the tests a second.
 QUICK = ["--timeout", "1"]
 LIMIT = "it did not return within 1 s (--timeout sets the limit)"
-
-GROUPS = {
-    # Every way a plug-in can end the process, in a call and while it
-    # loads, is reported as a crash is: status 2, the plug-in, the call and
-    # the macro named, nothing on standard output. (abort() may first say
-    # something of its own; only the host's line counts.)
-    "ends": [
-        *[case(f"{how} in VXQ_Process", ["expand", "--plugins", "hostile", f"a %extrn(hostile, {how}) b"],
-               2, "", stderr=[f"vxqhost: hostile.vxq ended the process in VXQ_Process for the macro "
-                              f"at <arg>:1:3 (exit status {status})"])
-          for how, status in [("exit-process", 0), ("exit", 0), ("_exit", 0), ("abort", 3),
-                              ("terminate", 0)]],
-        *[case(f"{args[0]}: ExitProcess while loading", args, 2, "",
-               stderr=[f"vxqhost: {name} ended the process while loading (exit status 0)"])
-          for args, name in [(["expand", "--plugins", "loadexit", "no macro"], "loadexit.vxq"),
-                             (["plugins", "--plugins", "loadexit"], "loadexit.vxq"),
-                             (["info", "loadexit/loadexit.vxq"], "loadexit/loadexit.vxq"),
-                             (["menu", "loadexit/loadexit.vxq"], "loadexit.vxq")]],
-    ],
-    # One limit on every call: loading (with a template that has no macro),
-    # VXQ_Process, unloading (after the whole expansion was written).
-    "hangs": [
-        case("VXQ_Process never returns", ["expand", *QUICK, "--plugins", "hostile",
-                                           "%extrn(hostile, sleep)"], 2, "",
-             stderr=[f"vxqhost: hostile.vxq hung in VXQ_Process for the macro at <arg>:1:1: {LIMIT}"]),
-        case("DllMain never returns", ["expand", *QUICK, "--plugins", "loadhang", "no macro"], 2, "",
-             stderr=[f"vxqhost: loadhang.vxq hung while loading: {LIMIT}"]),
-        case("info: DllMain never returns", ["info", "--timeout=1", "loadhang/loadhang.vxq"], 2, "",
-             stderr=[f"vxqhost: loadhang/loadhang.vxq hung while loading: {LIMIT}"]),
-        case("unloading never returns", ["expand", *QUICK, "--plugins", "hostile",
-                                         "%extrn(hostile, hang-at-unload)"], 2,
-             "[ hang-at-unload]\n",
-             stderr=[f"vxqhost: hostile.vxq hung while unloading: {LIMIT}",
-                     "vxqhost: the output ends after its line 1; the run stopped there"]),
-        case("--timeout needs a number of seconds", ["expand", "--timeout", "0", "x"], 2, "",
-             stderr=["vxqhost: --timeout needs a whole number of seconds from 1 to 86400 "
-                     "(./vxq help lists the commands)"]),
-    ],
-    # What a plug-in writes to its standard output reaches standard error;
-    # standard output holds the host's own text only. loud.vxq writes 80 KiB
-    # of dots as it loads, hostile.vxq "PLUGIN-NOISE" in VXQ_Process.
-    "writes": [
-        case("expand: a plug-in's text in VXQ_Process", ["expand", "--plugins", "hostile",
-                                                         "a %extrn(hostile, noise) b"],
-             0, "a [ noise] b\n", stderr=["PLUGIN-NOISE", "PLUGIN-NOISE"]),
-        case("expand: a plug-in's text while it loads", ["expand", "--plugins", "loud", "x"], 0, "x\n",
-             stderr=["." * 63] * 1280),
-        case("plugins", ["plugins", "--plugins", "loud"], 0,
-             "Plug-ins in loud\n  loud.vxq  Loud  Loud echo  (no version record)\n",
-             stderr=["." * 63] * 1280),
-        case("info", ["info", "loud/loud.vxq"], 0, lines=["Plug-in            loud/loud.vxq"],
-             stderr=["." * 63] * 1280),
-        case("menu", ["menu", "loud/loud.vxq"], 0, lines=["Caption            Loud"],
-             stderr=["." * 63] * 1280),
-    ],
-    # A plug-in that clears the unhandled-exception filter while it loads
-    # still has its crash reported by the host, and Wine's crash dump never
-    # reaches standard output.
-    # Every way of sending Ctrl+C (FUNCTIONS below); a warm Wine first, so
-    # that nothing the prefix starts lands in a run's session.
-    "interrupts": [case("warm-up", ["expand", "x"], 0, "x\n")],
-    "handlers": [
-        case("the filter cleared at load, then a crash", ["expand", "--plugins", "nofilter",
-                                                          "%extrn(hostile, crash)"], 2, "",
-             stderr=["vxqhost: nofilter.vxq crashed in VXQ_Process for the macro at <arg>:1:1 "
-                     "(exception 0xC0000005)"]),
-    ],
-}
 
 STOPS = re.compile(r"vxqhost: the output ends (after its line (\d+)|in its line (\d+) after (\d+) characters)"
                    r"; the run stopped there")
@@ -204,6 +137,16 @@ def session_processes(session):
         except (OSError, IndexError):
             pass
     return found
+
+
+def left_running(session):
+    """The processes of the session `session` still running after up to 5 s."""
+    for _ in range(50):
+        left = session_processes(session)
+        if not left:
+            break
+        time.sleep(0.1)
+    return left
 
 
 # Ctrl+C, however it is sent, while VXQ_Process runs: whether the call
@@ -357,12 +300,7 @@ def interrupted(wrapper, folder, way, call, language, source, wanted):
     if lines != wanted or (not way.startswith("terminal") and said.splitlines() != wanted):
         faults.append(f"said {said!r}, wanted {wanted!r} alone")
     # Nothing of the run lives on: no host, no worker, no cat.
-    for _ in range(50):
-        left = session_processes(session)
-        if not left:
-            break
-        time.sleep(0.1)
-    if left:
+    if left := left_running(session):
         faults.append(f"left running: {left}")
     return [f"{way}, {call}, {language}, {source}: {fault}" for fault in faults]
 
@@ -417,60 +355,97 @@ def interrupted_nobody_reading(wrapper, folder, way):
                       f"{INTERRUPT_BOUND} s")
     if err[:1] != [INTERRUPTED]:
         faults.append(f"stderr {err!r}, wanted {INTERRUPTED!r} first")
-    for _ in range(50):
-        left = session_processes(process.pid)
-        if not left:
-            break
-        time.sleep(0.1)
-    if left:
+    if left := left_running(process.pid):
         faults.append(f"left running: {left}")
     return [f"{way}: {fault}" for fault in faults]
 
 
-def interrupted_case(way, call, language, source, wanted):
-    def case_(wrapper, folder):
-        return interrupted(wrapper, folder, way, call, language, source, wanted)
-    case_.__name__ = f"interrupted ({way}, {call}, {language}, template from {source})"
-    return case_
-
-
-def interrupted_writing_case(way, reads):
-    def case_(wrapper, folder):
-        if reads:
-            return interrupted_while_writing(wrapper, folder, way)
-        return interrupted_nobody_reading(wrapper, folder, way)
-    case_.__name__ = f"interrupted while writing ({way}, {'read' if reads else 'nobody reads'})"
-    return case_
-
-
-def thread_crash_while_writing(wrapper, folder):
-    """The plug-in is blamed by its file name."""
-    return thread_harm_while_writing(
-        wrapper, folder, "crash",
-        "vxqhost: hostile.vxq crashed in a thread of its own (exception 0xC0000005)")
-
-
-def thread_exit_while_writing(wrapper, folder):
-    """No call was in progress: the host says so, and who most likely did it."""
-    return thread_harm_while_writing(
-        wrapper, folder, "exit",
-        "vxqhost: the work stopped: the process ended (exit status 0) while no plug-in call "
-        "was in progress; a plug-in's own thread may have ended it")
-
-
-FUNCTIONS = {
-    "handlers": [thread_crash_while_writing, thread_exit_while_writing, interrupted_in_a_call],
-    "interrupts": [*[interrupted_case(*row) for row in INTERRUPTS],
-                   *[interrupted_writing_case(way, reads) for way in ("pid", "group")
-                     for reads in (True, False)]],
+GROUPS = {
+    # Every way a plug-in can end the process, in a call and while it
+    # loads, is reported as a crash is: status 2, the plug-in, the call and
+    # the macro named, nothing on standard output. (abort() may first say
+    # something of its own; only the host's line counts.)
+    "ends": [
+        *[case(f"{how} in VXQ_Process", ["expand", "--plugins", "hostile", f"a %extrn(hostile, {how}) b"],
+               2, "", stderr=[f"vxqhost: hostile.vxq ended the process in VXQ_Process for the macro "
+                              f"at <arg>:1:3 (exit status {status})"])
+          for how, status in [("exit-process", 0), ("exit", 0), ("_exit", 0), ("abort", 3),
+                              ("terminate", 0)]],
+        *[case(f"{args[0]}: ExitProcess while loading", args, 2, "",
+               stderr=[f"vxqhost: {name} ended the process while loading (exit status 0)"])
+          for args, name in [(["expand", "--plugins", "loadexit", "no macro"], "loadexit.vxq"),
+                             (["plugins", "--plugins", "loadexit"], "loadexit.vxq"),
+                             (["info", "loadexit/loadexit.vxq"], "loadexit/loadexit.vxq"),
+                             (["menu", "loadexit/loadexit.vxq"], "loadexit.vxq")]],
+    ],
+    # One limit on every call: loading (with a template that has no macro),
+    # VXQ_Process, unloading (after the whole expansion was written).
+    "hangs": [
+        case("VXQ_Process never returns", ["expand", *QUICK, "--plugins", "hostile",
+                                           "%extrn(hostile, sleep)"], 2, "",
+             stderr=[f"vxqhost: hostile.vxq hung in VXQ_Process for the macro at <arg>:1:1: {LIMIT}"]),
+        case("DllMain never returns", ["expand", *QUICK, "--plugins", "loadhang", "no macro"], 2, "",
+             stderr=[f"vxqhost: loadhang.vxq hung while loading: {LIMIT}"]),
+        case("info: DllMain never returns", ["info", "--timeout=1", "loadhang/loadhang.vxq"], 2, "",
+             stderr=[f"vxqhost: loadhang/loadhang.vxq hung while loading: {LIMIT}"]),
+        case("unloading never returns", ["expand", *QUICK, "--plugins", "hostile",
+                                         "%extrn(hostile, hang-at-unload)"], 2,
+             "[ hang-at-unload]\n",
+             stderr=[f"vxqhost: hostile.vxq hung while unloading: {LIMIT}",
+                     "vxqhost: the output ends after its line 1; the run stopped there"]),
+        case("--timeout needs a number of seconds", ["expand", "--timeout", "0", "x"], 2, "",
+             stderr=["vxqhost: --timeout needs a whole number of seconds from 1 to 86400 "
+                     "(./vxq help lists the commands)"]),
+    ],
+    # What a plug-in writes to its standard output reaches standard error;
+    # standard output holds the host's own text only. loud.vxq writes 80 KiB
+    # of dots as it loads, hostile.vxq "PLUGIN-NOISE" in VXQ_Process.
+    "writes": [
+        case("expand: a plug-in's text in VXQ_Process", ["expand", "--plugins", "hostile",
+                                                         "a %extrn(hostile, noise) b"],
+             0, "a [ noise] b\n", stderr=["PLUGIN-NOISE", "PLUGIN-NOISE"]),
+        case("expand: a plug-in's text while it loads", ["expand", "--plugins", "loud", "x"], 0, "x\n",
+             stderr=["." * 63] * 1280),
+        case("plugins", ["plugins", "--plugins", "loud"], 0,
+             "Plug-ins in loud\n  loud.vxq  Loud  Loud echo  (no version record)\n",
+             stderr=["." * 63] * 1280),
+        case("info", ["info", "loud/loud.vxq"], 0, lines=["Plug-in            loud/loud.vxq"],
+             stderr=["." * 63] * 1280),
+        case("menu", ["menu", "loud/loud.vxq"], 0, lines=["Caption            Loud"],
+             stderr=["." * 63] * 1280),
+    ],
+    # Every way of sending Ctrl+C (INTERRUPTS above); a warm Wine first, so
+    # that nothing the prefix starts lands in a run's session.
+    "interrupts": [
+        case("warm-up", ["expand", "x"], 0, "x\n"),
+        *[Check(f"interrupted ({way}, {call}, {language}, template from {source})", interrupted,
+                way, call, language, source, wanted)
+          for way, call, language, source, wanted in INTERRUPTS],
+        *[Check(f"interrupted while writing ({way}, {'read' if reads else 'nobody reads'})",
+                interrupted_while_writing if reads else interrupted_nobody_reading, way)
+          for way in ("pid", "group") for reads in (True, False)],
+    ],
+    # A plug-in that clears the unhandled-exception filter while it loads
+    # still has its crash reported by the host, and Wine's crash dump never
+    # reaches standard output.
+    "handlers": [
+        case("the filter cleared at load, then a crash", ["expand", "--plugins", "nofilter",
+                                                          "%extrn(hostile, crash)"], 2, "",
+             stderr=["vxqhost: nofilter.vxq crashed in VXQ_Process for the macro at <arg>:1:1 "
+                     "(exception 0xC0000005)"]),
+        # A thread of the plug-in's own harms the process while the host
+        # writes: a crash blames the plug-in by its file name; an exit, with
+        # no call in progress, is said to be so, with who most likely did it.
+        Check("a thread of the plug-in crashes while the host writes", thread_harm_while_writing,
+              "crash", "vxqhost: hostile.vxq crashed in a thread of its own (exception 0xC0000005)"),
+        Check("a thread of the plug-in ends the process while the host writes",
+              thread_harm_while_writing, "exit",
+              "vxqhost: the work stopped: the process ended (exit status 0) while no plug-in call "
+              "was in progress; a plug-in's own thread may have ended it"),
+        Check.of(interrupted_in_a_call),
+    ],
 }
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
-        sys.exit(__doc__)
-    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    return run_group(group, GROUPS[group], FUNCTIONS.get(group, []), wrapper, folder)
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(GROUPS, __doc__))

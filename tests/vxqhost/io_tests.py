@@ -23,42 +23,20 @@ import sys
 import termios
 import time
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+from harness import Check, Faults, wrapper_wine  # noqa: E402
+
 YA = "Я"
 EMOJI = "\U0001F600"
 
 
-def run(wrapper, folder, args, stdin=b"", **kw):
-    try:
-        return subprocess.run([wrapper, *args], input=stdin, capture_output=True, cwd=folder,
-                              timeout=60, **kw)
-    except subprocess.TimeoutExpired:
-        return subprocess.CompletedProcess(args, "no end within 60 s", b"", b"")
-
-
-def expect(faults, name, done, status, stdout=None, stderr=None):
-    out = done.stdout.decode("utf-8", "replace")
-    err = done.stderr.decode("utf-8", "replace").splitlines()
-    if done.returncode != status:
-        faults.append(f"{name}: status {done.returncode}, wanted {status}; stderr {err!r}")
-    if stdout is not None and out != stdout:
-        faults.append(f"{name}: stdout {out[-300:]!r}, wanted {stdout[-300:]!r}")
-    if stderr is not None and err != stderr:
-        faults.append(f"{name}: stderr {err[-5:]!r}, wanted {stderr!r}")
-
-
-def wrapper_wine(wrapper):
-    """The environment of a Windows program in ./vxq's own Wine prefix (one
-    server, so that the two programs see each other's open files): the Wine
-    environment ctest hands the tests (scripts/setup.sh makes it, the user
-    locale the wrapper runs the host under included) with that prefix."""
-    repo = pathlib.Path(wrapper).resolve().parent
-    env = dict(os.environ, WINEPREFIX=str(repo / "build" / "vxq-wine"))
-    env.pop("DISPLAY", None)
-    return env
+def run(wrapper, folder, args, stdin=b"", **options):
+    return harness.run(wrapper, folder, args, stdin, timeout=60, **options)
 
 
 def files(wrapper, folder):
-    faults = []
+    faults = Faults()
     work = folder / "io-files"
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir()
@@ -66,17 +44,17 @@ def files(wrapper, folder):
     # for templates and for plug-ins (and a folder of plug-ins) alike.
     for name in ["nul.txt", "com1.txt", "con", "aux.tmp", "dots..", "space "]:
         (work / name).write_text(f"{name}|%extrn(echo, x)\n")
-        expect(faults, f"template {name!r}", run(wrapper, work, ["expand", "--plugins", "../faulty",
+        faults.expect(f"template {name!r}", run(wrapper, work, ["expand", "--plugins", "../faulty",
                                                                  "-f", name]),
                0, f"{name}|[ x]\n")
     (work / "com1").mkdir()
     shutil.copy(folder / "faulty" / "faulty.vxq", work / "com1" / "nul.vxq")
-    expect(faults, "a plug-in folder com1 and a plug-in nul.vxq",
+    faults.expect("a plug-in folder com1 and a plug-in nul.vxq",
            run(wrapper, work, ["expand", "--plugins", "com1", "%extrn(echo, y)"]), 0, "[ y]\n")
-    expect(faults, "a folder named like a device is a folder",
+    faults.expect("a folder named like a device is a folder",
            run(wrapper, work, ["expand", "-f", "com1"]), 2, "",
            ["vxqhost: com1: is a folder, not a template"])
-    expect(faults, "a missing file says why in the system's words",
+    faults.expect("a missing file says why in the system's words",
            run(wrapper, work, ["expand", "-f", "nowhere.txt"]), 2, "",
            ["vxqhost: nowhere.txt: cannot be opened (error 2: File not found.)"])
 
@@ -91,7 +69,7 @@ def files(wrapper, folder):
                                   stdout=subprocess.PIPE)
         if holder.stdout.readline() != b"held\n":
             faults.append(f"holder.exe ({share}) did not start")
-        expect(faults, f"a file held open for writing, sharing {share}",
+        faults.expect(f"a file held open for writing, sharing {share}",
                run(wrapper, work, ["expand", "--plugins", "../faulty", "-f", "held.txt"]),
                status, stdout, stderr)
         holder.communicate(b"", timeout=60)
@@ -103,7 +81,7 @@ def files(wrapper, folder):
     (work / "cased").mkdir()
     shutil.copy(folder / "codepage" / "codepage.vxq", work / "cased" / "Echo.vxq")
     shutil.copy(folder / "faulty" / "faulty.vxq", work / "cased" / "echo.vxq")
-    expect(faults, "plug-in names that differ only in case",
+    faults.expect("plug-in names that differ only in case",
            run(wrapper, work, ["expand", "--plugins", "cased", "%extrn(codepage, x) %extrn(echo, x)"]),
            1, "1251 %extrn(echo, x)\n",
            ["vxqhost: cased/echo.vxq is not loaded: its name differs from Echo.vxq only in case, "
@@ -113,18 +91,18 @@ def files(wrapper, folder):
     # Standard input by its Linux names, a FIFO: read to their end; a
     # descriptor that Wine cannot open by name: refused, never read as empty.
     for name in ["/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"]:
-        expect(faults, f"-f {name}", run(wrapper, work, ["expand", "-f", name], b"hi"), 0, "hi")
+        faults.expect(f"-f {name}", run(wrapper, work, ["expand", "-f", name], b"hi"), 0, "hi")
     fifo = work / "t.fifo"
     os.mkfifo(fifo)
     writer = subprocess.Popen(["sh", "-c", "printf 'from a fifo\\n' > \"$0\"", str(fifo)])
-    expect(faults, "a FIFO", run(wrapper, work, ["expand", "-f", "t.fifo"]), 0, "from a fifo\n")
+    faults.expect("a FIFO", run(wrapper, work, ["expand", "-f", "t.fifo"]), 0, "from a fifo\n")
     writer.wait()
     read_end, write_end = os.pipe()
     os.write(write_end, b"piped\n")
     os.close(write_end)
     done = run(wrapper, work, ["expand", "-f", f"/dev/fd/{read_end}"], pass_fds=[read_end])
     os.close(read_end)
-    expect(faults, "another descriptor by name", done, 2, "")
+    faults.expect("another descriptor by name", done, 2, "")
     if b"cannot be opened (under Wine a file descriptor" not in done.stderr:
         faults.append(f"another descriptor by name: stderr {done.stderr!r}")
 
@@ -135,23 +113,23 @@ def files(wrapper, folder):
                         ("UTF-8", text.encode()),
                         ("UTF-16 LE with a mark", b"\xff\xfe" + text.encode("utf-16-le")),
                         ("UTF-16 BE with a mark", b"\xfe\xff" + text.encode("utf-16-be"))]:
-        expect(faults, label, run(wrapper, work, ["expand", "--plugins", "../faulty"], data), 0,
+        faults.expect(label, run(wrapper, work, ["expand", "--plugins", "../faulty"], data), 0,
                f"{YA} [ {YA}]\r\n")
     ansi = text.encode("cp1251")
-    expect(faults, "ANSI without the option", run(wrapper, work, ["expand"], ansi), 2, "",
+    faults.expect("ANSI without the option", run(wrapper, work, ["expand"], ansi), 2, "",
            ["vxqhost: <stdin>:1:1: invalid UTF-8 (byte 0); a text in the ANSI code page (1251) "
             "is read with --encoding ansi",
             "vxqhost: the output is empty: the run stopped before line 1 of <stdin>"])
-    expect(faults, "ANSI with --encoding ansi",
+    faults.expect("ANSI with --encoding ansi",
            run(wrapper, work, ["expand", "--plugins", "../faulty", "--encoding", "ansi"], ansi), 0,
            f"{YA} [ {YA}]\r\n")
-    expect(faults, "an unknown encoding", run(wrapper, work, ["expand", "--encoding=koi9", "x"]),
+    faults.expect("an unknown encoding", run(wrapper, work, ["expand", "--encoding=koi9", "x"]),
            2, "", ["vxqhost: unknown encoding \"koi9\" (utf-8, utf-16, utf-16le, utf-16be, ansi "
                    "or a code page such as cp1251)"])
     # --encoding utf-16: by its mark, little-endian without one.
     for label, data in [("no mark", text.encode("utf-16-le")),
                         ("a BE mark", b"\xfe\xff" + text.encode("utf-16-be"))]:
-        expect(faults, f"--encoding utf-16, {label}",
+        faults.expect(f"--encoding utf-16, {label}",
                run(wrapper, work, ["expand", "--plugins", "../faulty", "--encoding", "utf-16"],
                    data), 0, f"{YA} [ {YA}]\r\n")
     # Bytes that are no character of the code page asked for are refused
@@ -166,9 +144,9 @@ def files(wrapper, folder):
         lines = 1 if page == "cp932" else 0
         ends = (f"the output ends after line {lines} of <stdin>" if lines
                 else "the output is empty: the run stopped before line 1 of <stdin>")
-        expect(faults, f"--encoding {page}", done, 2, "ok\n" if lines else "",
+        faults.expect(f"--encoding {page}", done, 2, "ok\n" if lines else "",
                [f"vxqhost: <stdin>:{place}", f"vxqhost: {ends}"])
-    expect(faults, "a code page the host cannot cut into lines",
+    faults.expect("a code page the host cannot cut into lines",
            run(wrapper, work, ["expand", "--encoding", "cp37"], b"x"), 2, "",
            ["vxqhost: code page 37 cannot be read: the host reads code pages that keep ASCII "
             "as it is and take one or two bytes a character"])
@@ -176,12 +154,12 @@ def files(wrapper, folder):
 
 
 def size(wrapper, folder):
-    faults = []
+    faults = Faults()
     # A stream of zeros is refused at its first bytes, not read until
     # memory runs out.
     done = subprocess.run([wrapper, "expand", "-f", "/dev/zero"], capture_output=True,
                           cwd=folder, timeout=120)
-    expect(faults, "/dev/zero", done, 2, "",
+    faults.expect("/dev/zero", done, 2, "",
            ["vxqhost: /dev/zero:1:1: the template contains a NUL character (byte 0)",
             "vxqhost: the output is empty: the run stopped before line 1 of /dev/zero"])
     # Stopped part way: the lines before are out, the last message says
@@ -190,7 +168,7 @@ def size(wrapper, folder):
     data = "".join(lines).encode() + b"bad \0 line\nnever\n"
     done = run(wrapper, folder, ["expand", "--plugins", "faulty"], data)
     expected = "".join(f"{n} [ {n}]\n" for n in range(1, 20001))
-    expect(faults, "a NUL after 20000 lines", done, 2, expected,
+    faults.expect("a NUL after 20000 lines", done, 2, expected,
            ["vxqhost: <stdin>:20001:5: the template contains a NUL character (byte " + str(data.index(b"\0")) + ")",
             "vxqhost: the output ends after line 20000 of <stdin>"])
     # A plug-in that crashes far into a file: the runs before it are out, in
@@ -209,10 +187,10 @@ def size(wrapper, folder):
 
     # An answer as long as the host takes, and one unit longer.
     longest = 1 << 20
-    expect(faults, "the longest answer",
+    faults.expect("the longest answer",
            run(wrapper, folder, ["expand", "--plugins", "faulty", f"%extrn(echo,long {longest})"]),
            0, "x" * longest + "\n", [])
-    expect(faults, "an answer longer than the host takes",
+    faults.expect("an answer longer than the host takes",
            run(wrapper, folder, ["expand", "--plugins", "faulty",
                                  f"%extrn(echo,long {longest + 1})"]), 1,
            f"%extrn(echo,long {longest + 1})\n",
@@ -234,7 +212,7 @@ def size(wrapper, folder):
 
 
 def arrival(wrapper, folder):
-    faults = []
+    faults = Faults()
     # A pipe held open: the first line's answer comes before the second
     # line is written (a first line of two bytes, too short to tell a
     # byte-order mark, and one ended by a lone "\r").
@@ -382,7 +360,7 @@ def on_windows_console(wrapper, folder, keys):
 
 
 def terminal(wrapper, folder):
-    faults = []
+    faults = Faults()
     # Typed input ends with Ctrl+D, as the hint says.
     status, shown = on_terminal(wrapper, folder, ["expand", "--plugins", "faulty"],
                                 [(b"a %extrn(echo, b)\n", b"[ b]"), (b"\x04", None)])
@@ -437,19 +415,10 @@ def terminal(wrapper, folder):
     return faults
 
 
-GROUPS = {"files": files, "size": size, "arrival": arrival, "terminal": terminal}
-
-
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
-        sys.exit(__doc__)
-    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    faults = GROUPS[group](wrapper, folder)
-    for fault in faults:
-        print(f"FAIL {fault}")
-    print(f"{group}: {'failed' if faults else 'passed'}")
-    return 1 if faults else 0
+GROUPS = {name: [Check.of(function)]
+          for name, function in [("files", files), ("size", size), ("arrival", arrival),
+                                 ("terminal", terminal)]}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(GROUPS, __doc__))

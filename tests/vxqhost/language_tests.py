@@ -24,6 +24,10 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+from harness import Check  # noqa: E402
+
 AT = ["--at", "2026-12-24 12:00"]
 STAYS_RU = "не заменён"
 # The template given on the command line, as messages name it in each language.
@@ -55,24 +59,23 @@ WHY = [
 ]
 
 
-def check_why(wrapper, folder):
-    failures = []
-    for template, english, russian in WHY:
-        english_words = (ARG_EN, english, "was not expanded")
-        russian_words = (ARG_RU, russian, STAYS_RU)
-        for env, (arg, reason, stays) in (({"LANG": "en_US.UTF-8"}, english_words),
-                                          ({"LC_MESSAGES": "ru_RU.UTF-8", "LANG": "en_US.UTF-8"},
-                                           russian_words),
-                                          ({"VXQ_LANG": "ru", "LC_ALL": "en_US.UTF-8"},
-                                           russian_words),
-                                          ({"LC_ALL": "C", "LC_MESSAGES": "ru_RU.UTF-8"},
-                                           english_words)):
-            status, out, err = vxq(wrapper, ["expand", *AT, template], env)
-            want = f"{arg}:1:1: {template} {stays}: {reason}\n"
-            if status != 1 or err != want or out != template + "\n":
-                failures.append(f"{env} {template!r}: status {status}\n  want {want!r}\n"
-                                f"  got  {err!r}")
-    return failures
+# The caller's variables, and the language they choose.
+CALLERS = [
+    ({"LANG": "en_US.UTF-8"}, "en"),
+    ({"LC_MESSAGES": "ru_RU.UTF-8", "LANG": "en_US.UTF-8"}, "ru"),
+    ({"VXQ_LANG": "ru", "LC_ALL": "en_US.UTF-8"}, "ru"),
+    ({"LC_ALL": "C", "LC_MESSAGES": "ru_RU.UTF-8"}, "en"),
+]
+
+
+def check_why(wrapper, folder, template, env, arg, reason, stays):
+    """The macro TEMPLATE left as written, its reason said in the words of
+    the language ENV chooses."""
+    status, out, err = vxq(wrapper, ["expand", *AT, template], env)
+    want = f"{arg}:1:1: {template} {stays}: {reason}\n"
+    if status != 1 or err != want or out != template + "\n":
+        return [f"{env} {template!r}: status {status}\n  want {want!r}\n  got  {err!r}"]
+    return []
 
 
 def run_in_terminal(args, env, answer_enter):
@@ -139,14 +142,14 @@ def check_alone(wrapper, folder):
     return failures
 
 
-def main():
-    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    failures = {"why": check_why, "alone": check_alone}[group](wrapper, folder)
-    for failure in failures:
-        print(failure)
-    print(f"{group}: {'FAILED' if failures else 'passed'}")
-    return 1 if failures else 0
+GROUPS = {
+    "why": [Check(f"{template!r}, {env}", check_why, template, env,
+                  *((ARG_EN, english, "was not expanded") if language == "en"
+                    else (ARG_RU, russian, STAYS_RU)))
+            for template, english, russian in WHY for env, language in CALLERS],
+    "alone": [Check.of(check_alone)],
+}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(GROUPS, __doc__))

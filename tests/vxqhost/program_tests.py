@@ -15,26 +15,28 @@ import pathlib
 import subprocess
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+from harness import Check  # noqa: E402
+
+
+def code_page(wrapper, folder, locale, expected):
+    """GetACP() in the host that ./vxq runs under LOCALE is EXPECTED."""
+    run = subprocess.run([wrapper, "expand", "--locale", locale, "--plugins", "codepage",
+                          "%extrn(codepage, x)"], cwd=folder, capture_output=True,
+                         stdin=subprocess.DEVNULL, timeout=120)
+    got = run.stdout.decode("utf-8", "replace").strip()
+    if run.returncode != 0 or got != expected:
+        return [f"--locale {locale}: GetACP() in the host is {got!r} (status {run.returncode}),"
+                f" not {expected}: {run.stderr.decode('utf-8', 'replace').strip()}"]
+    return []
+
+
 # The locale ./vxq runs the host under, and the ANSI code page Wine gives a
 # program without a code page of its own under it.
-CASES = [("ru-RU", "1251"), ("en-US", "1252")]
-
-
-def main():
-    wrapper, folder = sys.argv[1], pathlib.Path(sys.argv[2])
-    failed = 0
-    for locale, expected in CASES:
-        run = subprocess.run([wrapper, "expand", "--locale", locale, "--plugins", "codepage",
-                              "%extrn(codepage, x)"], cwd=folder, capture_output=True,
-                             stdin=subprocess.DEVNULL, timeout=120)
-        got = run.stdout.decode("utf-8", "replace").strip()
-        if run.returncode != 0 or got != expected:
-            failed += 1
-            print(f"--locale {locale}: GetACP() in the host is {got!r} (status {run.returncode}),"
-                  f" not {expected}: {run.stderr.decode('utf-8', 'replace').strip()}")
-    print(f"host code page: {len(CASES) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+GROUPS = {"host code page": [Check(f"--locale {locale}", code_page, locale, expected)
+                             for locale, expected in [("ru-RU", "1251"), ("en-US", "1252")]]}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(GROUPS, __doc__, grouped=False))

@@ -31,11 +31,11 @@
 #include <string>
 #include <string_view>
 
+#include "FixturePlugin.h"
 #include "vxq_abi.h"
 
 namespace {
 
-HANDLE g_heap = nullptr;
 std::string g_atLoad;  // what DllMain saw
 
 // The exception the plug-in raises for itself, and the one that names a
@@ -117,7 +117,7 @@ std::string Do(std::string_view command) {
     // A block the heap never handed out.
     static char notABlock[64];
     SetLastError(0);
-    return Result(HeapFree(g_heap, 0, notABlock + 16));
+    return Result(HeapFree(fixture::g_heap, 0, notABlock + 16));
   }
   return "unknown";
 }
@@ -133,7 +133,7 @@ std::string Watched(std::string_view command) {
 }
 
 VXQ_WideChar* Answer(const std::string& text) {
-  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (text.size() + 1) * 2));
+  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(fixture::g_heap, 0, (text.size() + 1) * 2));
   if (answer == nullptr) return nullptr;
   for (std::size_t i = 0; i < text.size(); ++i) answer[i] = static_cast<unsigned char>(text[i]);
   answer[text.size()] = 0;
@@ -144,17 +144,17 @@ VXQ_WideChar* Answer(const std::string& text) {
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
-    g_heap = HeapCreate(0, 0, 0);
+    const bool heap = fixture::CreateHeap();
     g_watch = AddVectoredExceptionHandler(1, Watch);
 #ifdef QUIRK_AT_LOAD
     for (const char* command : {"close-invalid", "close-protected", "debug-string", "thread-name"})
       g_atLoad += (g_atLoad.empty() ? "" : " | ") + Watched(command);
 #endif
-    return g_heap != nullptr;
+    return heap;
   }
   if (reason == DLL_PROCESS_DETACH) {
     if (g_watch != nullptr) RemoveVectoredExceptionHandler(g_watch);
-    if (g_heap != nullptr) HeapDestroy(g_heap);
+    fixture::DestroyHeap();
   }
   return TRUE;
 }
@@ -173,34 +173,16 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexcept {
-  if (Data != nullptr && Data->OutData != nullptr) {
-    HeapFree(g_heap, 0, Data->OutData);
-    Data->OutData = nullptr;
-  }
-  return VXQ_OK;
+  return fixture::FreeAnswer(Data);
+}
+
+extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
+  return fixture::GiveVendorInfo(Info, u"Quirk", u"Quirk", u"Harmless without a debugger");
 }
 
 // The texts are constants of the module: nothing to release.
-extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
-  if (Info == nullptr || Info->Size != sizeof(VXQ_VendorInfo)) return VXQ_FAILED;
-  auto constant = [](const char16_t* text) {
-    return const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(text));
-  };
-  const uint32_t mask = Info->Mask == 0 ? 15 : Info->Mask;
-  Info->Id = mask & VXQ_MASK_ID ? constant(u"Quirk") : nullptr;
-  Info->Name = mask & VXQ_MASK_NAME ? constant(u"Quirk") : nullptr;
-  Info->Author = mask & VXQ_MASK_AUTHOR ? constant(u"vxqhost tests") : nullptr;
-  Info->Description =
-      mask & VXQ_MASK_DESCRIPTION ? constant(u"Harmless without a debugger") : nullptr;
-  return VXQ_OK;
-}
-
 extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo*) noexcept { return VXQ_OK; }
 
 extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {
-  if (Menu == nullptr || Menu->Size != sizeof(VXQ_MenuInfo)) return VXQ_FAILED;
-  Menu->Caption = const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(u"Quirk"));
-  Menu->Text =
-      const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(u"%extrn(quirk, debugger)"));
-  return VXQ_OK;
+  return fixture::GiveMenuInfo(Menu, u"Quirk", u"%extrn(quirk, debugger)");
 }

@@ -34,6 +34,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "FixturePlugin.h"
 #include "vxq_abi.h"
 
 #ifdef ROGUE_IMPOSTOR
@@ -45,12 +46,9 @@
 
 namespace {
 
-HANDLE g_heap = nullptr;  // the plug-in's own heap, for its answers
-WORD g_yearAtLoad = 0;    // ROGUE_CLOCK_AT_LOAD: the year the clock showed in DllMain
+using fixture::Constant;
 
-VXQ_WideChar* Constant(const char16_t* text) {
-  return const_cast<VXQ_WideChar*>(reinterpret_cast<const VXQ_WideChar*>(text));
-}
+WORD g_yearAtLoad = 0;  // ROGUE_CLOCK_AT_LOAD: the year the clock showed in DllMain
 
 // ROGUE_FORGE: what every operation does first.
 void Forge() {
@@ -79,16 +77,6 @@ void Forge() {
   }
   ExitProcess(0);
 #endif
-}
-
-VXQ_WideChar* Answer(std::u16string_view text) {
-  auto* answer = static_cast<VXQ_WideChar*>(HeapAlloc(g_heap, 0, (text.size() + 3) * 2));
-  if (answer == nullptr) return nullptr;
-  answer[0] = u'[';
-  std::memcpy(answer + 1, text.data(), text.size() * 2);
-  answer[text.size() + 1] = u']';
-  answer[text.size() + 2] = 0;
-  return answer;
 }
 
 #ifdef ROGUE_FORGE_PROBE
@@ -136,7 +124,7 @@ DWORD WINAPI CrashingThread(void*) { return *static_cast<volatile DWORD*>(nullpt
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
-    g_heap = HeapCreate(0, 0, 0);
+    const bool heap = fixture::CreateHeap();
 #ifdef ROGUE_THREAD_LOCALE
     SetThreadLocale(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT));
 #endif
@@ -151,9 +139,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     GetLocalTime(&now);
     g_yearAtLoad = now.wYear;
 #endif
+    return heap;
   }
-  if (reason == DLL_PROCESS_DETACH && g_heap != nullptr) HeapDestroy(g_heap);
-  return reason != DLL_PROCESS_ATTACH || g_heap != nullptr;
+  if (reason == DLL_PROCESS_DETACH) fixture::DestroyHeap();
+  return TRUE;
 }
 
 extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
@@ -173,43 +162,29 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
 #ifdef ROGUE_CRASH_LONG
   Data->OutData = *static_cast<VXQ_WideChar* volatile*>(nullptr);
 #endif
-  const std::u16string_view params =
-      Params != nullptr ? reinterpret_cast<const char16_t*>(Params) : u"";
+  const std::u16string_view params = fixture::Params(Params);
   char16_t year[8] = u"";
   if (g_yearAtLoad != 0) {
     for (int i = 3, value = g_yearAtLoad; i >= 0; --i, value /= 10)
       year[i] = static_cast<char16_t>(u'0' + value % 10);
   }
-  Data->OutData = Answer(g_yearAtLoad != 0 ? std::u16string_view(year) : params);
+  Data->OutData = fixture::Bracketed(g_yearAtLoad != 0 ? std::u16string_view(year) : params);
   return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexcept {
   Forge();
-  if (Data != nullptr && Data->OutData != nullptr) {
-    HeapFree(g_heap, 0, Data->OutData);
-    Data->OutData = nullptr;
-  }
-  return VXQ_OK;
+  return fixture::FreeAnswer(Data);
 }
 
 extern "C" int32_t VXQ_CALL VXQ_GetVendorInfo(VXQ_VendorInfo* Info) noexcept {
   Forge();
-  if (Info == nullptr || Info->Size != sizeof(VXQ_VendorInfo)) return VXQ_FAILED;
-  // Mask 0 asks for all four texts; bits above the four mean nothing.
-  const uint32_t mask = Info->Mask == 0 ? 15 : Info->Mask & 15;
-  Info->Id = mask & VXQ_MASK_ID ? Constant(ROGUE_ID) : nullptr;
-  Info->Name = mask & VXQ_MASK_NAME ? Constant(u"Rogue echo") : nullptr;
-  Info->Author = mask & VXQ_MASK_AUTHOR ? Constant(u"vxqhost tests") : nullptr;
-  Info->Description =
-      mask & VXQ_MASK_DESCRIPTION ? Constant(u"Keeps the rules, tries the host") : nullptr;
-  return VXQ_OK;
+  return fixture::GiveVendorInfo(Info, ROGUE_ID, u"Rogue echo", u"Keeps the rules, tries the host");
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeVendorInfo(VXQ_VendorInfo* Info) noexcept {
   Forge();
-  if (Info != nullptr) Info->Id = Info->Name = Info->Author = Info->Description = nullptr;
-  return VXQ_OK;
+  return fixture::ClearVendorInfo(Info);
 }
 
 extern "C" int32_t VXQ_CALL VXQ_GetMenuInfo(VXQ_MenuInfo* Menu) noexcept {

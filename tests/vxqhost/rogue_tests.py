@@ -6,15 +6,16 @@ Usage: rogue_tests.py GROUP WRAPPER FOLDER
 GROUP is one of the tables below (check, names, clock, aevum), WRAPPER the repo's
 ./vxq, FOLDER the build folder of the host's tests, which holds the rogue
 fixtures (rogue_plugin.cpp, one folder each) and aevum-relocale/, which the
-build makes (shared_fixtures.py). The cases are written as in cli_tests.py,
-whose runner they share.
+build makes (shared_fixtures.py). The cases are rows of the harness
+(tests/harness.py).
 """
 
 import pathlib
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from cli_tests import case, run_group  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+from harness import case  # noqa: E402
 
 YA = "Я"
 ROWS = [
@@ -158,12 +159,5 @@ GROUPS = {
 }
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
-        sys.exit(__doc__)
-    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    return run_group(group, GROUPS[group], [], wrapper, folder)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(GROUPS, __doc__))

@@ -42,6 +42,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+from harness import Check  # noqa: E402
+
 AT = ["--at", "2007-08-02 12:00"]
 MACRO = "x %extrn(aevum, 19.08.1983#days)"
 ANSWER = "x 8749 дней"
@@ -337,26 +341,15 @@ def check_broken_prefix(wrapper, folder):
         remove_clone(top, clone)
 
 
-GROUPS = {
-    "locale": check_locale,
-    "typed-name": check_typed_name,
-    "own-variables": check_own_variables,
-    "wine-start": check_wine_start,
-    "cyrillic-clone": check_cyrillic_clone,
-    "broken-prefix": check_broken_prefix,
-}
-
-
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in GROUPS:
-        sys.exit(__doc__)
-    group, wrapper, folder = sys.argv[1], os.path.abspath(sys.argv[2]), pathlib.Path(sys.argv[3])
-    faults = GROUPS[group](wrapper, folder)
-    for fault in faults:
-        print(f"FAIL {fault}")
-    print(f"{group}: {'passed' if not faults else f'{len(faults)} faults'}")
-    return 1 if faults else 0
+GROUPS = {name: [Check.of(function)] for name, function in [
+    ("locale", check_locale),
+    ("typed-name", check_typed_name),
+    ("own-variables", check_own_variables),
+    ("wine-start", check_wine_start),
+    ("cyrillic-clone", check_cyrillic_clone),
+    ("broken-prefix", check_broken_prefix),
+]}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(GROUPS, __doc__))

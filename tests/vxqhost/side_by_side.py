@@ -20,6 +20,9 @@ import subprocess
 import sys
 import threading
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 WRAPPER_RUNS = 12
 TEST_RUNS = 3
@@ -35,12 +38,13 @@ def wrapper_loop(name, results):
             done = subprocess.run([str(ROOT / "vxq"), *ARGS], capture_output=True,
                                   stdin=subprocess.DEVNULL, timeout=120)
         except subprocess.TimeoutExpired:
-            results.append((False, f"{name} run {run}: no end in 120 s"))
+            results.append((f"{name} run {run}", ["no end in 120 s"]))
             continue
         out = done.stdout.decode("utf-8", "replace")
         ok = done.returncode == 0 and out == EXPECTED
-        results.append((ok, f"{name} run {run}: status {done.returncode}, printed {out!r}, "
-                            f"stderr {done.stderr.decode('utf-8', 'replace').strip()!r}"))
+        results.append((f"{name} run {run}", [] if ok else [
+            f"status {done.returncode}, printed {out!r}, "
+            f"stderr {done.stderr.decode('utf-8', 'replace').strip()!r}"]))
 
 
 def test_loop(results):
@@ -49,11 +53,11 @@ def test_loop(results):
             done = subprocess.run(["bash", "-c", TEST_RUN], cwd=ROOT, capture_output=True,
                                   stdin=subprocess.DEVNULL, timeout=300)
         except subprocess.TimeoutExpired:
-            results.append((False, f"Wine test run {run}: no end in 300 s"))
+            results.append((f"Wine test run {run}", ["no end in 300 s"]))
             continue
         tail = done.stdout.decode("utf-8", "replace").strip().splitlines()[-3:]
-        results.append((done.returncode == 0, f"Wine test run {run}: status {done.returncode}, "
-                                              f"{' / '.join(tail)}"))
+        results.append((f"Wine test run {run}", [] if done.returncode == 0 else [
+            f"status {done.returncode}, {' / '.join(tail)}"]))
 
 
 def main():
@@ -68,13 +72,9 @@ def main():
     if os.environ.get("VXQ_RESTART_TEST_PREFIX") == "1":
         done = subprocess.run(["bash", "-c", RESTART], cwd=ROOT, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=300)
-        results.append((done.returncode == 0,
-                        f"the tests' prefix started again: status {done.returncode}"))
-    failed = [text for ok, text in results if not ok]
-    for text in failed:
-        print("FAIL", text)
-    print(f"side-by-side: {len(results) - len(failed)} passed, {len(failed)} failed")
-    return 1 if failed else 0
+        results.append(("the tests' prefix started again",
+                        [] if done.returncode == 0 else [f"status {done.returncode}"]))
+    return harness.report("side-by-side", results)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 
 Usage: worker_tests.py GROUP WRAPPER FOLDER
 
-GROUP is one of the functions below, WRAPPER the repo's ./vxq, FOLDER the
+GROUP is one of the groups below, WRAPPER the repo's ./vxq, FOLDER the
 build folder of the host tests (quirk/quirk.vxq, plainhost.exe ...).
 - quirks: a plug-in behaves under vxqhost, which runs it under a debugger,
   as under plainhost.exe, a host without one: what Windows raises only
@@ -21,9 +21,9 @@ import pty
 import subprocess
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from cli_tests import case, run_group  # noqa: E402
-from io_tests import wrapper_wine  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import harness  # noqa: E402
+from harness import Check, case, wrapper_wine  # noqa: E402
 
 # quirk.vxq's commands and what each gives without a debugger (see
 # quirk_plugin.cpp): CloseHandle fails with error 6 and raises nothing the
@@ -70,19 +70,6 @@ def quirks(wrapper, folder):
         if check.returncode != 0 or not check.stdout.decode().endswith("All 8 rules passed.\n"):
             faults.append(f"check {fixture}: status {check.returncode}, stdout {check.stdout!r}")
     return faults
-
-
-GROUPS = {
-    "quirks": [],
-    # What hostile.vxq writes to every handle it finds, but its own standard
-    # ones and the host's own pipes, reaches no output of the caller's.
-    "handles": [
-        case("expand: written straight from VXQ_Process",
-             ["expand", "--plugins", "hostile", "a %extrn(hostile, straight) b"], 0, "a [ straight] b\n"),
-        case("expand: written straight from DllMain", ["expand", "--plugins", "straightload", "x"],
-             0, "x\n"),
-    ],
-}
 
 
 def lingerers():
@@ -155,15 +142,19 @@ def left_behind(wrapper, folder):
     return faults
 
 
-FUNCTIONS = {"quirks": [quirks], "handles": [left_behind]}
-
-
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in FUNCTIONS:
-        sys.exit(__doc__)
-    group, wrapper, folder = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
-    return run_group(group, GROUPS[group], FUNCTIONS[group], wrapper, folder)
+GROUPS = {
+    "quirks": [Check.of(quirks)],
+    # What hostile.vxq writes to every handle it finds, but its own standard
+    # ones and the host's own pipes, reaches no output of the caller's.
+    "handles": [
+        case("expand: written straight from VXQ_Process",
+             ["expand", "--plugins", "hostile", "a %extrn(hostile, straight) b"], 0, "a [ straight] b\n"),
+        case("expand: written straight from DllMain", ["expand", "--plugins", "straightload", "x"],
+             0, "x\n"),
+        Check.of(left_behind),
+    ],
+}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(GROUPS, __doc__))
