@@ -132,6 +132,9 @@ TEST(Messages, AMessageWithACountAgreesWithIt) {
       {u"11", u"units", u"\u0437\u043d\u0430\u043a\u043e\u0432"},
       {u"21", u"units", u"\u0437\u043d\u0430\u043a\u0430"},
       {u"0", u"units", u"\u0437\u043d\u0430\u043a\u043e\u0432"},
+      {u"101", u"units", u"\u0437\u043d\u0430\u043a\u0430"},
+      {u"1001", u"units", u"\u0437\u043d\u0430\u043a\u0430"},
+      {u"111", u"units", u"\u0437\u043d\u0430\u043a\u043e\u0432"},
       {u"12345678901234567891", u"units", u"\u0437\u043d\u0430\u043a\u0430"},
   };
   for (const auto& row : rows) {

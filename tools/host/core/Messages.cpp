@@ -46,15 +46,19 @@ PluralForm PluralFormOf(unsigned long long count, Language language) noexcept {
 
 namespace {
 
-// The number `arg` ends with ("21", "the 21"); 0 when it ends with no digit.
-// Only its last two digits matter, so longer numbers are cut to them.
+// The number `arg` ends with ("21", "the 21"), as far as the plural rules
+// look at it; 0 when it ends with no digit. Russian looks at the last two
+// digits, English at whether the number is 1, so a number of three digits
+// or more is cut to its last two plus 100 (1001 stays "many" in English and
+// takes the Russian form of 1).
 unsigned long long TrailingNumber(std::u16string_view arg) {
   std::size_t from = arg.size();
   while (from > 0 && arg[from - 1] >= u'0' && arg[from - 1] <= u'9') --from;
-  if (arg.size() - from > 2) from = arg.size() - 2;
+  const bool longer = arg.size() - from > 2;
+  if (longer) from = arg.size() - 2;
   unsigned long long number = 0;
   for (std::size_t i = from; i < arg.size(); ++i) number = number * 10 + (arg[i] - u'0');
-  return number;
+  return longer ? number + 100 : number;
 }
 
 // Of "one|few|many" (or "one|other"), the form `form` names; an English
