@@ -360,6 +360,30 @@ def interrupted_nobody_reading(wrapper, folder, way):
     return [f"{way}: {fault}" for fault in faults]
 
 
+def ended_by_signal(wrapper, folder, sig):
+    """SIGTERM or SIGHUP to the wrapper alone (kill PID, a terminal closed)
+    while a plug-in call runs: the host is asked to end too, the run ends
+    at once with 128 + the signal, and nothing of it is left running."""
+    process = subprocess.Popen([wrapper, "expand", *INTERRUPT_LIMIT, "--plugins", "hostile",
+                                "%extrn(hostile, sleep)"], cwd=folder, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               start_new_session=True)
+    sent = signal_when_in_call(process.pid, lambda: os.kill(process.pid, sig))
+    out, _, done = finish(process)
+    took = time.monotonic() - sent if sent is not None else None
+    faults = []
+    if sent is None:
+        faults.append(f"the signal did not come in the call: status {process.returncode}")
+    elif not done or process.returncode != 128 + sig or took > INTERRUPT_BOUND:
+        faults.append(f"status {process.returncode} {took:.1f} s after the signal, wanted "
+                      f"{128 + sig} within {INTERRUPT_BOUND} s")
+    if out:
+        faults.append(f"standard output {out!r}, wanted nothing")
+    if left := left_running(process.pid):
+        faults.append(f"left running: {left}")
+    return [f"{signal.Signals(sig).name}: {fault}" for fault in faults]
+
+
 GROUPS = {
     # Every way a plug-in can end the process, in a call and while it
     # loads, is reported as a crash is: status 2, the plug-in, the call and
@@ -424,6 +448,8 @@ GROUPS = {
         *[Check(f"interrupted while writing ({way}, {'read' if reads else 'nobody reads'})",
                 interrupted_while_writing if reads else interrupted_nobody_reading, way)
           for way in ("pid", "group") for reads in (True, False)],
+        *[Check(f"ended by {signal.Signals(sig).name} to the wrapper", ended_by_signal, sig)
+          for sig in (signal.SIGTERM, signal.SIGHUP)],
     ],
     # A plug-in that clears the unhandled-exception filter while it loads
     # still has its crash reported by the host, and Wine's crash dump never

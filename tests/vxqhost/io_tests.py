@@ -208,6 +208,21 @@ def size(wrapper, folder):
                           cwd=folder, timeout=120)
     if done.returncode != 2 or b"cannot write the output" not in done.stderr:
         faults.append(f"--version, output closed: status {done.returncode}, {done.stderr!r}")
+    # Standard error where standard output goes: the expansion then passes
+    # the wrapper's relay, and a write it cannot make is still a failure.
+    done = subprocess.run(["sh", "-c", '"$0" expand x >/dev/full 2>&1', wrapper],
+                          capture_output=True, cwd=folder, timeout=120)
+    if done.returncode != 2:
+        faults.append(f"expand x >/dev/full 2>&1: status {done.returncode}, wanted 2")
+    # Both outputs closed by the caller: the run ends, as it did before the
+    # relay (whose pipe would otherwise take their numbers and feed itself).
+    try:
+        done = subprocess.run(["sh", "-c", '"$0" expand x >&- 2>&-', wrapper],
+                              capture_output=True, cwd=folder, timeout=60)
+        if done.returncode != 0:
+            faults.append(f"expand x >&- 2>&-: status {done.returncode}, wanted 0")
+    except subprocess.TimeoutExpired:
+        faults.append("expand x >&- 2>&-: no end within 60 s")
     return faults
 
 
