@@ -14,8 +14,16 @@ namespace {
 
 std::optional<SYSTEMTIME> g_fixedTime;
 
+// The plug-in's own lower-casing, user32's CharLowerBuffA, taken from the
+// module only when a reason needs it: imported, user32 would be loaded in
+// every run of the host, the supervisor's too, and under Wine its start
+// costs some 24 ms a process (BENCHMARKS.md, "The host's own cost"). Where
+// it is needed, vxqaevum.vxq has loaded it already.
 void LowerCase(char* text, std::size_t length) noexcept {
-  CharLowerBuffA(text, static_cast<DWORD>(length));
+  using CharLowerBuffAFn = DWORD(WINAPI*)(LPSTR, DWORD);
+  static const auto lower = reinterpret_cast<CharLowerBuffAFn>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"user32.dll"), "CharLowerBuffA")));
+  if (lower != nullptr) lower(text, static_cast<DWORD>(length));
 }
 
 std::string ToAnsi(std::u16string_view character) {
