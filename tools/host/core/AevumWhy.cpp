@@ -34,6 +34,25 @@ struct AnsiParams {
 
 AnsiParams ToAnsi(std::u16string_view params, const AevumSituation& situation) {
   AnsiParams ansi;
+  ansi.chars.reserve(params.size());
+  // A text of one byte a unit, without surrogates, as every text is in a
+  // single-byte code page: each unit is a character and its byte, and one
+  // conversion does for all (each costs as much as the plug-in's call, and
+  // an answered macro is walked again for its note).
+  bool surrogates = false;
+  for (const char16_t unit : params) surrogates = surrogates || IsSurrogate(unit);
+  if (!surrogates) {
+    std::string bytes = situation.toAnsi(params);
+    if (bytes.size() == params.size()) {
+      ansi.notSpace.reserve(params.size());
+      for (std::size_t i = 0; i < params.size(); ++i) {
+        ansi.chars.push_back({i, 1, i, 1, params[i]});
+        ansi.notSpace.push_back(LooksLikeSpace(params[i]));
+      }
+      ansi.bytes = std::move(bytes);
+      return ansi;
+    }
+  }
   for (std::size_t i = 0; i < params.size();) {
     const bool pair =
         IsHighSurrogate(params[i]) && i + 1 < params.size() && IsLowSurrogate(params[i + 1]);
