@@ -151,8 +151,9 @@ def main():
     }
 
     ms = lambda s: f"{s * 1000:7.1f} ms"
-    print(f"clone {clone} ({subprocess.run(['git', '-C', str(clone), 'log', '-1', '--format=%h'], capture_output=True, text=True).stdout.strip()}), "
-          f"medians of {runs} runs (templates: {big_runs})")
+    commit = subprocess.run(["git", "-C", str(clone), "log", "-1", "--format=%h"],
+                            capture_output=True, text=True).stdout.strip()
+    print(f"commit {commit}, medians of {runs} runs (templates: {big_runs})")
     print("A run's start")
     print(f"  ./vxq expand x                  {ms(start['vxq'])}   {start['vxq'] / start['hello']:5.2f}x the bare program (goal: 3)")
     print(f"  wine vxqhost.exe expand x       {ms(start['vxqhost'])}   {start['vxqhost'] / start['hello']:5.2f}x (goal: 2.5)")
