@@ -4,7 +4,13 @@
 # line and keeps the output of its tools in a log under build/.
 # shellcheck shell=bash
 
-VXQ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# (./vxq sources it by the clone's full path, and so learns the clone's
+# path without a program started.)
+case ${BASH_SOURCE[0]} in
+  */./* | */../*) VXQ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd) ;;
+  /*/scripts/setup.sh) VXQ_ROOT=${BASH_SOURCE[0]%/scripts/setup.sh} ;;
+  *) VXQ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd) ;;
+esac
 
 vxq_missing_packages() {
   local missing=() pkg
@@ -42,6 +48,23 @@ vxq_require() {
     "$VXQ_ROOT/build/apt.log" vxq_apt_install $missing || exit 2
 }
 
+# vxq_require_checked STAMP PACKAGE...: vxq_require, skipped when the file
+# STAMP says that exactly these packages were all there at a moment after
+# dpkg last changed anything (every install and removal rewrites its status
+# file): asking dpkg takes some 10 ms a package, on every run of ./vxq.
+vxq_require_checked() {
+  local stamp=$1 checked="" status=/var/lib/dpkg/status
+  shift
+  if [ -f "$status" ] && [ "$stamp" -nt "$status" ] && read -r checked <"$stamp" &&
+    [ "$checked" = "$*" ]; then
+    return 0
+  fi
+  vxq_require "$@"
+  if [ -f "$status" ]; then
+    { [ -d "${stamp%/*}" ] || mkdir -p "${stamp%/*}"; printf '%s\n' "$*" >"$stamp"; } 2>/dev/null || true
+  fi
+}
+
 vxq_apt_install() {
   export DEBIAN_FRONTEND=noninteractive
   apt-get update && apt-get install -y --no-install-recommends "$@"
@@ -77,7 +100,7 @@ vxq_step() {
 vxq_locked() {
   local lock=$1
   shift
-  mkdir -p "$(dirname "$lock")"
+  [ -d "${lock%/*}" ] || mkdir -p "${lock%/*}"
   (flock 9 && "$@" 9>&-) 9>"$lock"
 }
 
@@ -134,7 +157,7 @@ vxq_code_page_locale() {
 vxq_locale_farm() {
   local entry
   [ -d "$VXQ_UTF8_DATA" ] || return 0
-  mkdir -p "$1"
+  [ -d "$1" ] || mkdir -p "$1"
   for entry in "${VXQ_CODE_PAGE_LOCALES[@]}"; do
     [ -e "$1/${entry#*:}" ] || ln -s "$VXQ_UTF8_DATA" "$1/${entry#*:}" 2>/dev/null || true
   done
@@ -153,7 +176,8 @@ vxq_wine_env() {
   # Else the first start may wait on an installer of Mono or Gecko.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   unset DISPLAY
-  VXQ_WINE_LOCPATH=$(dirname "$WINEPREFIX")/locale
+  local parent=${WINEPREFIX%/}
+  VXQ_WINE_LOCPATH=${parent%/*}/locale
   vxq_locale_farm "$VXQ_WINE_LOCPATH"
 }
 

@@ -15,13 +15,23 @@ namespace {
 using vxqtest::AsciiLowerCase;
 
 // Code page 1252 as far as these cases need it: ASCII, the no-break space
-// as its own byte, and U+2002 (en space) best-fitted to a space.
-std::string To1252(std::u16string_view character) {
-  const char16_t c = character[0];
-  if (c < 0x80) return std::string(1, static_cast<char>(c));
-  if (c == 0xA0) return "\xA0";
-  if (c == 0x2002) return " ";
-  return "?";
+// as its own byte, and U+2002 (en space) best-fitted to a space; a
+// surrogate pair is one "?".
+std::string To1252(std::u16string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0x80)
+      bytes += static_cast<char>(c);
+    else if (c == 0xA0)
+      bytes += '\xA0';
+    else if (c == 0x2002)
+      bytes += ' ';
+    else
+      bytes += '?';
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) ++i;
+  }
+  return bytes;
 }
 
 AevumSituation Russian(vxq::LocalTime now) {

@@ -32,8 +32,32 @@ struct AnsiParams {
   std::vector<Char> chars;
 };
 
+// The parameters' bytes in one conversion, where the text has one byte a
+// unit and no surrogates, as every text has in a single-byte code page:
+// each unit is then a character and its byte. Nothing for other texts.
+// (Each conversion costs as much as the plug-in's call, and every answered
+// macro is read again for its note.)
+std::optional<std::string> BytesOfSingleByteText(std::u16string_view params,
+                                                 const AevumSituation& situation) {
+  for (const char16_t unit : params)
+    if (IsSurrogate(unit)) return std::nullopt;
+  std::string bytes = situation.toAnsi(params);
+  if (bytes.size() != params.size()) return std::nullopt;
+  return bytes;
+}
+
 AnsiParams ToAnsi(std::u16string_view params, const AevumSituation& situation) {
   AnsiParams ansi;
+  ansi.chars.reserve(params.size());
+  if (std::optional<std::string> bytes = BytesOfSingleByteText(params, situation)) {
+    ansi.notSpace.reserve(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      ansi.chars.push_back({i, 1, i, 1, params[i]});
+      ansi.notSpace.push_back(LooksLikeSpace(params[i]));
+    }
+    ansi.bytes = std::move(*bytes);
+    return ansi;
+  }
   for (std::size_t i = 0; i < params.size();) {
     const bool pair =
         IsHighSurrogate(params[i]) && i + 1 < params.size() && IsLowSurrogate(params[i + 1]);
@@ -236,6 +260,10 @@ std::optional<std::u16string> WhyAevumRefused(std::u16string_view params, std::s
 
 std::optional<std::u16string> AevumNote(std::u16string_view params,
                                         const AevumSituation& situation) {
+  // Most answers have no note, which the bytes alone tell.
+  if (const std::optional<std::string> bytes = BytesOfSingleByteText(params, situation))
+    if (!vxq::WindowedYearAnswer(*bytes, situation.settings, situation.now, situation.lowerCase))
+      return std::nullopt;
   const AnsiParams ansi = ToAnsi(params, situation);
   const std::optional<vxq::WindowedAnswer> answer =
       vxq::WindowedYearAnswer(ansi.bytes, situation.settings, situation.now, situation.lowerCase);

@@ -24,8 +24,9 @@ struct AevumSituation {
   std::u16string shortDateForm;  // the locale's short date pattern, "dd.MM.yyyy"
   std::u16string localeName;     // "ru-RU"
   vxq::LowerCaseFn lowerCase;    // the code page's lower-casing
-  // The bytes of one character (one UTF-16 unit, or a surrogate pair) in
-  // the ANSI code page.
+  // The bytes of a text in the ANSI code page: of one character (one UTF-16
+  // unit, or a surrogate pair), or of several, which are those of each in
+  // turn.
   std::function<std::string(std::u16string_view)> toAnsi;
 };
 

@@ -4,8 +4,30 @@
 
 namespace vxq::host {
 
+namespace {
+
+void AppendNumber(std::u16string& to, std::size_t number) {
+  char16_t digits[20];  // a 64-bit number has at most 20
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) to += digits[--count];
+}
+
+}  // namespace
+
+// (Said for every macro, before its call: built in place.)
 std::u16string PlaceIn(std::u16string_view source, std::size_t line, std::size_t column) {
-  return std::u16string(source) + Ascii(":" + std::to_string(line) + ":" + std::to_string(column));
+  std::u16string place;
+  place.reserve(source.size() + 42);
+  place += source;
+  place += u':';
+  AppendNumber(place, line);
+  place += u':';
+  AppendNumber(place, column);
+  return place;
 }
 
 TextPosition TextLocator::Locate(std::size_t offset) {

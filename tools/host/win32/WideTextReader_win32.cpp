@@ -36,22 +36,32 @@ bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string&
   }
   // Regions start and end at page boundaries, which are even, so a unit at
   // an even address never straddles two of them.
+  // The text is taken into `out` once its NUL is found, or its stretch of
+  // readable memory ends.
   const auto* at = reinterpret_cast<const BYTE*>(text);
   const BYTE* end = nullptr;
+  const auto* from = reinterpret_cast<const char16_t*>(text);
+  std::size_t taken = 0;  // units in `out`
   for (std::size_t units = 0;; ++units, at += 2) {
-    if (at >= end && (end = ReadableEnd(at)) == nullptr) {
-      fault = units == 0 ? Say(Msg::kUnreadableMemory)
-                         : Say(Msg::kNoNulBefore, {Ascii(std::to_string(units))});
-      return false;
+    if (at >= end) {
+      out.append(from + taken, units - taken);
+      taken = units;
+      if ((end = ReadableEnd(at)) == nullptr) {
+        fault = units == 0 ? Say(Msg::kUnreadableMemory)
+                           : Say(Msg::kNoNulBefore, {Ascii(std::to_string(units))});
+        return false;
+      }
     }
     VXQ_WideChar unit;
     CopyMemory(&unit, at, sizeof unit);
-    if (unit == 0) return true;
+    if (unit == 0) {
+      out.append(from + taken, units - taken);
+      return true;
+    }
     if (units == kLongestWideText) {  // no NUL after the longest text
       fault = Say(Msg::kLongerThanTaken, {Ascii(std::to_string(kLongestWideText))});
       return false;
     }
-    out.push_back(static_cast<char16_t>(unit));
   }
 }
 

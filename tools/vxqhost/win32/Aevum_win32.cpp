@@ -14,13 +14,21 @@ namespace {
 
 std::optional<SYSTEMTIME> g_fixedTime;
 
+// The plug-in's own lower-casing, user32's CharLowerBuffA, taken from the
+// module only when a reason needs it: imported, user32 would be loaded in
+// every run of the host, the supervisor's too, and under Wine its start
+// costs some 24 ms a process (BENCHMARKS.md, "The host's own cost"). Where
+// it is needed, vxqaevum.vxq has loaded it already.
 void LowerCase(char* text, std::size_t length) noexcept {
-  CharLowerBuffA(text, static_cast<DWORD>(length));
+  using CharLowerBuffAFn = DWORD(WINAPI*)(LPSTR, DWORD);
+  static const auto lower = reinterpret_cast<CharLowerBuffAFn>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"user32.dll"), "CharLowerBuffA")));
+  if (lower != nullptr) lower(text, static_cast<DWORD>(length));
 }
 
-std::string ToAnsi(std::u16string_view character) {
-  const auto* units = reinterpret_cast<const wchar_t*>(character.data());
-  const int count = static_cast<int>(character.size());
+std::string ToAnsi(std::u16string_view text) {
+  const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+  const int count = static_cast<int>(text.size());
   const int size = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
   if (size > 0) WideCharToMultiByte(CP_ACP, 0, units, count, bytes.data(), size, nullptr, nullptr);
@@ -51,8 +59,19 @@ vxq::LocalTime Now() {
   return now;
 }
 
-vxq::host::AevumSituation Situation(const AevumLocale& locale) {
-  return {locale.settings, Now(), locale.shortDateForm, locale.localeName, LowerCase, ToAnsi};
+// The situation of `locale`, made again only when the locale is another
+// (every answered macro asks it, for its note: a copy of its texts each
+// time costs a third of the plug-in's call).
+const vxq::host::AevumSituation& Situation(const AevumLocale& locale) {
+  static vxq::host::AevumSituation situation;
+  static bool made = false;
+  if (!made || situation.settings.separator != locale.settings.separator ||
+      situation.settings.order != locale.settings.order ||
+      situation.shortDateForm != locale.shortDateForm || situation.localeName != locale.localeName) {
+    situation = {locale.settings, Now(), locale.shortDateForm, locale.localeName, LowerCase, ToAnsi};
+    made = true;
+  }
+  return situation;
 }
 
 // The version record's text `name` in the translation `translation`, or

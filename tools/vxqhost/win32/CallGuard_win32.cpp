@@ -7,10 +7,10 @@
 namespace vxqhost {
 namespace {
 
-// The call in progress; calls nest (VXQ_FreeProcess_OutData inside the
-// guard of the VXQ_Process whose answer it frees).
-PluginCall g_current;
-bool g_inCall = false;
+// The guard of the call in progress, or null; calls nest
+// (VXQ_FreeProcess_OutData inside the guard of the VXQ_Process whose answer
+// it frees), each guard naming the one it replaced.
+const CallGuard* g_current = nullptr;
 
 }  // namespace
 
@@ -32,16 +32,32 @@ void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWO
 }
 
 CallGuard::CallGuard(std::u16string plugin, std::u16string call, std::u16string place)
-    : previous_(g_current), hadPrevious_(g_inCall) {
-  g_current = {std::move(plugin), std::move(call), std::move(place)};
-  g_inCall = true;
-  PublishCall(&g_current);
+    : ownPlugin_(std::move(plugin)),
+      ownCall_(std::move(call)),
+      ownPlace_(std::move(place)),
+      plugin_(ownPlugin_),
+      call_(ownCall_),
+      place_(ownPlace_),
+      outer_(g_current) {
+  g_current = this;
+  Publish();
+}
+
+CallGuard::CallGuard(const std::u16string* plugin, const std::u16string* call,
+                     const std::u16string* place)
+    : plugin_(*plugin), call_(*call), place_(*place), outer_(g_current) {
+  g_current = this;
+  Publish();
 }
 
 CallGuard::~CallGuard() {
-  g_current = std::move(previous_);
-  g_inCall = hadPrevious_;
-  PublishCall(g_inCall ? &g_current : nullptr);
+  g_current = outer_;
+  if (g_current != nullptr)
+    g_current->Publish();
+  else
+    PublishNoCall();
 }
+
+void CallGuard::Publish() const { PublishCall(plugin_, call_, place_); }
 
 }  // namespace vxqhost

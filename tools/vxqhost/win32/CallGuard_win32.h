@@ -14,6 +14,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "CallReport.h"
 
@@ -30,13 +31,20 @@ void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWO
 class CallGuard {
  public:
   CallGuard(std::u16string plugin, std::u16string call, std::u16string place = {});
+  // The same with texts the caller keeps for the guard's life, copied
+  // nowhere but into the supervisor's block: the calls of every macro are
+  // named so, where a copy of each text would cost as much as a call.
+  CallGuard(const std::u16string* plugin, const std::u16string* call, const std::u16string* place);
   ~CallGuard();
   CallGuard(const CallGuard&) = delete;
   CallGuard& operator=(const CallGuard&) = delete;
 
  private:
-  PluginCall previous_;
-  bool hadPrevious_ = false;
+  void Publish() const;
+
+  std::u16string ownPlugin_, ownCall_, ownPlace_;  // the first form's texts
+  std::u16string_view plugin_, call_, place_;
+  const CallGuard* outer_;  // the guard it replaced, or null
 };
 
 }  // namespace vxqhost

@@ -89,12 +89,15 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   const std::optional<AevumLocale>& aevum = loaded->aevum;
   const std::u16string request(site.params);  // NUL-terminated
   const std::u16string place = vxq::host::PlaceIn(source, site.line, site.column);
-  CallGuard guard(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_Process"}), place);
+  // The calls' names, said once (the language is set before any macro).
+  static const std::u16string inProcess = Say(Msg::kCallIn, {u"VXQ_Process"});
+  static const std::u16string inFree = Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"});
+  CallGuard guard(&loaded->fileName, &inProcess, &place);
   std::optional<vxq::host::ProcessAnswer> answer;
   answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
   const int32_t result = answer->result();
   if (result == VXQ_FAILED) {
-    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
+    CallGuard freeing(&loaded->fileName, &inFree, &place);
     answer.reset();
     if (aevum)
       if (std::optional<std::u16string> why = WhyAevumRefused(site, *aevum))
@@ -107,7 +110,7 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   std::u16string text, fault;
   const bool readable = vxq::host::ReadWideText(answer->text(), text, fault);
   {
-    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
+    CallGuard freeing(&loaded->fileName, &inFree, &place);
     answer.reset();
   }
   if (!readable) return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault})};

@@ -24,7 +24,7 @@ HANDLE HandleFrom(const std::u16string& word) {
   return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value));
 }
 
-void Copy(char16_t (&to)[WorkerState::kText], const std::u16string& from) {
+void Copy(char16_t (&to)[WorkerState::kText], std::u16string_view from) {
   const std::size_t length =
       from.size() < WorkerState::kText - 1 ? from.size() : WorkerState::kText - 1;
   from.copy(to, length);
@@ -39,14 +39,19 @@ std::u16string Text(const char16_t (&from)[WorkerState::kText]) {
 
 }  // namespace
 
-void PublishCall(const PluginCall* call) {
+void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place) {
   if (g_state == nullptr) return;
-  if (call != nullptr) {
-    Copy(g_state->plugin, call->plugin);
-    Copy(g_state->call, call->call);
-    Copy(g_state->place, call->place);
-  }
-  g_state->inCall = call != nullptr;
+  Copy(g_state->plugin, plugin);
+  Copy(g_state->call, call);
+  Copy(g_state->place, place);
+  g_state->inCall = 1;
+  MemoryBarrier();
+  InterlockedIncrement(&g_state->sequence);
+}
+
+void PublishNoCall() {
+  if (g_state == nullptr) return;
+  g_state->inCall = 0;
   MemoryBarrier();
   InterlockedIncrement(&g_state->sequence);
 }

@@ -75,8 +75,10 @@ bool SendToSupervisor(std::u16string_view text);
 // The command is done with `status` (the worker then ends with it).
 void WorkFinished(int status);
 
-// Records `call` as the plug-in call in progress, or that none is (null).
-// Outside a worker it does nothing. (CallGuard_win32.h does it for a scope.)
-void PublishCall(const PluginCall* call);
+// Records the plug-in call in progress, its texts as PluginCall has them;
+// or that none is. Outside a worker they do nothing. (CallGuard_win32.h
+// does it for a scope.)
+void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place);
+void PublishNoCall();
 
 }  // namespace vxqhost

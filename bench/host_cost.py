@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""What vxqhost itself costs: a run's start and a macro, each beside its floor.
+
+Prints, side by side from one run (medians of interleaved runs, milliseconds):
+
+- a run's start: `./vxq expand x`; a bare hello.exe (MinGW, static, prints
+  one line) started by wine in the wrapper's prefix with the environment the
+  wrapper gives the host; `wine vxqhost.exe expand x` with that environment;
+- a macro: a template of 200,000 lines with one macro each against the same
+  lines without it (`wine vxqhost.exe expand -f FILE`), for vxqaevum.vxq
+  (`%extrn(aevum, 19.08.1983#days)`) and for a fixture that answers at once
+  (tests/vxqhost/rogue_plugin.cpp as is: `%extrn(rogue, x)` gives `[ x]`);
+  and the plug-in's own VXQ_Process + VXQ_FreeProcess_OutData through its
+  exports in a plain loop (plugin_loop.exe), in microseconds a call;
+
+and the ratios: the two starts over the bare program's, the host's time per
+macro over the plug-in's own call. Usage:
+
+    bench/host_cost.py [--runs N] [CLONE]
+
+CLONE (default: this one) is the clone whose ./vxq and build/mingw are
+measured, so that another state of the code (a worktree of an older commit)
+is measured by the same benchmark; its ./vxq builds it and makes its prefix
+first. What the benchmark builds itself (hello.exe, plugin_loop.exe, the
+fixture, the templates) goes to CLONE/build/bench-host-cost.
+"""
+
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = pathlib.Path(__file__).resolve().parents[1]
+CXX = "i686-w64-mingw32-g++-posix"
+CC = "i686-w64-mingw32-gcc-posix"
+LINES = 200_000
+USER_LOCALE = "ru_RU.UTF-8"
+
+
+def sh(*args):
+    subprocess.run([str(a) for a in args], check=True)
+
+
+def build(out):
+    out.mkdir(parents=True, exist_ok=True)
+    src = HERE / "bench"
+    tests = HERE / "tests" / "vxqhost"
+    abi = HERE / "src" / "host_interface"
+    if not (out / "hello.exe").exists():
+        sh(CC, "-O2", "-static", "-s", "-o", out / "hello.exe", src / "Hello.c")
+    if not (out / "plugin_loop.exe").exists():
+        sh(CXX, "-O2", "-municode", "-static", "-s", f"-I{abi}", "-o", out / "plugin_loop.exe",
+           src / "PluginLoop.cpp")
+    fixture = out / "rogue"
+    if not (fixture / "rogue.vxq").exists():
+        fixture.mkdir(exist_ok=True)
+        (fixture / "rogue.def").write_text('LIBRARY "rogue.vxq"\n' +
+                                           (tests / "rogue.def").read_text())
+        sh(CXX, "-O2", "-shared", "-static", "-s", "-fno-exceptions", "-DWIN32_LEAN_AND_MEAN",
+           f"-I{abi}", "-o", fixture / "rogue.vxq", tests / "rogue_plugin.cpp",
+           fixture / "rogue.def", "-Wl,--disable-stdcall-fixup")
+    templates = {
+        "aevum": "Я прожил %extrn(aevum, 19.08.1983#days) на свете.\n",
+        "aevum-plain": "Я прожил (aevum, 19.08.1983#days) на свете.\n",
+        "rogue": "Ответ %extrn(rogue, x) здесь.\n",
+        "rogue-plain": "Ответ (rogue, x) здесь.\n",
+    }
+    for name, line in templates.items():
+        path = out / f"{name}.txt"
+        if not path.exists():
+            path.write_text(line * LINES, encoding="utf-8")
+
+
+def host_env(clone):
+    """The environment ./vxq gives wine and the host (scripts/setup.sh)."""
+    env = {k: v for k, v in os.environ.items()
+           if not (k.startswith("LC_") or k == "LANG" or k.startswith("VXQ_") or k == "DISPLAY")}
+    env.update(WINEPREFIX=str(clone / "build" / "vxq-wine"), WINEARCH="win32", WINEDEBUG="-all",
+               WINEDLLOVERRIDES="mscoree,mshtml=", LOCPATH=str(clone / "build" / "locale"),
+               LC_MESSAGES=USER_LOCALE, LANG=USER_LOCALE, LC_CTYPE=USER_LOCALE,
+               VXQ_LANG=os.environ.get("LANG", "C"), VXQ_HOST_NAME="./vxq",
+               VXQ_HOST_FOLDER=str(clone / "build" / "mingw"))
+    return env
+
+
+def once(command, env, cwd):
+    with open(os.devnull, "wb") as sink:
+        start = time.perf_counter()
+        done = subprocess.run(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=sink,
+                              stderr=subprocess.PIPE)
+        took = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit(f"{' '.join(map(str, command))}: status {done.returncode}: {done.stderr!r}")
+    return took
+
+
+def medians(commands, runs, cwd):
+    """Each command's median time over `runs` runs, taken in turn; each
+    command is (ARGUMENTS, ENVIRONMENT)."""
+    times = {name: [] for name in commands}
+    for name, (command, env) in commands.items():  # one unmeasured run each
+        once(command, env, cwd)
+    for _ in range(runs):
+        for name, (command, env) in commands.items():
+            times[name].append(once(command, env, cwd))
+    return {name: statistics.median(values) for name, values in times.items()}
+
+
+def main():
+    args = sys.argv[1:]
+    runs = 21
+    if args[:1] == ["--runs"]:
+        runs, args = int(args[1]), args[2:]
+    clone = pathlib.Path(args[0]).resolve() if args else HERE
+    out = clone / "build" / "bench-host-cost"
+    mingw = clone / "build" / "mingw"
+    # ./vxq builds the host and the plug-in and starts the prefix's server.
+    subprocess.run([str(clone / "vxq"), "--version"], check=True, stdout=subprocess.DEVNULL)
+    build(out)
+    env = host_env(clone)
+    wine_host = ["wine", str(mingw / "vxqhost.exe")]
+    # ./vxq with the caller's environment, the others with the host's.
+    start = medians({
+        "vxq": ([str(clone / "vxq"), "expand", "x"], None),
+        "hello": (["wine", str(out / "hello.exe")], env),
+        "vxqhost": (wine_host + ["expand", "x"], env),
+    }, runs, clone)
+
+    def expand(name, *plugins):
+        return wine_host + ["expand", *plugins, "-f", str(out / f"{name}.txt")]
+
+    fixture = ["--plugins", str(out / "rogue")]
+    big_runs = max(3, runs // 4)
+    big = medians({
+        "aevum": (expand("aevum"), env), "aevum-plain": (expand("aevum-plain"), env),
+        "rogue": (expand("rogue", *fixture), env),
+        "rogue-plain": (expand("rogue-plain", *fixture), env),
+    }, big_runs, clone)
+
+    def loop(plugin, params):
+        done = subprocess.run(["wine", str(out / "plugin_loop.exe"), str(plugin), params],
+                              env=env, check=True, capture_output=True, text=True)
+        return float(done.stdout) / 1000  # µs
+
+    own = {
+        "aevum": statistics.median(loop(mingw / "vxqaevum.vxq", " 19.08.1983#days")
+                                   for _ in range(3)),
+        "rogue": statistics.median(loop(out / "rogue" / "rogue.vxq", " x") for _ in range(3)),
+    }
+
+    ms = lambda s: f"{s * 1000:7.1f} ms"
+    commit = subprocess.run(["git", "-C", str(clone), "log", "-1", "--format=%h"],
+                            capture_output=True, text=True).stdout.strip()
+    print(f"commit {commit}, medians of {runs} runs (templates: {big_runs})")
+    print("A run's start")
+    print(f"  ./vxq expand x                  {ms(start['vxq'])}   {start['vxq'] / start['hello']:5.2f}x the bare program (goal: 3)")
+    print(f"  wine vxqhost.exe expand x       {ms(start['vxqhost'])}   {start['vxqhost'] / start['hello']:5.2f}x (goal: 2.5)")
+    print(f"  wine hello.exe                  {ms(start['hello'])}")
+    print(f"A macro ({LINES:,} lines, one macro each, against the same lines without it)")
+    for name, label in (("aevum", "vxqaevum.vxq"), ("rogue", "fixture [ x]")):
+        per = (big[name] - big[name + "-plain"]) / LINES * 1e6
+        print(f"  {label:14} with {ms(big[name])}, without {ms(big[name + '-plain'])}: "
+              f"{per:5.2f} µs a macro; its own call {own[name]:5.2f} µs: "
+              f"{per / own[name]:5.2f}x (goal: 2)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
