@@ -214,13 +214,14 @@ def size(wrapper, folder):
                           capture_output=True, cwd=folder, timeout=120)
     if done.returncode != 2:
         faults.append(f"expand x >/dev/full 2>&1: status {done.returncode}, wanted 2")
-    # Both outputs closed by the caller: the run ends, as it did before the
-    # relay (whose pipe would otherwise take their numbers and feed itself).
+    # Both outputs closed by the caller: the run ends and fails, as with the
+    # output alone closed (the relay's pipe must not take their numbers and
+    # feed itself).
     try:
         done = subprocess.run(["sh", "-c", '"$0" expand x >&- 2>&-', wrapper],
                               capture_output=True, cwd=folder, timeout=60)
-        if done.returncode != 0:
-            faults.append(f"expand x >&- 2>&-: status {done.returncode}, wanted 0")
+        if done.returncode != 2:
+            faults.append(f"expand x >&- 2>&-: status {done.returncode}, wanted 2")
     except subprocess.TimeoutExpired:
         faults.append("expand x >&- 2>&-: no end within 60 s")
     return faults
