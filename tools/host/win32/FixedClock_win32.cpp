@@ -36,17 +36,4 @@ bool InstallFixedClockForLoading() {
   return installed;
 }
 
-SYSTEMTIME ToSystemTime(const Moment& moment) {
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(moment.year);
-  time.wMonth = static_cast<WORD>(moment.month);
-  time.wDayOfWeek = static_cast<WORD>(moment.dayOfWeek);
-  time.wDay = static_cast<WORD>(moment.day);
-  time.wHour = static_cast<WORD>(moment.hour);
-  time.wMinute = static_cast<WORD>(moment.minute);
-  time.wSecond = static_cast<WORD>(moment.second);
-  time.wMilliseconds = static_cast<WORD>(moment.millisecond);
-  return time;
-}
-
 }  // namespace vxq::host

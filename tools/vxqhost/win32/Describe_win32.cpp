@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "Aevum_win32.h"
 #include "CallGuard_win32.h"
 #include "Commands.h"
 #include "Console_win32.h"
@@ -24,6 +23,7 @@
 #include "Utf8.h"
 #include "VersionRecord_win32.h"
 #include "WideTextReader_win32.h"
+#include "aevum/Aevum_win32.h"
 
 namespace vxqhost {
 
@@ -114,7 +114,7 @@ int RunMenu(const CommandLine& line) {
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
-  SetAevumClock(settings);
+  SetAevumClock(settings.fixedTime);
   const std::u16string& given = line.operands[0];
   const std::u16string path = vxq::host::SystemPath(given);
   if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))

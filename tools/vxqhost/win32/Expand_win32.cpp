@@ -3,7 +3,6 @@
 
 #include "Expand_win32.h"
 
-#include "Aevum_win32.h"
 #include "AsciiCase.h"
 #include "CallGuard_win32.h"
 #include "Commands.h"
@@ -22,6 +21,7 @@
 #include "TextPosition.h"
 #include "Utf8.h"
 #include "WideTextReader_win32.h"
+#include "aevum/Aevum_win32.h"
 
 namespace vxqhost {
 
@@ -186,7 +186,7 @@ int RunExpand(const CommandLine& line) {
   LoadSettings settings;
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
-  SetAevumClock(settings);
+  SetAevumClock(settings.fixedTime);
   vxq::host::EncodingChoice encoding;
   vxq::host::CodePageTable codePage;
   if (line.encoding) {

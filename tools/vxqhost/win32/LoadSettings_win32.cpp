@@ -14,6 +14,24 @@ using vxq::host::Say;
 using vxq::host::Ascii;
 using vxq::host::W;
 
+namespace {
+
+// The clock reading of a moment, field for field.
+SYSTEMTIME ToSystemTime(const vxq::host::Moment& moment) {
+  SYSTEMTIME time{};
+  time.wYear = static_cast<WORD>(moment.year);
+  time.wMonth = static_cast<WORD>(moment.month);
+  time.wDayOfWeek = static_cast<WORD>(moment.dayOfWeek);
+  time.wDay = static_cast<WORD>(moment.day);
+  time.wHour = static_cast<WORD>(moment.hour);
+  time.wMinute = static_cast<WORD>(moment.minute);
+  time.wSecond = static_cast<WORD>(moment.second);
+  time.wMilliseconds = static_cast<WORD>(moment.millisecond);
+  return time;
+}
+
+}  // namespace
+
 std::optional<UINT> AnsiCodePageOf(const std::u16string& locale) {
   const LCID lcid = LocaleNameToLCID(W(locale), 0);
   DWORD codePage = 0;
@@ -49,7 +67,7 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
                                    Ascii(std::to_string(vxq::host::kLastMomentYear))});
       return false;
     }
-    const SYSTEMTIME time = vxq::host::ToSystemTime(*moment);
+    const SYSTEMTIME time = ToSystemTime(*moment);
     vxq::host::SetFixedTime(time);
     settings.fixedTime = time;
     settings.fixedWhileLoading = vxq::host::InstallFixedClockForLoading();

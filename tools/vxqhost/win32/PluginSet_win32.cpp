@@ -87,7 +87,8 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
             !loaded.id.empty();
   }
   if (!named) return refuse(Say(Msg::kNoIdentifier));
-  if (vxq::host::SameIgnoringAsciiCase(loaded.id, kAevumId)) loaded.aevum = aevumLocale;
+  if (vxq::host::SameIgnoringAsciiCase(loaded.id, vxq::host::Ascii(vxq::kVendorId)))
+    loaded.aevum = aevumLocale;
   loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
   loaded.clockLate = settings.fixedTime && !loaded.clockMissed && !settings.fixedWhileLoading;
   return loaded;

@@ -7,10 +7,9 @@
 // their names; one that is no plug-in is set aside with the reason, and
 // the others carry on. Of names that differ only in case (possible on
 // Linux), only the first is loaded: Windows would give the others its
-// module, since it finds a loaded module by its name, case ignored. Macros go to the plug-in whose identifier equals
-// the macro's, ASCII letters compared without regard to case; when two
-// plug-ins share an identifier, the first in the order of their file names
-// answers.
+// module, since it finds a loaded module by its name, case ignored. Macros go to the plug-in whose
+// identifier equals the macro's, ASCII letters compared without regard to case; when two plug-ins
+// share an identifier, the first in the order of their file names answers.
 #pragma once
 
 #include <windows.h>
@@ -20,10 +19,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Aevum_win32.h"
 #include "LoadSettings_win32.h"
 #include "Plugin_win32.h"
 #include "Template.h"
+#include "aevum/Aevum_win32.h"
 
 namespace vxqhost {
 

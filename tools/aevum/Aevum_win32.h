@@ -3,18 +3,16 @@
 // reads them, handed to the portable AevumWhy.h.
 #pragma once
 
+#include <windows.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "LoadSettings_win32.h"
 #include "Template.h"
 #include "vxqaevum/Macro.h"
 
 namespace vxqhost {
-
-// The identifier of the plug-in whose rules the host knows.
-inline constexpr std::u16string_view kAevumId = u"aevum";
 
 // Whether the module file at `path` is vxqaevum.vxq, as its version record
 // says (its internal name, original file name and product name): what an
@@ -41,7 +39,8 @@ std::optional<std::u16string> WhyAevumRefused(const vxq::host::MacroSite& site,
 std::optional<std::u16string> AevumNote(const vxq::host::MacroSite& site,
                                         const AevumLocale& locale);
 
-// The clock the plug-ins see: --at, when given, else the local clock.
-void SetAevumClock(const LoadSettings& settings);
+// The clock the plug-ins see: `fixedTime` (--at), when given, else the
+// local clock.
+void SetAevumClock(const std::optional<SYSTEMTIME>& fixedTime);
 
 }  // namespace vxqhost

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Macro.h"
+#include "vxqaevum/Macro.h"
 
 namespace vxq {
 

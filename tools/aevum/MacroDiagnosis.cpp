@@ -1,6 +1,6 @@
-#include "MacroDiagnosis.h"
+#include "aevum/MacroDiagnosis.h"
 
-#include "../CommProc/CommProc.h"
+#include "CommProc/CommProc.h"
 
 namespace vxq {
 namespace {

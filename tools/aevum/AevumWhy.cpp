@@ -1,11 +1,11 @@
-#include "AevumWhy.h"
+#include "aevum/AevumWhy.h"
 
 #include <vector>
 
 #include "Messages.h"
 #include "Nearest.h"
 #include "Utf8.h"
-#include "vxqaevum/MacroDiagnosis.h"
+#include "aevum/MacroDiagnosis.h"
 
 namespace vxq::host {
 namespace {

@@ -1,13 +1,13 @@
-#include "Aevum_win32.h"
+#include "aevum/Aevum_win32.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "AevumWhy.h"
-#include "LocaleSnapshot_win32.h"
 #include "Paths_win32.h"
 #include "Utf8.h"
+#include "aevum/AevumWhy.h"
+#include "runtime/LocaleSnapshot_win32.h"
 
 namespace vxqhost {
 namespace {
@@ -109,7 +109,7 @@ AevumLocale TakeAevumLocale() {
   return locale;
 }
 
-void SetAevumClock(const LoadSettings& settings) { g_fixedTime = settings.fixedTime; }
+void SetAevumClock(const std::optional<SYSTEMTIME>& fixedTime) { g_fixedTime = fixedTime; }
 
 std::optional<std::u16string> WhyAevumRefused(const vxq::host::MacroSite& site,
                                               const AevumLocale& locale) {
