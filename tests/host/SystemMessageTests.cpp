@@ -4,7 +4,7 @@
 
 #include "SystemMessage.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 TEST(SystemErrorText, ShowsTheCodeAndTheSystemsSentenceCleanedUp) {
@@ -24,4 +24,4 @@ TEST(SystemErrorText, ShowsTheCodeAndTheSystemsSentenceCleanedUp) {
 }
 
 }  // namespace
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -9,7 +9,7 @@
 #include "aevum/AevumWhy.h"
 #include "runtime/LocaleSnapshot_win32.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 std::optional<SYSTEMTIME> g_fixedTime;
@@ -51,7 +51,7 @@ vxq::LocalTime Now() {
   return now;
 }
 
-vxq::host::AevumSituation Situation(const AevumLocale& locale) {
+AevumSituation Situation(const AevumLocale& locale) {
   return {locale.settings, Now(), locale.shortDateForm, locale.localeName, LowerCase, ToAnsi};
 }
 
@@ -63,11 +63,10 @@ std::u16string VersionText(const std::vector<BYTE>& record, DWORD translation, c
   for (const WORD part : {LOWORD(translation), HIWORD(translation)})
     for (int shift = 12; shift >= 0; shift -= 4)
       query += u"0123456789abcdef"[(part >> shift) & 0xF];
-  query += u"\\" + vxq::host::Ascii(name);
+  query += u"\\" + Ascii(name);
   void* value = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(record.data(), vxq::host::W(query), &value, &length) || value == nullptr ||
-      length == 0)
+  if (!VerQueryValueW(record.data(), W(query), &value, &length) || value == nullptr || length == 0)
     return {};
   const auto* text = static_cast<const char16_t*>(value);
   std::u16string result(text, length);
@@ -79,10 +78,10 @@ std::u16string VersionText(const std::vector<BYTE>& record, DWORD translation, c
 
 bool IsAevumModule(const std::u16string& path) {
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeW(vxq::host::W(path), &ignored);
+  const DWORD size = GetFileVersionInfoSizeW(W(path), &ignored);
   if (size == 0) return false;
   std::vector<BYTE> record(size);
-  if (!GetFileVersionInfoW(vxq::host::W(path), 0, size, record.data())) return false;
+  if (!GetFileVersionInfoW(W(path), 0, size, record.data())) return false;
   void* value = nullptr;
   UINT length = 0;
   if (!VerQueryValueW(record.data(), L"\\VarFileInfo\\Translation", &value, &length)) return false;
@@ -111,14 +110,12 @@ AevumLocale TakeAevumLocale() {
 
 void SetAevumClock(const std::optional<SYSTEMTIME>& fixedTime) { g_fixedTime = fixedTime; }
 
-std::optional<std::u16string> WhyAevumRefused(const vxq::host::MacroSite& site,
-                                              const AevumLocale& locale) {
-  return vxq::host::WhyAevumRefused(site.params, site.paramsColumn, Situation(locale));
+std::optional<std::u16string> WhyAevumRefused(const MacroSite& site, const AevumLocale& locale) {
+  return WhyAevumRefused(site.params, site.paramsColumn, Situation(locale));
 }
 
-std::optional<std::u16string> AevumNote(const vxq::host::MacroSite& site,
-                                        const AevumLocale& locale) {
-  return vxq::host::AevumNote(site.params, Situation(locale));
+std::optional<std::u16string> AevumNote(const MacroSite& site, const AevumLocale& locale) {
+  return AevumNote(site.params, Situation(locale));
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -12,7 +12,7 @@
 #include "Template.h"
 #include "vxqaevum/Macro.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Whether the module file at `path` is vxqaevum.vxq, as its version record
 // says (its internal name, original file name and product name): what an
@@ -32,15 +32,13 @@ AevumLocale TakeAevumLocale();
 // Why vxqaevum.vxq, loaded under `locale`, has no answer to the macro at
 // `site`, or nothing when its rules find no reason (then the plain "has no
 // answer" stands).
-std::optional<std::u16string> WhyAevumRefused(const vxq::host::MacroSite& site,
-                                              const AevumLocale& locale);
+std::optional<std::u16string> WhyAevumRefused(const MacroSite& site, const AevumLocale& locale);
 
 // A note on an answer of vxqaevum.vxq, loaded under `locale`, or nothing.
-std::optional<std::u16string> AevumNote(const vxq::host::MacroSite& site,
-                                        const AevumLocale& locale);
+std::optional<std::u16string> AevumNote(const MacroSite& site, const AevumLocale& locale);
 
 // The clock the plug-ins see: `fixedTime` (--at), when given, else the
 // local clock.
 void SetAevumClock(const std::optional<SYSTEMTIME>& fixedTime);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -9,12 +9,8 @@
 #include "Moment.h"
 #include "Utf8.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
-
-using vxq::host::Ascii;
-using vxq::host::Msg;
-using vxq::host::Say;
 
 enum Option : unsigned {
   kPlugins = 1,
@@ -27,7 +23,7 @@ enum Option : unsigned {
 
 struct CommandRule {
   std::u16string_view name;
-  Command which;
+  Subcommand which;
   unsigned options;  // the Option bits it accepts
   std::size_t minOperands, maxOperands;
   bool loadsPlugins;
@@ -39,17 +35,18 @@ struct CommandRule {
 };
 
 constexpr CommandRule kCommands[] = {
-    {u"expand", Command::kExpand, kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1,
+    {u"expand", Subcommand::kExpand, kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1,
      true, Msg::kOperandText, Msg::kUsageExpand},
-    {u"plugins", Command::kPlugins, kPlugins | kLocale | kTimeout, 0, 0, true, std::nullopt,
+    {u"plugins", Subcommand::kPlugins, kPlugins | kLocale | kTimeout, 0, 0, true, std::nullopt,
      Msg::kUsagePlugins},
-    {u"info", Command::kInfo, kLocale | kTimeout, 1, 1, true, Msg::kOperandPlugin, Msg::kUsageInfo},
-    {u"menu", Command::kMenu, kLocale | kAt | kTimeout, 1, 1, true, Msg::kOperandPlugin,
+    {u"info", Subcommand::kInfo, kLocale | kTimeout, 1, 1, true, Msg::kOperandPlugin,
+     Msg::kUsageInfo},
+    {u"menu", Subcommand::kMenu, kLocale | kAt | kTimeout, 1, 1, true, Msg::kOperandPlugin,
      Msg::kUsageMenu},
-    {u"check", Command::kCheck, kLocale | kTimeout, 1, 1, false, Msg::kOperandPlugin,
+    {u"check", Subcommand::kCheck, kLocale | kTimeout, 1, 1, false, Msg::kOperandPlugin,
      Msg::kUsageCheck},
-    {u"check-probe", Command::kCheckProbe, kLocale, 2, 2, false, std::nullopt, std::nullopt},
-    {u"help", Command::kHelp, 0, 0, 0, false, std::nullopt, std::nullopt},
+    {u"check-probe", Subcommand::kCheckProbe, kLocale, 2, 2, false, std::nullopt, std::nullopt},
+    {u"help", Subcommand::kHelp, 0, 0, 0, false, std::nullopt, std::nullopt},
 };
 
 struct OptionRule {
@@ -264,10 +261,10 @@ std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput
   commands += Say(Msg::kUsageHelpAndVersion, {program});
 
   // Each option's forms in a column as wide as the widest, and its meaning.
-  const std::u16string moment[] = {
-      Ascii(vxq::host::kMomentForms), Ascii(std::to_string(vxq::host::kFirstMomentYear)),
-      Ascii(std::to_string(vxq::host::kLastMomentYear)),
-      Ascii(std::to_string(kDefaultTimeoutSeconds)), Ascii(std::to_string(kMaxTimeoutSeconds))};
+  const std::u16string moment[] = {Ascii(kMomentForms), Ascii(std::to_string(kFirstMomentYear)),
+                                   Ascii(std::to_string(kLastMomentYear)),
+                                   Ascii(std::to_string(kDefaultTimeoutSeconds)),
+                                   Ascii(std::to_string(kMaxTimeoutSeconds))};
   std::vector<std::u16string> forms;
   std::size_t widest = 0;
   for (const OptionRule& option : kOptions) {
@@ -306,4 +303,4 @@ std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput
   return Say(Msg::kUsage, {commands, options, statuses});
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Where values start, counted from the start of the row.
 inline constexpr std::size_t kLabelWidth = 19;
@@ -21,4 +21,4 @@ inline std::u16string Row(std::u16string_view label, std::u16string_view value,
   return row + std::u16string(value) + u"\n";
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // One record as written: `key` (with its space), the kind, a space and
 // `text` when there is one, and a line end; the line ends of `text` become
@@ -99,4 +99,4 @@ struct Verdict {
 // channel. `timeoutSeconds` is the limit the probe was held to.
 Verdict JudgeProbe(const ChildRun& run, unsigned timeoutSeconds, const FileId& plugin);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -10,11 +10,7 @@
 #include "Messages.h"
 #include "Utf8.h"
 
-namespace vxqhost {
-
-using vxq::host::Ascii;
-using vxq::host::Msg;
-using vxq::host::Say;
+namespace vxq::host {
 
 namespace {
 
@@ -149,4 +145,4 @@ std::u16string DescribeVersionResource(const std::uint8_t* data, std::size_t siz
   return out;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -4,7 +4,7 @@
 
 #include "WorkerLink_win32.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 // The call in progress; calls nest (VXQ_FreeProcess_OutData inside the
@@ -44,4 +44,4 @@ CallGuard::~CallGuard() {
   PublishCall(g_inCall ? &g_current : nullptr);
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -17,7 +17,7 @@
 
 #include "CallReport.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Writes the texts of `parts` one after the other, then
 // " (exception 0xCODE)" and a line end, to `stream`, cut short past 1 KiB.
@@ -39,4 +39,4 @@ class CallGuard {
   bool hadPrevious_ = false;
 };
 
-}  // namespace vxqhost
+}  // namespace vxq::host

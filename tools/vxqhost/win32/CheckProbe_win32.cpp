@@ -19,13 +19,7 @@
 #include "ProbeRecords.h"
 #include "Utf8.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
-
-using vxq::host::EncodeUtf8;
-using vxq::host::W;
+namespace vxq::host {
 
 namespace {
 
@@ -52,7 +46,7 @@ void Signal(SignalKind kind, std::size_t steps, std::size_t faults) {
 
 void Probe::Step(const std::string& what) {
   ++steps_;
-  Report("step", std::string(vxq::host::CutUtf8(what, 400)));
+  Report("step", std::string(CutUtf8(what, 400)));
   Signal(SignalKind::kStep, steps_, faults_);
 }
 
@@ -75,14 +69,14 @@ int RunCheckProbe(const CommandLine& line) {
   if (settings.threadLocale) SetThreadLocale(*settings.threadLocale);
   Plugin plugin;
   Probe probe(plugin);
-  probe.Step(vxq::host::EncodeUtf8(Say(Msg::kStepLoading)));
+  probe.Step(EncodeUtf8(Say(Msg::kStepLoading)));
   if (!LoadPlugin(W(line.operands[1]), plugin)) {
     probe.Fail(Say(Msg::kLoadLibraryFailed, {SystemError(GetLastError())}));
   } else {
     const std::size_t before = probe.steps();
     rule->run(probe);
     if (rule->callsOperations && probe.steps() == before) Report("untried");
-    probe.Step(vxq::host::EncodeUtf8(Say(Msg::kStepUnloading)));
+    probe.Step(EncodeUtf8(Say(Msg::kStepUnloading)));
     UnloadPlugin(plugin);
   }
   Report("end");
@@ -90,4 +84,4 @@ int RunCheckProbe(const CommandLine& line) {
   return probe.failed() ? kExitFaults : kExitDone;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

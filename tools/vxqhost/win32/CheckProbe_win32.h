@@ -23,9 +23,7 @@
 
 #include "Plugin_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Plugin;
+namespace vxq::host {
 
 class Probe {
  public:
@@ -49,4 +47,4 @@ class Probe {
   std::size_t faults_ = 0;
 };
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -19,21 +19,7 @@
 #include "Utf8.h"
 #include "WideTextReader_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
-
-using vxq::host::Ascii;
-using vxq::host::DecodeUtf8;
-using vxq::host::EncodeUtf8;
-using vxq::host::FindLoneSurrogate;
-using vxq::host::FindMacros;
-using vxq::host::MacroForm;
-using vxq::host::MacroSite;
-using vxq::host::ReadWideText;
-using vxq::host::SameIgnoringAsciiCase;
-using vxq::host::W;
+namespace vxq::host {
 
 namespace {
 
@@ -82,7 +68,7 @@ std::u16string SampleParams(Probe& probe) {
 std::string Quoted(const std::u16string& text) {
   constexpr std::size_t kLongest = 160;
   const std::string bytes = EncodeUtf8(text);
-  const std::string_view shown = vxq::host::CutUtf8(bytes, kLongest);
+  const std::string_view shown = CutUtf8(bytes, kLongest);
   return "\"" + std::string(shown) + (shown.size() < bytes.size() ? "...\"" : "\"");
 }
 
@@ -198,8 +184,7 @@ void CheckText(Probe& probe, const std::string& label, const VXQ_WideChar* text)
   }
   if (const std::size_t lone = FindLoneSurrogate(value); lone != std::u16string::npos)
     probe.Fail(Say(Msg::kLoneSurrogate, {Utf16(label), Ascii(std::to_string(lone))}));
-  if (vxq::host::InHeap(GetProcessHeap(), text))
-    probe.Fail(Say(Msg::kInProcessHeap, {Utf16(label)}));
+  if (InHeap(GetProcessHeap(), text)) probe.Fail(Say(Msg::kInProcessHeap, {Utf16(label)}));
 }
 
 void CheckTexts(Probe& probe) {
@@ -350,8 +335,8 @@ void CheckId(Probe& probe) {
     probe.Fail(u"VXQ_GetVendorInfo Id: " + fault);
     return;
   }
-  const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(id);
-  if (problem != vxq::host::IdentifierProblem::kNone) probe.Fail(NeverNamed(id, problem));
+  const IdentifierProblem problem = WhyNeverNamed(id);
+  if (problem != IdentifierProblem::kNone) probe.Fail(NeverNamed(id, problem));
 }
 
 constexpr CheckRule kRules[] = {
@@ -375,4 +360,4 @@ const CheckRule* FindCheckRule(std::u16string_view name) {
   return nullptr;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

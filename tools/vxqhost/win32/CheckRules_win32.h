@@ -10,12 +10,12 @@
 #include "CheckProbe_win32.h"
 #include "Messages.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 struct CheckRule {
-  const char* name;        // short name, one word
-  vxq::host::Msg meaning;  // what a plug-in that keeps it does
-  void (*run)(Probe&);     // tries it on the probe's plug-in, reporting each fault
+  const char* name;     // short name, one word
+  Msg meaning;          // what a plug-in that keeps it does
+  void (*run)(Probe&);  // tries it on the probe's plug-in, reporting each fault
   // Whether it calls operations of the plug-in: one that found none of
   // them exported has tried nothing and says so.
   bool callsOperations;
@@ -28,4 +28,4 @@ std::span<const CheckRule> CheckRules();
 // The rule of that name; null when there is none.
 const CheckRule* FindCheckRule(std::u16string_view name);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

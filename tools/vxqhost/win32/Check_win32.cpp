@@ -25,13 +25,7 @@
 #include "ProbeRecords.h"
 #include "Utf8.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
-
-using vxq::host::Ascii;
-using vxq::host::ProgramPath;
+namespace vxq::host {
 
 namespace {
 
@@ -45,7 +39,7 @@ std::u16string Padded(const char* text, std::size_t width) {
 // an empty one.
 FileId FileIdOf(const std::u16string& path) {
   FileId id;
-  const HANDLE file = CreateFileW(vxq::host::W(path), FILE_READ_ATTRIBUTES,
+  const HANDLE file = CreateFileW(W(path), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return id;
@@ -64,9 +58,9 @@ int RunCheck(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = vxq::host::SystemPath(given);
+  const std::u16string path = SystemPath(given);
   // What is no DLL at all is refused as `info` refuses it.
-  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
+  if (const std::optional<std::u16string> why = NotAModuleFile(path))
     return Refuse(given + u" " + *why);
 
   const std::span<const CheckRule> rules = CheckRules();
@@ -111,4 +105,4 @@ int RunCheck(const CommandLine& line) {
   return !loads ? kExitUsage : failed == 0 ? kExitDone : kExitFaults;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -20,12 +20,7 @@
 #include "ProcessStart_win32.h"
 #include "Utf8.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
-
-using vxq::host::W;
+namespace vxq::host {
 
 namespace {
 
@@ -272,4 +267,4 @@ bool TakeReportChannel(HANDLE& pipe, std::string& key) {
   return true;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -25,7 +25,7 @@
 #include "ProbeRecords.h"
 #include "ReportChannel.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Runs `program` once for each command-line tail in `arguments`, all at
 // once, standard input closed. Each child's records are the lines it
@@ -42,4 +42,4 @@ std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
 // False when the variable is missing or malformed.
 bool TakeReportChannel(HANDLE& pipe, std::string& key);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

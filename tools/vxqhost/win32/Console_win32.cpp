@@ -7,10 +7,7 @@
 #include "Utf8.h"
 #include "WorkerLink_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Ascii;
-using vxq::host::EncodeUtf8;
+namespace vxq::host {
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -35,7 +32,7 @@ bool WriteConsoleText(HANDLE handle, std::u16string_view text) {
   constexpr std::size_t kPiece = 8192;
   while (!text.empty()) {
     std::size_t count = text.size() < kPiece ? text.size() : kPiece;
-    if (count < text.size() && vxq::host::IsHighSurrogate(text[count - 1])) --count;
+    if (count < text.size() && IsHighSurrogate(text[count - 1])) --count;
     DWORD written = 0;
     if (!WriteConsoleW(handle, text.data(), static_cast<DWORD>(count), &written, nullptr) ||
         written == 0)
@@ -75,4 +72,4 @@ bool WriteErr(std::u16string_view text) { return WriteText(STD_ERROR_HANDLE, tex
 bool WriteOut(std::string_view ascii) { return WriteOut(Ascii(ascii)); }
 bool WriteErr(std::string_view ascii) { return WriteErr(Ascii(ascii)); }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // False when the stream refused the text (a closed pipe, a full disk).
 bool WriteOut(std::u16string_view text);
@@ -26,4 +26,4 @@ void WriteErrPrepared(std::u16string_view text, std::string_view utf8) noexcept;
 // Whether `handle` is a console (not a file, a pipe or a device).
 bool IsConsole(HANDLE handle);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

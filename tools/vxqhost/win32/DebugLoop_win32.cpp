@@ -1,12 +1,12 @@
 #include "DebugLoop_win32.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 namespace {
 
 // What the system raises when a debugged process closes a handle that is
 // not open, or one protected from closing (ntstatus.h's names).
-constexpr DWORD kInvalidHandle = 0xC0000008;     // STATUS_INVALID_HANDLE
+constexpr DWORD kInvalidHandle = 0xC0000008;      // STATUS_INVALID_HANDLE
 constexpr DWORD kHandleNotClosable = 0xC0000235;  // STATUS_HANDLE_NOT_CLOSABLE
 
 }  // namespace
@@ -83,4 +83,4 @@ const void* DebugLoop::ThreadStart(DWORD thread) const {
   return start != threadStarts_.end() ? start->second : nullptr;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

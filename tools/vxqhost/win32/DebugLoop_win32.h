@@ -28,7 +28,7 @@
 
 #include <map>
 
-namespace vxqhost {
+namespace vxq::host {
 
 class DebugLoop {
  public:
@@ -82,4 +82,4 @@ class DebugLoop {
   bool ending_ = false;
 };
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -25,15 +25,7 @@
 #include "WideTextReader_win32.h"
 #include "aevum/Aevum_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
-
-using vxq::host::Ascii;
-using vxq::host::ReadWideText;
-using vxq::host::ShownBytes;
-using vxq::host::W;
+namespace vxq::host {
 
 namespace {
 
@@ -45,9 +37,8 @@ std::u16string Shown(const VXQ_WideChar* text) {
 
 // The export table of the loaded module (DescribeExportTable).
 std::u16string ExportTable(HMODULE module) {
-  const IMAGE_DATA_DIRECTORY* entry =
-      vxq::host::DataDirectory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
-  const IMAGE_NT_HEADERS* nt = vxq::host::NtHeaders(module);
+  const IMAGE_DATA_DIRECTORY* entry = DataDirectory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
+  const IMAGE_NT_HEADERS* nt = NtHeaders(module);
   if (entry == nullptr || nt == nullptr) return Row(Say(Msg::kLabelExportTable), Say(Msg::kNone));
   return DescribeExportTable(reinterpret_cast<const std::uint8_t*>(module),
                              nt->OptionalHeader.SizeOfImage, entry->VirtualAddress);
@@ -60,15 +51,15 @@ int RunInfo(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = vxq::host::SystemPath(given);
-  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
+  const std::u16string path = SystemPath(given);
+  if (const std::optional<std::u16string> why = NotAModuleFile(path))
     return Refuse(given + u" " + *why);
 
   // Loaded as it is, exports missing or not, to show whatever it has.
-  vxq::host::Plugin plugin;
+  Plugin plugin;
   {
     CallGuard guard(given, Say(Msg::kCallLoading));
-    if (!vxq::host::LoadPlugin(W(path), plugin))
+    if (!LoadPlugin(W(path), plugin))
       return Refuse(
           Say(Msg::kPathAndWhy, {given, Say(Msg::kDoesNotLoad, {SystemError(GetLastError())})}));
   }
@@ -79,7 +70,7 @@ int RunInfo(const CommandLine& line) {
     if (plugin.GetVendorInfo == nullptr) {
       out += Row(Say(Msg::kLabelIdentifier), missing);
     } else {
-      const vxq::host::VendorTexts texts(plugin, 0);
+      const VendorTexts texts(plugin, 0);
       if (!texts.ok()) {
         out += Row(Say(Msg::kLabelIdentifier), Say(Msg::kGetVendorInfoFailed));
       } else {
@@ -105,7 +96,7 @@ int RunInfo(const CommandLine& line) {
   }
   {
     CallGuard unloading(given, Say(Msg::kCallUnloading));
-    vxq::host::UnloadPlugin(plugin);
+    UnloadPlugin(plugin);
   }
   return WriteOut(out) ? kExitDone : OutputFailed();
 }
@@ -116,20 +107,19 @@ int RunMenu(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   SetAevumClock(settings.fixedTime);
   const std::u16string& given = line.operands[0];
-  const std::u16string path = vxq::host::SystemPath(given);
-  if (const std::optional<std::u16string> why = vxq::host::NotAModuleFile(path))
+  const std::u16string path = SystemPath(given);
+  if (const std::optional<std::u16string> why = NotAModuleFile(path))
     return Refuse(given + u" " + *why);
   std::u16string why;
   std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
   if (!loaded) return Refuse(Say(Msg::kPathAndWhy, {given, why}));
   if (loaded->clockMissed) Warn(ClockMissedWarning(*loaded));
   if (loaded->clockLate) Warn(ClockLateWarning(*loaded));
-  if (const auto problem = vxq::host::WhyNeverNamed(loaded->id);
-      problem != vxq::host::IdentifierProblem::kNone)
+  if (const auto problem = WhyNeverNamed(loaded->id); problem != IdentifierProblem::kNone)
     Warn(Say(Msg::kNeverCalled, {given, NeverNamed(loaded->id, problem)}));
   PluginSet plugins;
   plugins.Add(std::move(*loaded));
-  const vxq::host::Plugin& plugin = plugins.All().front().plugin;
+  const Plugin& plugin = plugins.All().front().plugin;
 
   VXQ_MenuInfo menu{};
   menu.Size = sizeof menu;
@@ -152,8 +142,8 @@ int RunMenu(const CommandLine& line) {
   }
   // The menu texts stay the plug-in's until it is unloaded; none is freed.
   const std::u16string source = u"<menu>";
-  const vxq::host::Expansion expansion = vxq::host::Expand(
-      text, [&](const vxq::host::MacroSite& site) { return AskPlugin(plugins, source, site); });
+  const Expansion expansion =
+      Expand(text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
   ReportUnexpanded(source, text, expansion);
   if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) + Row(Say(Msg::kLabelTemplate), text) +
                 Row(Say(Msg::kLabelExpandsTo), expansion.text)))
@@ -161,4 +151,4 @@ int RunMenu(const CommandLine& line) {
   return expansion.unexpanded.empty() ? kExitDone : kExitFaults;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -6,7 +6,7 @@
 #include "SystemMessage.h"
 #include "Utf8.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 int Refuse(const std::u16string& message) {
   WriteErr(u"vxqhost: " + message + u"\n");
@@ -21,8 +21,8 @@ std::string g_interruptedBytes;  // its UTF-8
 }  // namespace
 
 void PrepareInterrupted() {
-  g_interruptedText = u"vxqhost: " + vxq::host::Say(vxq::host::Msg::kInterrupted) + u"\n";
-  g_interruptedBytes = vxq::host::EncodeUtf8(g_interruptedText);
+  g_interruptedText = u"vxqhost: " + Say(Msg::kInterrupted) + u"\n";
+  g_interruptedBytes = EncodeUtf8(g_interruptedText);
 }
 
 void SayInterrupted() noexcept { WriteErrPrepared(g_interruptedText, g_interruptedBytes); }
@@ -30,7 +30,7 @@ void SayInterrupted() noexcept { WriteErrPrepared(g_interruptedText, g_interrupt
 std::u16string SystemError(DWORD code) {
   // In the language of the host's messages where the system has it, else
   // in the user's language.
-  const DWORD wanted = vxq::host::CurrentLanguage() == vxq::host::Language::kRussian
+  const DWORD wanted = CurrentLanguage() == Language::kRussian
                            ? DWORD{MAKELANGID(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA)}
                            : DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)};
   wchar_t* message = nullptr;
@@ -50,10 +50,8 @@ std::u16string SystemError(DWORD code) {
   return text;
 }
 
-std::u16string OutputFailure() {
-  return vxq::host::Say(vxq::host::Msg::kCannotWriteWhy, {SystemError(GetLastError())});
-}
+std::u16string OutputFailure() { return Say(Msg::kCannotWriteWhy, {SystemError(GetLastError())}); }
 
 int OutputFailed() { return Refuse(OutputFailure()); }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

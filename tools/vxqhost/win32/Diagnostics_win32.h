@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Prints "vxqhost: MESSAGE" on standard error and gives kExitUsage.
 int Refuse(const std::u16string& message);
@@ -30,4 +30,4 @@ std::u16string SystemError(DWORD code);
 std::u16string OutputFailure();
 int OutputFailed();
 
-}  // namespace vxqhost
+}  // namespace vxq::host

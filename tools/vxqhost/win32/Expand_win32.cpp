@@ -23,13 +23,7 @@
 #include "WideTextReader_win32.h"
 #include "aevum/Aevum_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Answer;
-using vxq::host::Ascii;
-using vxq::host::MacroSite;
-using vxq::host::Msg;
-using vxq::host::Say;
+namespace vxq::host {
 
 namespace {
 
@@ -48,7 +42,7 @@ bool LoadPlugins(const CommandLine& line, const LoadSettings& settings, PluginSe
 }  // namespace
 
 void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
-                      const vxq::host::Expansion& expansion) {
+                      const Expansion& expansion) {
   // In pieces of some 64 K units: a template of many broken macros makes
   // many lines, and one write per line would cost more than the scan.
   constexpr std::size_t kPiece = 1 << 16;
@@ -61,15 +55,15 @@ void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
     }
   };
   // Both lists are in the order of the template; so are their lines.
-  const std::vector<vxq::host::UnexpandedMacro>& unexpanded = expansion.unexpanded;
-  const std::vector<vxq::host::MacroNote>& notes = expansion.notes;
+  const std::vector<UnexpandedMacro>& unexpanded = expansion.unexpanded;
+  const std::vector<MacroNote>& notes = expansion.notes;
   std::size_t l = 0, n = 0;
   while (l < unexpanded.size() || n < notes.size()) {
     if (n == notes.size() ||
         (l < unexpanded.size() && unexpanded[l].site.begin < notes[n].site.begin))
-      add(vxq::host::DescribeUnexpanded(source, text, unexpanded[l++]));
+      add(DescribeUnexpanded(source, text, unexpanded[l++]));
     else
-      add(vxq::host::DescribeNote(source, notes[n++]));
+      add(DescribeNote(source, notes[n++]));
   }
   if (!lines.empty()) WriteErr(lines);
 }
@@ -80,17 +74,16 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
     std::vector<std::u16string_view> ids;
     // Only identifiers a macro can name are worth naming.
     for (const LoadedPlugin& plugin : plugins.All())
-      if (vxq::host::WhyNeverNamed(plugin.id) == vxq::host::IdentifierProblem::kNone)
-        ids.push_back(plugin.id);
-    if (const std::optional<std::size_t> nearest = vxq::host::Nearest(site.id, ids))
+      if (WhyNeverNamed(plugin.id) == IdentifierProblem::kNone) ids.push_back(plugin.id);
+    if (const std::optional<std::size_t> nearest = Nearest(site.id, ids))
       return {std::nullopt, Say(Msg::kUnknownIdNearest, {site.id, ids[*nearest]})};
     return {std::nullopt, Say(Msg::kUnknownId, {site.id})};
   }
   const std::optional<AevumLocale>& aevum = loaded->aevum;
   const std::u16string request(site.params);  // NUL-terminated
-  const std::u16string place = vxq::host::PlaceIn(source, site.line, site.column);
+  const std::u16string place = PlaceIn(source, site.line, site.column);
   CallGuard guard(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_Process"}), place);
-  std::optional<vxq::host::ProcessAnswer> answer;
+  std::optional<ProcessAnswer> answer;
   answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
   const int32_t result = answer->result();
   if (result == VXQ_FAILED) {
@@ -105,7 +98,7 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
     return {std::nullopt,
             Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))})};
   std::u16string text, fault;
-  const bool readable = vxq::host::ReadWideText(answer->text(), text, fault);
+  const bool readable = ReadWideText(answer->text(), text, fault);
   {
     CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
     answer.reset();
@@ -121,8 +114,8 @@ namespace {
 
 // "SOURCE:LINE:COLUMN: WHY" of a template that cannot be read; for a text
 // that is not UTF-8, the option that reads it in the ANSI code page.
-std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& bad) {
-  std::u16string where = vxq::host::PlaceIn(source, bad.position) + u": " + bad.why;
+std::u16string Where(std::u16string_view source, const Unreadable& bad) {
+  std::u16string where = PlaceIn(source, bad.position) + u": " + bad.why;
   if (bad.notUtf8) where = Say(Msg::kAnsiHint, {where, Ascii(std::to_string(GetACP()))});
   return where;
 }
@@ -130,10 +123,9 @@ std::u16string Where(std::u16string_view source, const vxq::host::Unreadable& ba
 // The template given as an argument: whole, written at once.
 int ExpandArgument(const std::u16string& text, const PluginSet& plugins) {
   const std::u16string source = Say(Msg::kSourceArgument);
-  if (const std::optional<vxq::host::Unreadable> bad = vxq::host::CheckTemplate(text))
-    return Refuse(Where(source, *bad));
-  const vxq::host::Expansion expansion = vxq::host::Expand(
-      text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
+  if (const std::optional<Unreadable> bad = CheckTemplate(text)) return Refuse(Where(source, *bad));
+  const Expansion expansion =
+      Expand(text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
   ReportUnexpanded(source, text, expansion);
   std::u16string out = expansion.text;
   // A template from the command line has no line end of its own.
@@ -145,22 +137,19 @@ int ExpandArgument(const std::u16string& text, const PluginSet& plugins) {
 // A template from a file or standard input, read, expanded and written
 // run by run of whole lines, so that memory grows with its longest line,
 // not its length. A stream keeps exactly the line ends it had.
-int ExpandStream(const std::u16string& source, TemplateInput& input,
-                 const vxq::host::EncodingChoice& encoding, vxq::host::CodePageTable codePage,
-                 const PluginSet& plugins) {
-  vxq::host::TemplateReader reader(
-      input.console ? vxq::host::EncodingChoice{vxq::host::Encoding::kUtf16Le, 0} : encoding,
-      std::move(codePage));
+int ExpandStream(const std::u16string& source, TemplateInput& input, const EncodingChoice& encoding,
+                 CodePageTable codePage, const PluginSet& plugins) {
+  TemplateReader reader(input.console ? EncodingChoice{Encoding::kUtf16Le, 0} : encoding,
+                        std::move(codePage));
   bool unexpanded = false, outputFailed = false;
-  const vxq::host::LinesFn take = [&](const vxq::host::Lines& lines) {
-    vxq::host::Expansion expansion = vxq::host::Expand(lines.text, [&](const MacroSite& site) {
+  const LinesFn take = [&](const Lines& lines) {
+    Expansion expansion = Expand(lines.text, [&](const MacroSite& site) {
       MacroSite numbered = site;
       numbered.line += lines.firstLine - 1;
       return AskPlugin(plugins, source, numbered);
     });
-    for (vxq::host::UnexpandedMacro& macro : expansion.unexpanded)
-      macro.site.line += lines.firstLine - 1;
-    for (vxq::host::MacroNote& note : expansion.notes) note.site.line += lines.firstLine - 1;
+    for (UnexpandedMacro& macro : expansion.unexpanded) macro.site.line += lines.firstLine - 1;
+    for (MacroNote& note : expansion.notes) note.site.line += lines.firstLine - 1;
     ReportUnexpanded(source, lines.text, expansion);
     unexpanded = unexpanded || !expansion.unexpanded.empty();
     outputFailed = !WriteLines(expansion.text, lines.lastLine);
@@ -187,22 +176,21 @@ int RunExpand(const CommandLine& line) {
   std::u16string error;
   if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
   SetAevumClock(settings.fixedTime);
-  vxq::host::EncodingChoice encoding;
-  vxq::host::CodePageTable codePage;
+  EncodingChoice encoding;
+  CodePageTable codePage;
   if (line.encoding) {
-    const std::optional<vxq::host::EncodingChoice> named = vxq::host::ParseEncoding(*line.encoding);
-    if (!named || (named->encoding == vxq::host::Encoding::kCodePage && named->codePage != 0 &&
+    const std::optional<EncodingChoice> named = ParseEncoding(*line.encoding);
+    if (!named || (named->encoding == Encoding::kCodePage && named->codePage != 0 &&
                    !IsValidCodePage(named->codePage)))
       return Refuse(Say(Msg::kUnknownEncoding, {*line.encoding}));
     encoding = *named;
     // An ANSI code page of UTF-8 (a Windows set to use it for every
     // language) is read as UTF-8.
-    if (encoding.encoding == vxq::host::Encoding::kCodePage && encoding.codePage == 0 &&
-        GetACP() == CP_UTF8)
-      encoding = {vxq::host::Encoding::kUtf8, 0};
+    if (encoding.encoding == Encoding::kCodePage && encoding.codePage == 0 && GetACP() == CP_UTF8)
+      encoding = {Encoding::kUtf8, 0};
   }
-  if (encoding.encoding == vxq::host::Encoding::kCodePage) {
-    std::optional<vxq::host::CodePageTable> table = SystemCodePage(encoding.codePage);
+  if (encoding.encoding == Encoding::kCodePage) {
+    std::optional<CodePageTable> table = SystemCodePage(encoding.codePage);
     if (!table)
       return Refuse(
           Say(Msg::kCodePageUnreadable,
@@ -230,4 +218,4 @@ int RunExpand(const CommandLine& line) {
   return ExpandStream(source, input, encoding, std::move(codePage), plugins);
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -6,17 +6,16 @@
 #include "Expansion.h"
 #include "PluginSet_win32.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 // The answer of the plug-in the macro names, the call guarded so that a
 // crash in it is reported with the macro's place in `source`; or why there
 // is none, a plug-in without an answer with the short-date form it reads.
-vxq::host::Answer AskPlugin(const PluginSet& plugins, std::u16string_view source,
-                            const vxq::host::MacroSite& site);
+Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const MacroSite& site);
 
 // Reports on standard error every macro of the expansion of `text` that
 // stayed as written.
 void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
-                      const vxq::host::Expansion& expansion);
+                      const Expansion& expansion);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace vxqhost {
+namespace vxq::host {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string_view InboundPipe::Finish() {
   return std::string_view(buffer_, read);
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-namespace vxqhost {
+namespace vxq::host {
 
 class InboundPipe {
  public:
@@ -65,4 +65,4 @@ class InboundPipe {
   char buffer_[kBuffer];
 };
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -7,7 +7,7 @@
 #include "Messages.h"
 #include "Paths_win32.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 std::optional<std::u16string> Environment(const wchar_t* name) {
   wchar_t value[1024];
@@ -28,7 +28,7 @@ std::optional<std::u16string> WrapperFolder() {
   std::u16string shown = u"Z:" + *folder;
   for (char16_t& unit : shown)
     if (unit == u'/') unit = u'\\';
-  const std::u16string own = vxq::host::ProgramFolder();
+  const std::u16string own = ProgramFolder();
   const bool same = own.size() == shown.size() && (own[0] == u'Z' || own[0] == u'z') &&
                     std::u16string_view(own).substr(1) == std::u16string_view(shown).substr(1);
   return same ? folder : std::nullopt;
@@ -40,7 +40,7 @@ std::u16string ProgramName() {
   return UnderLinuxWrapper() ? Environment(L"VXQ_HOST_NAME").value_or(u"vxqhost") : u"vxqhost";
 }
 
-std::u16string DefaultPluginFolder() { return vxq::host::ProgramFolder(); }
+std::u16string DefaultPluginFolder() { return ProgramFolder(); }
 
 std::u16string ShownDefaultPluginFolder() {
   return WrapperFolder().value_or(DefaultPluginFolder());
@@ -56,7 +56,7 @@ bool TypedOnLinuxTerminal() {
 
 std::u16string EndOfTypedInput(bool console) {
   // A terminal's key has the same name in every language.
-  return console ? vxq::host::Say(vxq::host::Msg::kEndConsole) : u"Ctrl+D";
+  return console ? Say(Msg::kEndConsole) : u"Ctrl+D";
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // The environment variable `name`, or nothing when it is not set (or
 // longer than 1023 units).
@@ -41,4 +41,4 @@ bool TypedOnLinuxTerminal();
 // "Ctrl+D".
 std::u16string EndOfTypedInput(bool console);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -4,18 +4,18 @@
 
 #include <string>
 
-namespace vxqhost {
+namespace vxq::host {
 
-vxq::host::Language ChooseLanguage() {
+Language ChooseLanguage() {
   wchar_t value[64];
   const DWORD length = GetEnvironmentVariableW(L"VXQ_LANG", value, 64);
   if (length > 0 && length < 64) {
-    if (const std::optional<vxq::host::Language> chosen = vxq::host::LanguageOf(
-            std::u16string_view(reinterpret_cast<const char16_t*>(value), length)))
+    if (const std::optional<Language> chosen =
+            LanguageOf(std::u16string_view(reinterpret_cast<const char16_t*>(value), length)))
       return *chosen;
   }
-  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? vxq::host::Language::kRussian
-                                                                   : vxq::host::Language::kEnglish;
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? Language::kRussian
+                                                                   : Language::kEnglish;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -3,13 +3,13 @@
 
 #include "Messages.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 // VXQ_LANG when it is set ("ru", "en", or a locale name such as
 // "ru_RU.UTF-8": Russian for a name that starts with "ru", English for any
 // other); otherwise the user's display language: Russian for Russian,
 // English for every other. The Linux wrapper sets VXQ_LANG from its
 // caller's locale, since the user locale Wine gives the host is fixed.
-vxq::host::Language ChooseLanguage();
+Language ChooseLanguage();
 
-}  // namespace vxqhost
+}  // namespace vxq::host

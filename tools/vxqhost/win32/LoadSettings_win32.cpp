@@ -6,18 +6,12 @@
 #include "Paths_win32.h"
 #include "Utf8.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
-
-using vxq::host::Ascii;
-using vxq::host::W;
+namespace vxq::host {
 
 namespace {
 
 // The clock reading of a moment, field for field.
-SYSTEMTIME ToSystemTime(const vxq::host::Moment& moment) {
+SYSTEMTIME ToSystemTime(const Moment& moment) {
   SYSTEMTIME time{};
   time.wYear = static_cast<WORD>(moment.year);
   time.wMonth = static_cast<WORD>(moment.month);
@@ -60,19 +54,19 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
     settings.threadLocale = lcid;
   }
   if (at) {
-    const std::optional<vxq::host::Moment> moment = vxq::host::ParseMoment(*at);
+    const std::optional<Moment> moment = ParseMoment(*at);
     if (!moment) {
-      error = Say(Msg::kNoMoment, {*at, Ascii(vxq::host::kMomentForms),
-                                   Ascii(std::to_string(vxq::host::kFirstMomentYear)),
-                                   Ascii(std::to_string(vxq::host::kLastMomentYear))});
+      error =
+          Say(Msg::kNoMoment, {*at, Ascii(kMomentForms), Ascii(std::to_string(kFirstMomentYear)),
+                               Ascii(std::to_string(kLastMomentYear))});
       return false;
     }
     const SYSTEMTIME time = ToSystemTime(*moment);
-    vxq::host::SetFixedTime(time);
+    SetFixedTime(time);
     settings.fixedTime = time;
-    settings.fixedWhileLoading = vxq::host::InstallFixedClockForLoading();
+    settings.fixedWhileLoading = InstallFixedClockForLoading();
   }
   return true;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace vxqhost {
+namespace vxq::host {
 
 struct LoadSettings {
   std::optional<LCID> threadLocale;     // set on the thread before the first load
@@ -31,4 +31,4 @@ bool ReadLoadSettings(const std::optional<std::u16string>& locale,
 // Unicode only, such as hi-IN), nothing for a name the system does not know.
 std::optional<UINT> AnsiCodePageOf(const std::u16string& locale);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

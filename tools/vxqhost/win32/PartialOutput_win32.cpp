@@ -10,7 +10,7 @@
 #include "TemplateReader.h"
 #include "Utf8.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 // Made once, before any other thread can want it.
@@ -35,10 +35,10 @@ std::size_t g_lines = 0;
 
 void SetWhere(std::size_t lines) {
   g_lines = lines;
-  const std::u16string text = u"vxqhost: " + vxq::host::WhereOutputEnds(g_source, lines) + u"\n";
+  const std::u16string text = u"vxqhost: " + WhereOutputEnds(g_source, lines) + u"\n";
   g_whereTextLength = text.size() < std::size(g_whereText) ? text.size() : std::size(g_whereText);
   std::memcpy(g_whereText, text.data(), g_whereTextLength * sizeof(char16_t));
-  const std::string line = vxq::host::EncodeUtf8(text);
+  const std::string line = EncodeUtf8(text);
   g_whereLength = line.size() < sizeof g_where ? line.size() : sizeof g_where;
   std::memcpy(g_where, line.data(), g_whereLength);
 }
@@ -64,7 +64,7 @@ bool WriteLines(std::u16string_view text, std::size_t lastLine) {
 int StopPartWay(const std::u16string& why, int status) {
   EnterCriticalSection(OutputLock());
   WriteErr(u"vxqhost: " + why + u"\n");
-  if (g_underWay) WriteErr(u"vxqhost: " + vxq::host::WhereOutputEnds(g_source, g_lines) + u"\n");
+  if (g_underWay) WriteErr(u"vxqhost: " + WhereOutputEnds(g_source, g_lines) + u"\n");
   g_underWay = false;
   LeaveCriticalSection(OutputLock());
   return status;
@@ -85,4 +85,4 @@ void WriteWhereOutputEnds(unsigned waitMs) noexcept {
   (void)held;  // kept: the process ends with the output held
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

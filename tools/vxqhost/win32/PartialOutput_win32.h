@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Starts the count for the template `source` ("<stdin>", a file as given).
 void BeginPartialOutput(std::u16string_view source);
@@ -40,4 +40,4 @@ void WriteWhereOutputEnds(unsigned waitMs) noexcept;
 // WriteWhereOutputEnds says anything. For the Ctrl+C handler.
 bool ExpansionUnderWay() noexcept;
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -14,14 +14,7 @@
 #include "Utf8.h"
 #include "WideTextReader_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
-
-using vxq::host::Ascii;
-using vxq::host::SameIgnoringAsciiCase;
-using vxq::host::W;
+namespace vxq::host {
 
 namespace {
 
@@ -43,12 +36,12 @@ PluginSet::~PluginSet() {
 std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
                                                const std::u16string& shownPath,
                                                const LoadSettings& settings, std::u16string& why) {
-  switch (vxq::host::KindOf(path)) {
-    case vxq::host::PathKind::kMissing: why = Say(Msg::kDoesNotExist); return std::nullopt;
-    case vxq::host::PathKind::kFolder: why = Say(Msg::kFolderNotPlugin); return std::nullopt;
-    case vxq::host::PathKind::kFile: break;
+  switch (KindOf(path)) {
+    case PathKind::kMissing: why = Say(Msg::kDoesNotExist); return std::nullopt;
+    case PathKind::kFolder: why = Say(Msg::kFolderNotPlugin); return std::nullopt;
+    case PathKind::kFile: break;
   }
-  if (std::optional<std::u16string> problem = vxq::host::NotADll(path)) {
+  if (std::optional<std::u16string> problem = NotADll(path)) {
     why = *problem;
     return std::nullopt;
   }
@@ -59,10 +52,10 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   LoadedPlugin loaded;
   loaded.shownPath = shownPath;
   loaded.fullPath = path;
-  loaded.fileName = vxq::host::BaseName(path);
+  loaded.fileName = BaseName(path);
   {
     CallGuard guard(loaded.fileName, Say(Msg::kCallLoading));
-    if (!vxq::host::LoadPlugin(W(path), loaded.plugin)) {
+    if (!LoadPlugin(W(path), loaded.plugin)) {
       why = Say(Msg::kDoesNotLoad, {SystemError(GetLastError())});
       return std::nullopt;
     }
@@ -71,10 +64,10 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   auto refuse = [&](std::u16string reason) {
     why = std::move(reason);
     CallGuard guard(loaded.fileName, Say(Msg::kCallUnloading));
-    vxq::host::UnloadPlugin(loaded.plugin);
+    UnloadPlugin(loaded.plugin);
     return std::optional<LoadedPlugin>();
   };
-  const vxq::host::Plugin& p = loaded.plugin;
+  const Plugin& p = loaded.plugin;
   if (const char* missing = p.FirstMissingExport())
     return refuse(Say(Msg::kMissingExport, {Ascii(missing), ProgramName()}));
   std::u16string fault;
@@ -82,28 +75,26 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   {
     CallGuard guard(loaded.fileName,
                     Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
-    const vxq::host::VendorTexts texts(p, VXQ_MASK_ID);
-    named = texts.ok() && vxq::host::ReadWideText(texts.info().Id, loaded.id, fault) &&
-            !loaded.id.empty();
+    const VendorTexts texts(p, VXQ_MASK_ID);
+    named = texts.ok() && ReadWideText(texts.info().Id, loaded.id, fault) && !loaded.id.empty();
   }
   if (!named) return refuse(Say(Msg::kNoIdentifier));
-  if (vxq::host::SameIgnoringAsciiCase(loaded.id, vxq::host::Ascii(vxq::kVendorId)))
-    loaded.aevum = aevumLocale;
-  loaded.clockMissed = settings.fixedTime && !vxq::host::InstallFixedClock(p.module);
+  if (SameIgnoringAsciiCase(loaded.id, Ascii(vxq::kVendorId))) loaded.aevum = aevumLocale;
+  loaded.clockMissed = settings.fixedTime && !InstallFixedClock(p.module);
   loaded.clockLate = settings.fixedTime && !loaded.clockMissed && !settings.fixedWhileLoading;
   return loaded;
 }
 
 bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& shownDir,
                            const LoadSettings& settings, std::u16string& error) {
-  const std::u16string folder = vxq::host::SystemPath(dir);
-  if (vxq::host::KindOf(folder) != vxq::host::PathKind::kFolder) {
+  const std::u16string folder = SystemPath(dir);
+  if (KindOf(folder) != PathKind::kFolder) {
     error = Say(Msg::kNoFolder, {shownDir});
     return false;
   }
   std::vector<std::u16string> names;
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW(W(vxq::host::JoinPath(folder, u"*.vxq")), &found);
+  const HANDLE search = FindFirstFileW(W(JoinPath(folder, u"*.vxq")), &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       // "*.vxq" also matches by the short 8.3 name ("ABCDEF~1.VXQ" for
@@ -124,7 +115,7 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
   });
   const std::u16string* caseless = nullptr;  // the first of names that differ only in case
   for (const std::u16string& name : names) {
-    const std::u16string shown = vxq::host::JoinPath(shownDir, name, ShownSeparator());
+    const std::u16string shown = JoinPath(shownDir, name, ShownSeparator());
     std::u16string why;
     // Windows finds a module already loaded by its name, case ignored: a
     // second such name would get the first one's module, not its own file.
@@ -134,8 +125,7 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
       continue;
     }
     caseless = &name;
-    std::optional<LoadedPlugin> loaded =
-        LoadOne(vxq::host::JoinPath(folder, name), shown, settings, why);
+    std::optional<LoadedPlugin> loaded = LoadOne(JoinPath(folder, name), shown, settings, why);
     if (!loaded) {
       refused_.push_back({shown, why});
       continue;
@@ -149,7 +139,7 @@ namespace {
 
 std::u16string IdKey(std::u16string_view id) {
   std::u16string key(id);
-  for (char16_t& c : key) c = vxq::host::AsciiLower(c);
+  for (char16_t& c : key) c = AsciiLower(c);
   return key;
 }
 
@@ -172,8 +162,8 @@ std::vector<std::u16string> PluginSet::Warnings() const {
   for (const LoadedPlugin& loaded : plugins_) {
     if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
     if (loaded.clockLate) warnings.push_back(ClockLateWarning(loaded));
-    const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
-    if (problem != vxq::host::IdentifierProblem::kNone)
+    const IdentifierProblem problem = WhyNeverNamed(loaded.id);
+    if (problem != IdentifierProblem::kNone)
       warnings.push_back(
           Say(Msg::kNeverCalled, {loaded.shownPath, NeverNamed(loaded.id, problem)}));
   }
@@ -186,8 +176,7 @@ std::vector<std::u16string> PluginSet::Warnings() const {
   return warnings;
 }
 
-std::u16string NeverNamed(const std::u16string& id, vxq::host::IdentifierProblem problem) {
-  using vxq::host::IdentifierProblem;
+std::u16string NeverNamed(const std::u16string& id, IdentifierProblem problem) {
   std::u16string shown;
   for (const char16_t c : id)
     shown += c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r" : c == u'\t' ? u"\\t" : std::u16string(1, c);
@@ -207,4 +196,4 @@ std::u16string ClockLateWarning(const LoadedPlugin& plugin) {
   return Say(Msg::kClockLate, {plugin.fileName});
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -24,7 +24,7 @@
 #include "Template.h"
 #include "aevum/Aevum_win32.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 struct LoadedPlugin {
   std::u16string shownPath;  // as in messages: the path as the user wrote it
@@ -36,7 +36,7 @@ struct LoadedPlugin {
   // When it is vxqaevum.vxq (by its version record and its identifier),
   // what it read of the locale as it loaded: the host gives its reasons.
   std::optional<AevumLocale> aevum;
-  vxq::host::Plugin plugin;
+  Plugin plugin;
 };
 
 // "faulty.vxq does not call GetLocalTime of kernel32; --at does not reach
@@ -50,7 +50,7 @@ std::u16string ClockLateWarning(const LoadedPlugin& plugin);
 // "the identifier \" echo\" can never be named by a macro: it begins or
 // ends with a space or a tab". The identifier is shown in quotes, with its
 // line ends and tabs as \n, \r and \t.
-std::u16string NeverNamed(const std::u16string& id, vxq::host::IdentifierProblem problem);
+std::u16string NeverNamed(const std::u16string& id, IdentifierProblem problem);
 
 // A file of the folder that is no plug-in, and why.
 struct RefusedPlugin {
@@ -100,4 +100,4 @@ class PluginSet {
   std::unordered_map<std::u16string, std::size_t> byId_;
 };
 
-}  // namespace vxqhost
+}  // namespace vxq::host

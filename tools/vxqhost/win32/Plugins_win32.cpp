@@ -13,10 +13,7 @@
 #include "VersionRecord_win32.h"
 #include "WideTextReader_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
+namespace vxq::host {
 
 int RunPlugins(const CommandLine& line) {
   LoadSettings settings;
@@ -34,26 +31,25 @@ int RunPlugins(const CommandLine& line) {
     {
       CallGuard guard(loaded.fileName,
                       Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
-      const vxq::host::VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
-      if (!texts.ok() || !vxq::host::ReadWideText(texts.info().Name, name, fault))
-        name = Say(Msg::kNoName);
+      const VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
+      if (!texts.ok() || !ReadWideText(texts.info().Name, name, fault)) name = Say(Msg::kNoName);
     }
     const std::u16string version = FileVersionOf(loaded.fullPath);
     const LoadedPlugin* answering = plugins.Find(loaded.id);
-    const vxq::host::IdentifierProblem problem = vxq::host::WhyNeverNamed(loaded.id);
+    const IdentifierProblem problem = WhyNeverNamed(loaded.id);
     out += u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
-           (problem != vxq::host::IdentifierProblem::kNone
+           (problem != IdentifierProblem::kNone
                 ? u"  " + Say(Msg::kNeverCalledRow, {NeverNamed(loaded.id, problem)})
             : answering != &loaded ? u"  " + Say(Msg::kNotUsed, {answering->fileName})
                                    : u"") +
            u"\n";
   }
   for (const RefusedPlugin& refused : plugins.Refused())
-    out += u"  " + vxq::host::BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
+    out += u"  " + BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
   if (plugins.All().empty() && plugins.Refused().empty())
     out += u"  " + Say(Msg::kNoVxqFiles) + u"\n";
   if (!WriteOut(out)) return OutputFailed();
   return kExitDone;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

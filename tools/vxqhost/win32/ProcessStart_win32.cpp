@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <vector>
 
-namespace vxqhost {
+namespace vxq::host {
 
-bool StartProcess(const std::u16string& program, std::u16string& commandLine,
-                  DWORD creationFlags, void* environment, HANDLE input, HANDLE output,
-                  HANDLE error, std::initializer_list<HANDLE> others,
-                  PROCESS_INFORMATION& started) {
+bool StartProcess(const std::u16string& program, std::u16string& commandLine, DWORD creationFlags,
+                  void* environment, HANDLE input, HANDLE output, HANDLE error,
+                  std::initializer_list<HANDLE> others, PROCESS_INFORMATION& started) {
   // Each handle once: the list refuses a handle named twice. A console
   // handle of Windows 7 (a value ending in binary 11, no kernel handle) is
   // refused too, and needs no list: Windows hands it on with the console.
   std::vector<HANDLE> handles;
   auto add = [&handles](HANDLE handle) {
-    const bool consolePseudoHandle = (reinterpret_cast<ULONG_PTR>(handle) & 3) == 3 &&
-                                     GetFileType(handle) == FILE_TYPE_CHAR;
+    const bool consolePseudoHandle =
+        (reinterpret_cast<ULONG_PTR>(handle) & 3) == 3 && GetFileType(handle) == FILE_TYPE_CHAR;
     if (handle != nullptr && handle != INVALID_HANDLE_VALUE && !consolePseudoHandle &&
         std::find(handles.begin(), handles.end(), handle) == handles.end())
       handles.push_back(handle);
@@ -38,9 +37,8 @@ bool StartProcess(const std::u16string& program, std::u16string& commandLine,
   // refused).
   const bool inherits = !handles.empty();
   if (inherits) {
-    if (!UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                   handles.data(), handles.size() * sizeof(HANDLE), nullptr,
-                                   nullptr)) {
+    if (!UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles.data(),
+                                   handles.size() * sizeof(HANDLE), nullptr, nullptr)) {
       const DWORD failure = GetLastError();
       DeleteProcThreadAttributeList(attributes);
       SetLastError(failure);
@@ -48,15 +46,15 @@ bool StartProcess(const std::u16string& program, std::u16string& commandLine,
     }
     startup.lpAttributeList = attributes;
   }
-  const BOOL ok = CreateProcessW(
-      reinterpret_cast<const wchar_t*>(program.c_str()),
-      reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, inherits ? TRUE : FALSE,
-      creationFlags | EXTENDED_STARTUPINFO_PRESENT, environment, nullptr,
-      &startup.StartupInfo, &started);
+  const BOOL ok =
+      CreateProcessW(reinterpret_cast<const wchar_t*>(program.c_str()),
+                     reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr,
+                     inherits ? TRUE : FALSE, creationFlags | EXTENDED_STARTUPINFO_PRESENT,
+                     environment, nullptr, &startup.StartupInfo, &started);
   const DWORD failure = GetLastError();
   DeleteProcThreadAttributeList(attributes);
   SetLastError(failure);
   return ok != FALSE;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Starts `program` with `commandLine` as CreateProcessW does with
 // `creationFlags` and `environment` (null: this process's), with `input`,
@@ -20,9 +20,8 @@ namespace vxqhost {
 // `others`, none else; a null handle among them is left out, every other
 // one must be inheritable. False, with the system's error as the last
 // error, when it did not start.
-bool StartProcess(const std::u16string& program, std::u16string& commandLine,
-                  DWORD creationFlags, void* environment, HANDLE input, HANDLE output,
-                  HANDLE error, std::initializer_list<HANDLE> others,
-                  PROCESS_INFORMATION& started);
+bool StartProcess(const std::u16string& program, std::u16string& commandLine, DWORD creationFlags,
+                  void* environment, HANDLE input, HANDLE output, HANDLE error,
+                  std::initializer_list<HANDLE> others, PROCESS_INFORMATION& started);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

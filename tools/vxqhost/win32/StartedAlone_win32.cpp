@@ -7,10 +7,7 @@
 #include "Messages.h"
 #include "Paths_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
+namespace vxq::host {
 
 bool ConsoleIsOwnAlone() {
   // Under the Linux wrapper Wine makes a console of the terminal, for the
@@ -21,7 +18,7 @@ bool ConsoleIsOwnAlone() {
   return GetConsoleProcessList(processes, 2) == 1;
 }
 
-void ExplainCommandLine() { WriteOut(Say(Msg::kStartedAlone, {vxq::host::ProgramFolder()})); }
+void ExplainCommandLine() { WriteOut(Say(Msg::kStartedAlone, {ProgramFolder()})); }
 
 void WaitForEnter() {
   WriteOut(u"\n" + Say(Msg::kPressEnter) + u"\n");
@@ -40,4 +37,4 @@ void WaitForEnter() {
   CloseHandle(input);
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -6,7 +6,7 @@
 // for Enter before the window closes.
 #pragma once
 
-namespace vxqhost {
+namespace vxq::host {
 
 // True when no other process shares the console, so that it was made for
 // this one, and the Linux wrapper (which says so, Invocation_win32.h)
@@ -21,4 +21,4 @@ void ExplainCommandLine();
 // the console's input).
 void WaitForEnter();
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -24,12 +24,7 @@
 #include "WorkerDebugger_win32.h"
 #include "WorkerLink_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
-
-using vxq::host::W;
+namespace vxq::host {
 
 namespace {
 
@@ -167,7 +162,7 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
     const std::size_t units = whole.size() / 2;
     text.resize(text.size() + units);
     std::memcpy(text.data() + text.size() - units, whole.data(), units * 2);  // UTF-16LE, as x86
-    if (!text.empty() && vxq::host::IsHighSurrogate(text.back())) {
+    if (!text.empty() && IsHighSurrogate(text.back())) {
       pending = text.substr(text.size() - 1);
       text.pop_back();
     }
@@ -239,11 +234,10 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   else if (!errorPipe.Create(kPipeBytes))
     return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
   WorkerRun run;
-  run.program = vxq::host::ProgramPath();
-  run.commandLine =
-      QuoteArgument(run.program) + u" worker " +
-      vxq::host::Ascii(std::to_string(reinterpret_cast<ULONG_PTR>(output.writeEnd())) + " " +
-                       std::to_string(reinterpret_cast<ULONG_PTR>(mapping.get())));
+  run.program = ProgramPath();
+  run.commandLine = QuoteArgument(run.program) + u" worker " +
+                    Ascii(std::to_string(reinterpret_cast<ULONG_PTR>(output.writeEnd())) + " " +
+                          std::to_string(reinterpret_cast<ULONG_PTR>(mapping.get())));
   for (const std::u16string& arg : args) run.commandLine += u" " + QuoteArgument(arg);
   run.input = input.get();
   run.output = run.error = errorsToConsole ? errors.get() : errorPipe.writeEnd();
@@ -313,4 +307,4 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   return status;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -34,11 +34,11 @@
 #include <string>
 #include <vector>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Runs the command of `args` (the command line without the program's name)
 // in a worker, with `timeoutSeconds` as the limit on each plug-in call,
 // and gives the exit status.
 int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -10,10 +10,7 @@
 #include "PathText.h"
 #include "Paths_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
+namespace vxq::host {
 
 namespace {
 
@@ -30,23 +27,23 @@ bool UnderWine() {
 
 bool OpenTemplate(const std::u16string& path, TemplateInput& input, std::u16string& error) {
   if (UnderWine()) {
-    const vxq::host::Descriptor named = vxq::host::DescriptorNamed(path);
-    if (named == vxq::host::Descriptor::kStandardInput) return OpenStandardInput(input, error);
-    if (named == vxq::host::Descriptor::kOther) {
+    const Descriptor named = DescriptorNamed(path);
+    if (named == Descriptor::kStandardInput) return OpenStandardInput(input, error);
+    if (named == Descriptor::kOther) {
       error = Say(Msg::kDescriptorByName, {path});
       return false;
     }
   }
-  const std::u16string system = vxq::host::SystemPath(path);
-  if (vxq::host::KindOf(system) == vxq::host::PathKind::kFolder) {
+  const std::u16string system = SystemPath(path);
+  if (KindOf(system) == PathKind::kFolder) {
     error = Say(Msg::kTemplateIsFolder, {path});
     return false;
   }
   // Shared for reading, writing and deleting: a file another program has
   // open, even for writing, is still read.
-  input.handle = CreateFileW(vxq::host::W(system), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  input.handle =
+      CreateFileW(W(system), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (input.handle == INVALID_HANDLE_VALUE) {
     error = Say(Msg::kCannotOpenWhy, {path, SystemError(GetLastError())});
     return false;
@@ -71,8 +68,7 @@ TemplateInput::~TemplateInput() {
   if (owned && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
-std::optional<vxq::host::CodePageTable> SystemCodePage(unsigned codePage) {
-  using vxq::host::CodePageTable;
+std::optional<CodePageTable> SystemCodePage(unsigned codePage) {
   const UINT page = codePage == 0 ? GetACP() : codePage;
   CPINFOEXW info{};
   if (!GetCPInfoExW(page, 0, &info) || info.MaxCharSize > 2) return std::nullopt;
@@ -99,7 +95,7 @@ std::optional<vxq::host::CodePageTable> SystemCodePage(unsigned codePage) {
       }
     }
   }
-  if (!vxq::host::KeepsAscii(table)) return std::nullopt;
+  if (!KeepsAscii(table)) return std::nullopt;
   return table;
 }
 
@@ -143,4 +139,4 @@ bool ReadPiece(TemplateInput& input, std::string& bytes, bool& end, std::u16stri
   return true;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

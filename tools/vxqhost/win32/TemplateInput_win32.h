@@ -9,7 +9,7 @@
 
 #include "TemplateReader.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Where a template is read from: a file, or standard input (a console, a
 // pipe, a file).
@@ -38,7 +38,7 @@ bool OpenStandardInput(TemplateInput& input, std::u16string& error);
 // lines: one of more than two bytes a character, a stateful one (50220,
 // UTF-7: the system refuses MB_ERR_INVALID_CHARS for them) or one that
 // does not keep ASCII (EBCDIC).
-std::optional<vxq::host::CodePageTable> SystemCodePage(unsigned codePage);
+std::optional<CodePageTable> SystemCodePage(unsigned codePage);
 
 // The next bytes of the template, read until the source has no more
 // (never by its size: a pipe, a FIFO, a device have none); `end` once it
@@ -46,4 +46,4 @@ std::optional<vxq::host::CodePageTable> SystemCodePage(unsigned codePage);
 // Ctrl+Z. On failure `error` is "cannot be read (WHY)".
 bool ReadPiece(TemplateInput& input, std::string& bytes, bool& end, std::u16string& error);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -10,12 +10,7 @@
 #include "Utf8.h"
 #include "VersionResource.h"
 
-namespace vxqhost {
-
-using vxq::host::Ascii;
-using vxq::host::Msg;
-using vxq::host::Say;
-using vxq::host::W;
+namespace vxq::host {
 
 std::u16string VersionRecord(const std::u16string& path) {
   DWORD ignored = 0;
@@ -42,4 +37,4 @@ std::u16string FileVersionOf(const std::u16string& path) {
   return Ascii(VersionQuad(fixed.dwFileVersionMS, fixed.dwFileVersionLS));
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // The file version of the record, "1.2.2.0", or "(no version record)".
 std::u16string FileVersionOf(const std::u16string& path);
@@ -14,4 +14,4 @@ std::u16string FileVersionOf(const std::u16string& path);
 // when that is what there is.
 std::u16string VersionRecord(const std::u16string& path);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

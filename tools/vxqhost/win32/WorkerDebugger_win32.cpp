@@ -11,11 +11,7 @@
 #include "Paths_win32.h"
 #include "ProcessStart_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
-using vxq::host::W;
+namespace vxq::host {
 
 namespace {
 
@@ -55,7 +51,7 @@ std::u16string BlamedModule(HANDLE process, const void* fault, const void* threa
     const std::u16string started = ModuleAt(process, threadStart);
     if (!started.empty() && !InSystemFolder(started)) module = started;
   }
-  return module.empty() ? module : vxq::host::BaseName(module);
+  return module.empty() ? module : BaseName(module);
 }
 
 // The worker's loop: a crash said with the call in progress or the module
@@ -122,9 +118,9 @@ class WorkerLoop : public DebugLoop {
 DWORD WINAPI StartAndDebug(void* parameter) {
   WorkerRun& run = *static_cast<WorkerRun*>(parameter);
   PROCESS_INFORMATION started{};
-  const bool ok = StartProcess(run.program, run.commandLine, DEBUG_ONLY_THIS_PROCESS, nullptr,
-                               run.input, run.output, run.error,
-                               {run.outputWriteEnd, run.stateMapping}, started);
+  const bool ok =
+      StartProcess(run.program, run.commandLine, DEBUG_ONLY_THIS_PROCESS, nullptr, run.input,
+                   run.output, run.error, {run.outputWriteEnd, run.stateMapping}, started);
   const DWORD error = GetLastError();
   // The worker holds the write ends now; with these closed, the pipes end
   // when the worker does.
@@ -142,4 +138,4 @@ DWORD WINAPI StartAndDebug(void* parameter) {
   return 0;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

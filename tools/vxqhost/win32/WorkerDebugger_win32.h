@@ -15,7 +15,7 @@
 #include "CallReport.h"
 #include "WorkerLink_win32.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 enum class WorkerStop {
   kNone,           // it ended by itself
@@ -59,4 +59,4 @@ struct WorkerRun {
 // The thread procedure: `run` is a WorkerRun.
 DWORD WINAPI StartAndDebug(void* run);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

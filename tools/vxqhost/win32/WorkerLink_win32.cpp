@@ -2,10 +2,7 @@
 
 #include "Messages.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
+namespace vxq::host {
 
 namespace {
 
@@ -104,4 +101,4 @@ void WorkFinished(int status) {
   InterlockedIncrement(&g_state->sequence);
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

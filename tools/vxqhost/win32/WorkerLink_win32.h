@@ -21,7 +21,7 @@
 
 #include "CallReport.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 // The shared block. The worker writes it; the supervisor reads `sequence`
 // and `inCall` while the worker runs and the rest only once the worker is
@@ -79,4 +79,4 @@ void WorkFinished(int status);
 // Outside a worker it does nothing. (CallGuard_win32.h does it for a scope.)
 void PublishCall(const PluginCall* call);
 
-}  // namespace vxqhost
+}  // namespace vxq::host
