@@ -23,6 +23,7 @@
 #include "PluginSet_win32.h"
 #include "Plugin_win32.h"
 #include "ProbeRecords.h"
+#include "UniqueHandle_win32.h"
 #include "Utf8.h"
 
 namespace vxq::host {
@@ -39,15 +40,14 @@ std::u16string Padded(const char* text, std::size_t width) {
 // an empty one.
 FileId FileIdOf(const std::u16string& path) {
   FileId id;
-  const HANDLE file = CreateFileW(W(path), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return id;
+  const UniqueHandle file(CreateFileW(W(path), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return id;
   BY_HANDLE_FILE_INFORMATION information;
-  if (GetFileInformationByHandle(file, &information))
+  if (GetFileInformationByHandle(file.get(), &information))
     id = {information.dwVolumeSerialNumber,
           static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
-  CloseHandle(file);
   return id;
 }
 

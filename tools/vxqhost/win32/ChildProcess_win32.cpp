@@ -18,6 +18,7 @@
 #include "Diagnostics_win32.h"
 #include "Paths_win32.h"
 #include "ProcessStart_win32.h"
+#include "UniqueHandle_win32.h"
 #include "Utf8.h"
 
 namespace vxq::host {
@@ -175,15 +176,15 @@ DWORD WINAPI RunChild(void* parameter) {
   RecordFilter filter(key, run.records, kMaxKept);
 
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  UniqueHandle readEnd, writeEnd;
   PROCESS_INFORMATION started{};
   bool ok = false;
   DWORD error = 0;
-  if (CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16)) {
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  if (CreatePipe(readEnd.put(), writeEnd.put(), &inheritable, 1 << 16)) {
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
     std::u16string commandLine = QuoteArgument(*child.program) + u" " + *child.arguments;
-    const std::u16string channel =
-        ReportChannelText({reinterpret_cast<UINT_PTR>(writeEnd), key.substr(0, key.size() - 1)});
+    const std::u16string channel = ReportChannelText(
+        {reinterpret_cast<UINT_PTR>(writeEnd.get()), key.substr(0, key.size() - 1)});
     // A process its debugger starts gets the checking heap, under which a
     // plug-in would not run as under a host: the usual one is asked for.
     std::u16string environment = ThisEnvironmentWith(
@@ -193,33 +194,31 @@ DWORD WINAPI RunChild(void* parameter) {
     // output or error.
     ok = StartProcess(*child.program, commandLine,
                       DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                      nullptr, child.nul, child.nul, {writeEnd}, started);
+                      nullptr, child.nul, child.nul, {writeEnd.get()}, started);
     error = GetLastError();
-    CloseHandle(writeEnd);
+    writeEnd.reset();
   } else {
     error = GetLastError();
   }
   if (!ok) {
-    if (readEnd != nullptr) CloseHandle(readEnd);
     run.startError = Say(Msg::kCannotStartProbe, {SystemError(error)});
     return 0;
   }
   CloseHandle(started.hThread);
+  const UniqueHandle process(started.hProcess);
 
-  ProbeLoop loop(started.hProcess, started.dwThreadId, child.quietMs, readEnd, filter, run);
+  ProbeLoop loop(process.get(), started.dwThreadId, child.quietMs, readEnd.get(), filter, run);
   loop.Run();
   const bool pipeOpen = loop.pipeOpen();
   ULONGLONG heard = 0;
   // Read dry: what it wrote before it ended counts, and nothing that a
   // process it left behind writes later.
-  WaitForSingleObject(started.hProcess, INFINITE);
+  WaitForSingleObject(process.get(), INFINITE);
   DWORD exitCode = 0;
-  GetExitCodeProcess(started.hProcess, &exitCode);
+  GetExitCodeProcess(process.get(), &exitCode);
   run.exitCode = exitCode;
-  if (pipeOpen) ReadAvailable(readEnd, filter, heard);
+  if (pipeOpen) ReadAvailable(readEnd.get(), filter, heard);
   filter.Finish();
-  CloseHandle(readEnd);
-  CloseHandle(started.hProcess);
   return 0;
 }
 
@@ -230,23 +229,19 @@ std::vector<ChildRun> RunReportingChildren(const std::u16string& program,
                                            DWORD quietMs) {
   std::vector<ChildRun> runs(arguments.size());
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  const HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &inheritable, OPEN_EXISTING, 0, nullptr);
+  const UniqueHandle nul(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inheritable, OPEN_EXISTING, 0, nullptr));
   std::vector<Child> children(arguments.size());
-  std::vector<HANDLE> threads;
+  std::vector<UniqueHandle> threads;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    children[i] = Child{&program, &arguments[i], nul, quietMs, &runs[i]};
-    const HANDLE thread = CreateThread(nullptr, 0, RunChild, &children[i], 0, nullptr);
-    if (thread == nullptr)
+    children[i] = Child{&program, &arguments[i], nul.get(), quietMs, &runs[i]};
+    UniqueHandle thread(CreateThread(nullptr, 0, RunChild, &children[i], 0, nullptr));
+    if (!thread)
       runs[i].startError = Say(Msg::kCannotStartProbe, {SystemError(GetLastError())});
     else
-      threads.push_back(thread);
+      threads.push_back(std::move(thread));
   }
-  for (const HANDLE thread : threads) {
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-  }
-  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+  for (const UniqueHandle& thread : threads) WaitForSingleObject(thread.get(), INFINITE);
   return runs;
 }
 

@@ -11,6 +11,7 @@
 #include "Invocation_win32.h"
 #include "Paths_win32.h"
 #include "Pe_win32.h"
+#include "UniqueHandle_win32.h"
 #include "Utf8.h"
 #include "WideTextReader_win32.h"
 
@@ -94,16 +95,14 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
   }
   std::vector<std::u16string> names;
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW(W(JoinPath(folder, u"*.vxq")), &found);
-  if (search != INVALID_HANDLE_VALUE) {
+  if (const UniqueFind search(FindFirstFileW(W(JoinPath(folder, u"*.vxq")), &found)); search) {
     do {
       // "*.vxq" also matches by the short 8.3 name ("ABCDEF~1.VXQ" for
       // "abcdefgh.vxqx"), so the long name is checked again.
       const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && EndsWithVxq(name))
         names.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
   }
   // Names that differ only in case (a Linux folder can hold both) stand
   // side by side, in one order whatever the folder's.

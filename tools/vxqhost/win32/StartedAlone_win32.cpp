@@ -6,6 +6,7 @@
 #include "Invocation_win32.h"
 #include "Messages.h"
 #include "Paths_win32.h"
+#include "UniqueHandle_win32.h"
 
 namespace vxq::host {
 
@@ -22,19 +23,18 @@ void ExplainCommandLine() { WriteOut(Say(Msg::kStartedAlone, {ProgramFolder()}))
 
 void WaitForEnter() {
   WriteOut(u"\n" + Say(Msg::kPressEnter) + u"\n");
-  const HANDLE input =
-      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
-  if (input == INVALID_HANDLE_VALUE) return;
-  FlushConsoleInputBuffer(input);
+  const UniqueHandle input(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       0, nullptr));
+  if (!input) return;
+  FlushConsoleInputBuffer(input.get());
   wchar_t typed[64];
   DWORD read = 0;
   // The line-input mode gives the line once Enter ends it.
-  while (ReadConsoleW(input, typed, 64, &read, nullptr) && read != 0) {
+  while (ReadConsoleW(input.get(), typed, 64, &read, nullptr) && read != 0) {
     const std::wstring_view line(typed, read);
     if (line.find_first_of(L"\r\n") != std::wstring_view::npos) break;
   }
-  CloseHandle(input);
 }
 
 }  // namespace vxq::host

@@ -20,6 +20,7 @@
 #include "Invocation_win32.h"
 #include "Paths_win32.h"
 #include "PluginSet_win32.h"
+#include "UniqueHandle_win32.h"
 #include "Utf8.h"
 #include "WorkerDebugger_win32.h"
 #include "WorkerLink_win32.h"
@@ -95,32 +96,6 @@ BOOL WINAPI OnControl(DWORD) {
 // Whether the supervisor says that the run was interrupted: it then writes
 // no more of the output, so that what it says of the output is exact.
 bool SupervisorSaysInterrupted() { return g_state->interruption == kSupervisorSays; }
-
-class OwnedHandle {
- public:
-  OwnedHandle() = default;
-  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-  ~OwnedHandle() { Close(); }
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-  HANDLE get() const { return handle_; }
-  HANDLE* put() {
-    Close();
-    return &handle_;
-  }
-  HANDLE release() {
-    const HANDLE handle = handle_;
-    handle_ = nullptr;
-    return handle;
-  }
-  void Close() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HANDLE handle_ = nullptr;
-};
 
 // An inheritable copy of one of this process's handles, or null.
 HANDLE InheritableCopy(HANDLE handle) {
@@ -208,9 +183,9 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
 int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   InboundPipe output;
-  OwnedHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
-                                         sizeof(WorkerState), nullptr));
-  if (!output.Create(kPipeBytes) || mapping.get() == nullptr)
+  UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
+                                          sizeof(WorkerState), nullptr));
+  if (!output.Create(kPipeBytes) || !mapping)
     return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
   auto* state = static_cast<WorkerState*>(
       MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
@@ -225,9 +200,9 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   // itself, else through a pipe of this process's, so that neither the
   // worker nor any process a plug-in starts holds the standard output or
   // error this process was given (a shell waits for their end).
-  OwnedHandle input(InheritableCopy(GetStdHandle(STD_INPUT_HANDLE)));
+  UniqueHandle input(InheritableCopy(GetStdHandle(STD_INPUT_HANDLE)));
   InboundPipe errorPipe;
-  OwnedHandle errors;
+  UniqueHandle errors;
   const bool errorsToConsole = IsConsole(GetStdHandle(STD_ERROR_HANDLE));
   if (errorsToConsole)
     *errors.put() = InheritableCopy(GetStdHandle(STD_ERROR_HANDLE));
@@ -247,25 +222,20 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   run.interrupted = &g_endWorker;
 
   // The debug thread closes the write ends once the worker has them.
-  run.outputWriteEnd = output.ReleaseWriteEnd();
-  if (!errorsToConsole) run.errorWriteEnd = errorPipe.ReleaseWriteEnd();
+  run.outputWriteEnd.reset(output.ReleaseWriteEnd());
+  if (!errorsToConsole) run.errorWriteEnd.reset(errorPipe.ReleaseWriteEnd());
   // Windows gives a process its debugger starts the checking heap, under
   // which a plug-in would not run as under a host; this keeps the usual one.
   SetEnvironmentVariableW(L"_NO_DEBUG_HEAP", L"1");
-  OwnedHandle debugger(CreateThread(nullptr, 0, StartAndDebug, &run, 0, nullptr));
-  if (debugger.get() == nullptr) {
-    const DWORD error = GetLastError();
-    CloseHandle(run.outputWriteEnd);
-    if (run.errorWriteEnd != nullptr) CloseHandle(run.errorWriteEnd);
-    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(error)}));
-  }
+  UniqueHandle debugger(CreateThread(nullptr, 0, StartAndDebug, &run, 0, nullptr));
+  if (!debugger) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
   OutputTally tally;
   DWORD writeError = ERROR_SUCCESS;
   PumpOutput(output, errorsToConsole ? nullptr : &errorPipe, debugger.get(), run, tally,
              writeError);
   InterlockedExchange(&g_outputDone, 1);
-  input.Close();
-  errors.Close();
+  input.reset();
+  errors.reset();
 
   const bool finished = state->finished != 0 && run.exitCode == static_cast<DWORD>(state->status);
   const bool inCall = state->inCall != 0;

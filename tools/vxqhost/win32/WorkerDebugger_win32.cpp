@@ -120,21 +120,19 @@ DWORD WINAPI StartAndDebug(void* parameter) {
   PROCESS_INFORMATION started{};
   const bool ok =
       StartProcess(run.program, run.commandLine, DEBUG_ONLY_THIS_PROCESS, nullptr, run.input,
-                   run.output, run.error, {run.outputWriteEnd, run.stateMapping}, started);
+                   run.output, run.error, {run.outputWriteEnd.get(), run.stateMapping}, started);
   const DWORD error = GetLastError();
   // The worker holds the write ends now; with these closed, the pipes end
   // when the worker does.
-  CloseHandle(run.outputWriteEnd);
-  run.outputWriteEnd = nullptr;
-  if (run.errorWriteEnd != nullptr) CloseHandle(run.errorWriteEnd);
-  run.errorWriteEnd = nullptr;
+  run.outputWriteEnd.reset();
+  run.errorWriteEnd.reset();
   if (!ok) {
     run.startError = Say(Msg::kCannotStartWorker, {SystemError(error)});
     return 0;
   }
   CloseHandle(started.hThread);
-  run.exitCode = WorkerLoop(run, started.hProcess, started.dwThreadId).Run();
-  CloseHandle(started.hProcess);
+  const UniqueHandle process(started.hProcess);
+  run.exitCode = WorkerLoop(run, process.get(), started.dwThreadId).Run();
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "CallReport.h"
+#include "UniqueHandle_win32.h"
 #include "WorkerLink_win32.h"
 
 namespace vxq::host {
@@ -35,11 +36,11 @@ struct WorkerRun {
   // (it gets no other: ProcessStart_win32.h).
   HANDLE input = nullptr, output = nullptr, error = nullptr;
   HANDLE stateMapping = nullptr;
-  // The write ends of the pipes the worker writes, closed once it has them
-  // (or failed to start); errorWriteEnd is null when `error` is no pipe of
-  // the supervisor's.
-  HANDLE outputWriteEnd = nullptr;
-  HANDLE errorWriteEnd = nullptr;
+  // The write ends of the pipes the worker writes, closed by the debug
+  // thread once the worker has them (or failed to start), else with the
+  // run; errorWriteEnd is empty when `error` is no pipe of the supervisor's.
+  UniqueHandle outputWriteEnd;
+  UniqueHandle errorWriteEnd;
   WorkerState* state = nullptr;
   unsigned timeoutSeconds = 0;
   volatile LONG writeFailed = 0;  // set by another thread: ends the worker
