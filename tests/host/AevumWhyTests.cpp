@@ -5,9 +5,9 @@
 #include <string>
 
 #include "CoreTestSupport.h"
-#include "Messages.h"
-#include "Utf8.h"
 #include "aevum/AevumWhy.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

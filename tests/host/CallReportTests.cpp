@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CallReport.h"
-#include "Utf8.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/CallReport.h"
 
 namespace vxq::host {
 namespace {

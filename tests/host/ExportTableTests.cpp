@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ExportTable.h"
-#include "Utf8.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/ExportTable.h"
 
 namespace vxq::host {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

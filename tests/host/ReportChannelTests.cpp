@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "ProbeRecords.h"
-#include "ReportChannel.h"
-#include "Utf8.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/ProbeRecords.h"
+#include "vxqhost/core/ReportChannel.h"
 
 namespace vxq::host {
 namespace {

@@ -2,7 +2,7 @@
 // unfilled place for a file's name said in words.
 #include <gtest/gtest.h>
 
-#include "SystemMessage.h"
+#include "vxqhost/core/SystemMessage.h"
 
 namespace vxq::host {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Expansion.h"
-#include "Template.h"
-#include "Utf8.h"
+#include "host/core/Expansion.h"
+#include "host/core/Template.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Utf8.h"
-#include "VersionResource.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/VersionResource.h"
 
 namespace vxq::host {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "Messages.h"
-#include "Nearest.h"
-#include "Utf8.h"
 #include "aevum/MacroDiagnosis.h"
+#include "host/core/Messages.h"
+#include "host/core/Nearest.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "Paths_win32.h"
-#include "Utf8.h"
 #include "aevum/AevumWhy.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
 #include "runtime/LocaleSnapshot_win32.h"
 
 namespace vxq::host {

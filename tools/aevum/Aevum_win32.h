@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Template.h"
+#include "host/core/Template.h"
 #include "vxqaevum/Macro.h"
 
 namespace vxq::host {

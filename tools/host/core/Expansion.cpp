@@ -1,9 +1,9 @@
-#include "Expansion.h"
+#include "host/core/Expansion.h"
 
-#include "Messages.h"
-#include "NearMiss.h"
-#include "TextPosition.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/NearMiss.h"
+#include "host/core/TextPosition.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Template.h"
+#include "host/core/Template.h"
 
 namespace vxq::host {
 

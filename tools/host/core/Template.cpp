@@ -1,7 +1,7 @@
-#include "Template.h"
+#include "host/core/Template.h"
 
-#include "TextPosition.h"
-#include "Utf8.h"
+#include "host/core/TextPosition.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

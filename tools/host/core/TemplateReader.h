@@ -33,8 +33,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Messages.h"
-#include "TemplateText.h"
+#include "host/core/Messages.h"
+#include "host/core/TemplateText.h"
 
 namespace vxq::host {
 

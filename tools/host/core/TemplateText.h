@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "TextPosition.h"
+#include "host/core/TextPosition.h"
 
 namespace vxq::host {
 

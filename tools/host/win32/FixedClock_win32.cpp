@@ -1,6 +1,6 @@
-#include "FixedClock_win32.h"
+#include "host/win32/FixedClock_win32.h"
 
-#include "ImportPatch_win32.h"
+#include "host/win32/ImportPatch_win32.h"
 
 namespace vxq::host {
 namespace {

@@ -1,6 +1,6 @@
-#include "Paths_win32.h"
+#include "host/win32/Paths_win32.h"
 
-#include "PathText.h"
+#include "host/core/PathText.h"
 
 namespace vxq::host {
 

@@ -1,8 +1,8 @@
-#include "Pe_win32.h"
+#include "host/win32/Pe_win32.h"
 
-#include "Messages.h"
-#include "Paths_win32.h"
-#include "UniqueHandle_win32.h"
+#include "host/core/Messages.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/UniqueHandle_win32.h"
 
 namespace vxq::host {
 

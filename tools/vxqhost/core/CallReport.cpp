@@ -1,9 +1,9 @@
-#include "CallReport.h"
+#include "vxqhost/core/CallReport.h"
 
 #include <cstdio>
 
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 

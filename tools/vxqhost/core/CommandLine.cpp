@@ -1,13 +1,13 @@
-#include "CommandLine.h"
+#include "vxqhost/core/CommandLine.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "Commands.h"
-#include "Messages.h"
-#include "Moment.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/core/Moment.h"
 
 namespace vxq::host {
 namespace {

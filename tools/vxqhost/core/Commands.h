@@ -2,7 +2,7 @@
 // the statuses they end with.
 #pragma once
 
-#include "CommandLine.h"
+#include "vxqhost/core/CommandLine.h"
 
 namespace vxq::host {
 

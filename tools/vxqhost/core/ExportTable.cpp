@@ -1,14 +1,14 @@
-#include "ExportTable.h"
+#include "vxqhost/core/ExportTable.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "ImageBytes.h"
-#include "LabelledRow.h"
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/ImageBytes.h"
+#include "vxqhost/core/LabelledRow.h"
 
 namespace vxq::host {
 

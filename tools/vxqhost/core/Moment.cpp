@@ -1,4 +1,4 @@
-#include "Moment.h"
+#include "vxqhost/core/Moment.h"
 
 #include "runtime/Calendar.h"
 

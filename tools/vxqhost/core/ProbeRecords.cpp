@@ -1,11 +1,11 @@
-#include "ProbeRecords.h"
+#include "vxqhost/core/ProbeRecords.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "Commands.h"
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/Commands.h"
 
 namespace vxq::host {
 

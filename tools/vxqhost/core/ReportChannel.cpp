@@ -1,8 +1,8 @@
-#include "ReportChannel.h"
+#include "vxqhost/core/ReportChannel.h"
 
 #include <algorithm>
 
-#include "Utf8.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 

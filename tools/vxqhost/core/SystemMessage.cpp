@@ -1,7 +1,7 @@
-#include "SystemMessage.h"
+#include "vxqhost/core/SystemMessage.h"
 
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 

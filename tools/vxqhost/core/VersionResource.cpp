@@ -1,14 +1,14 @@
-#include "VersionResource.h"
+#include "vxqhost/core/VersionResource.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#include "ImageBytes.h"
-#include "LabelledRow.h"
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/ImageBytes.h"
+#include "vxqhost/core/LabelledRow.h"
 
 namespace vxq::host {
 

@@ -1,8 +1,8 @@
-#include "CallGuard_win32.h"
+#include "vxqhost/win32/CallGuard_win32.h"
 
 #include <windows.h>
 
-#include "WorkerLink_win32.h"
+#include "vxqhost/win32/WorkerLink_win32.h"
 
 namespace vxq::host {
 namespace {

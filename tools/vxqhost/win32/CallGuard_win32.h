@@ -15,7 +15,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "CallReport.h"
+#include "vxqhost/core/CallReport.h"
 
 namespace vxq::host {
 

@@ -2,22 +2,22 @@
 // process of its own (see CheckProbe_win32.h). A crash inside the plug-in
 // is seen by the parent, which runs the probe as its debugger, and blamed
 // on the last step reported.
-#include "CheckProbe_win32.h"
-#include "Messages.h"
+#include "vxqhost/win32/CheckProbe_win32.h"
+#include "host/core/Messages.h"
 
 #include <windows.h>
 
 #include <string>
 
-#include "CheckRules_win32.h"
-#include "ChildProcess_win32.h"
-#include "Commands.h"
-#include "Diagnostics_win32.h"
-#include "Invocation_win32.h"
-#include "Paths_win32.h"
-#include "PluginSet_win32.h"
-#include "ProbeRecords.h"
-#include "Utf8.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/core/ProbeRecords.h"
+#include "vxqhost/win32/CheckRules_win32.h"
+#include "vxqhost/win32/ChildProcess_win32.h"
+#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/Invocation_win32.h"
+#include "vxqhost/win32/PluginSet_win32.h"
 
 namespace vxq::host {
 

@@ -21,7 +21,7 @@
 
 #include <string>
 
-#include "Plugin_win32.h"
+#include "host/win32/Plugin_win32.h"
 
 namespace vxq::host {
 

@@ -3,21 +3,21 @@
 // freshly loaded, and reports every fault it finds; before each call into
 // the plug-in it notes the call, so that a crash is reported as that call's
 // fault.
-#include "CheckRules_win32.h"
-#include "Messages.h"
+#include "vxqhost/win32/CheckRules_win32.h"
+#include "host/core/Messages.h"
 
 #include <windows.h>
 
 #include <cstring>
 #include <string>
 
-#include "AsciiCase.h"
-#include "Heap_win32.h"
-#include "Paths_win32.h"
-#include "PluginSet_win32.h"
-#include "Template.h"
-#include "Utf8.h"
-#include "WideTextReader_win32.h"
+#include "host/core/AsciiCase.h"
+#include "host/core/Template.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Heap_win32.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/WideTextReader_win32.h"
+#include "vxqhost/win32/PluginSet_win32.h"
 
 namespace vxq::host {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "CheckProbe_win32.h"
-#include "Messages.h"
+#include "host/core/Messages.h"
+#include "vxqhost/win32/CheckProbe_win32.h"
 
 namespace vxq::host {
 

@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "CheckProbe_win32.h"
-#include "CheckRules_win32.h"
-#include "ChildProcess_win32.h"
-#include "Commands.h"
-#include "Console_win32.h"
-#include "Diagnostics_win32.h"
-#include "Messages.h"
-#include "Paths_win32.h"
-#include "Pe_win32.h"
-#include "PluginSet_win32.h"
-#include "Plugin_win32.h"
-#include "ProbeRecords.h"
-#include "UniqueHandle_win32.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/Pe_win32.h"
+#include "host/win32/Plugin_win32.h"
+#include "host/win32/UniqueHandle_win32.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/core/ProbeRecords.h"
+#include "vxqhost/win32/CheckProbe_win32.h"
+#include "vxqhost/win32/CheckRules_win32.h"
+#include "vxqhost/win32/ChildProcess_win32.h"
+#include "vxqhost/win32/Console_win32.h"
+#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/PluginSet_win32.h"
 
 namespace vxq::host {
 

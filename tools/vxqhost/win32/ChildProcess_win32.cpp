@@ -7,19 +7,19 @@
 // exception is missed. A child that has ended is read dry once more and
 // then left, even if a process it started still holds its pipe.
 #define _CRT_RAND_S  // rand_s, the system's random numbers
-#include "ChildProcess_win32.h"
-#include "Messages.h"
+#include "vxqhost/win32/ChildProcess_win32.h"
+#include "host/core/Messages.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "DebugLoop_win32.h"
-#include "Diagnostics_win32.h"
-#include "Paths_win32.h"
-#include "ProcessStart_win32.h"
-#include "UniqueHandle_win32.h"
-#include "Utf8.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/UniqueHandle_win32.h"
+#include "vxqhost/win32/DebugLoop_win32.h"
+#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/ProcessStart_win32.h"
 
 namespace vxq::host {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ProbeRecords.h"
-#include "ReportChannel.h"
+#include "vxqhost/core/ProbeRecords.h"
+#include "vxqhost/core/ReportChannel.h"
 
 namespace vxq::host {
 

@@ -9,21 +9,21 @@
 #include <cstring>
 #include <vector>
 
-#include "CallGuard_win32.h"
-#include "Commands.h"
-#include "Console_win32.h"
-#include "Diagnostics_win32.h"
-#include "Expand_win32.h"
-#include "ExportTable.h"
-#include "LabelledRow.h"
-#include "Messages.h"
-#include "Paths_win32.h"
-#include "Pe_win32.h"
-#include "PluginSet_win32.h"
-#include "Utf8.h"
-#include "VersionRecord_win32.h"
-#include "WideTextReader_win32.h"
 #include "aevum/Aevum_win32.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/Pe_win32.h"
+#include "host/win32/WideTextReader_win32.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/core/ExportTable.h"
+#include "vxqhost/core/LabelledRow.h"
+#include "vxqhost/win32/CallGuard_win32.h"
+#include "vxqhost/win32/Console_win32.h"
+#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/Expand_win32.h"
+#include "vxqhost/win32/PluginSet_win32.h"
+#include "vxqhost/win32/VersionRecord_win32.h"
 
 namespace vxq::host {
 

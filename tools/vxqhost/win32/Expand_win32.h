@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "Expansion.h"
-#include "PluginSet_win32.h"
+#include "host/core/Expansion.h"
+#include "vxqhost/win32/PluginSet_win32.h"
 
 namespace vxq::host {
 

@@ -1,4 +1,4 @@
-#include "InboundPipe_win32.h"
+#include "vxqhost/win32/InboundPipe_win32.h"
 
 #include <string>
 

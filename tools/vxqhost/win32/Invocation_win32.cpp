@@ -1,11 +1,11 @@
-#include "Invocation_win32.h"
+#include "vxqhost/win32/Invocation_win32.h"
 
 #include <windows.h>
 
 #include <string_view>
 
-#include "Messages.h"
-#include "Paths_win32.h"
+#include "host/core/Messages.h"
+#include "host/win32/Paths_win32.h"
 
 namespace vxq::host {
 

@@ -1,7 +1,7 @@
 // The language vxqhost speaks, chosen once at start.
 #pragma once
 
-#include "Messages.h"
+#include "host/core/Messages.h"
 
 namespace vxq::host {
 

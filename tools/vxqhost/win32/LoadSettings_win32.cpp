@@ -1,10 +1,10 @@
-#include "LoadSettings_win32.h"
-#include "Messages.h"
+#include "vxqhost/win32/LoadSettings_win32.h"
+#include "host/core/Messages.h"
 
-#include "FixedClock_win32.h"
-#include "Moment.h"
-#include "Paths_win32.h"
-#include "Utf8.h"
+#include "host/core/Utf8.h"
+#include "host/win32/FixedClock_win32.h"
+#include "host/win32/Paths_win32.h"
+#include "vxqhost/core/Moment.h"
 
 namespace vxq::host {
 

@@ -21,22 +21,22 @@
 #include <string>
 #include <vector>
 
-#include "CallGuard_win32.h"
-#include "Commands.h"
-#include "Console_win32.h"
-#include "Diagnostics_win32.h"
-#include "Invocation_win32.h"
-#include "Language_win32.h"
-#include "LoadSettings_win32.h"
-#include "Messages.h"
-#include "PartialOutput_win32.h"
-#include "Paths_win32.h"
-#include "PluginSet_win32.h"
-#include "StartedAlone_win32.h"
-#include "Supervisor_win32.h"
-#include "Utf8.h"
-#include "WorkerLink_win32.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
 #include "version.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/win32/CallGuard_win32.h"
+#include "vxqhost/win32/Console_win32.h"
+#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/Invocation_win32.h"
+#include "vxqhost/win32/Language_win32.h"
+#include "vxqhost/win32/LoadSettings_win32.h"
+#include "vxqhost/win32/PartialOutput_win32.h"
+#include "vxqhost/win32/PluginSet_win32.h"
+#include "vxqhost/win32/StartedAlone_win32.h"
+#include "vxqhost/win32/Supervisor_win32.h"
+#include "vxqhost/win32/WorkerLink_win32.h"
 
 namespace vxq::host {
 

@@ -1,14 +1,14 @@
-#include "PartialOutput_win32.h"
+#include "vxqhost/win32/PartialOutput_win32.h"
 
 #include <windows.h>
 
 #include <cstring>
 #include <iterator>
 
-#include "Commands.h"
-#include "Console_win32.h"
-#include "TemplateReader.h"
-#include "Utf8.h"
+#include "host/core/TemplateReader.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/win32/Console_win32.h"
 
 namespace vxq::host {
 namespace {

@@ -1,19 +1,19 @@
-#include "PluginSet_win32.h"
-#include "Messages.h"
+#include "vxqhost/win32/PluginSet_win32.h"
+#include "host/core/Messages.h"
 
 #include <algorithm>
 
-#include "AsciiCase.h"
-#include "CallGuard_win32.h"
-#include "Commands.h"
-#include "Diagnostics_win32.h"
-#include "FixedClock_win32.h"
-#include "Invocation_win32.h"
-#include "Paths_win32.h"
-#include "Pe_win32.h"
-#include "UniqueHandle_win32.h"
-#include "Utf8.h"
-#include "WideTextReader_win32.h"
+#include "host/core/AsciiCase.h"
+#include "host/core/Utf8.h"
+#include "host/win32/FixedClock_win32.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/Pe_win32.h"
+#include "host/win32/UniqueHandle_win32.h"
+#include "host/win32/WideTextReader_win32.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/win32/CallGuard_win32.h"
+#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/Invocation_win32.h"
 
 namespace vxq::host {
 

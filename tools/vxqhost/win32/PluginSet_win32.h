@@ -19,10 +19,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "LoadSettings_win32.h"
-#include "Plugin_win32.h"
-#include "Template.h"
 #include "aevum/Aevum_win32.h"
+#include "host/core/Template.h"
+#include "host/win32/Plugin_win32.h"
+#include "vxqhost/win32/LoadSettings_win32.h"
 
 namespace vxq::host {
 

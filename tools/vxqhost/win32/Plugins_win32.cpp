@@ -2,16 +2,16 @@
 // files of the folder that are none.
 #include <windows.h>
 
-#include "CallGuard_win32.h"
-#include "Commands.h"
-#include "Console_win32.h"
-#include "Diagnostics_win32.h"
-#include "Invocation_win32.h"
-#include "Messages.h"
-#include "Paths_win32.h"
-#include "PluginSet_win32.h"
-#include "VersionRecord_win32.h"
-#include "WideTextReader_win32.h"
+#include "host/core/Messages.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/WideTextReader_win32.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/win32/CallGuard_win32.h"
+#include "vxqhost/win32/Console_win32.h"
+#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/Invocation_win32.h"
+#include "vxqhost/win32/PluginSet_win32.h"
+#include "vxqhost/win32/VersionRecord_win32.h"
 
 namespace vxq::host {
 

@@ -1,4 +1,4 @@
-#include "ProcessStart_win32.h"
+#include "vxqhost/win32/ProcessStart_win32.h"
 
 #include <algorithm>
 #include <vector>

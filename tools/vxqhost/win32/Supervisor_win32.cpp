@@ -4,26 +4,26 @@
 // (WorkerDebugger_win32.h); the main thread meanwhile reads the worker's
 // pipes and writes them out, so that neither side ever waits on a full
 // pipe for the other, until the worker has ended (InboundPipe_win32.h).
-#include "Supervisor_win32.h"
-#include "Messages.h"
+#include "vxqhost/win32/Supervisor_win32.h"
+#include "host/core/Messages.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-#include "CallReport.h"
-#include "ChildProcess_win32.h"
-#include "Commands.h"
-#include "Console_win32.h"
-#include "Diagnostics_win32.h"
-#include "InboundPipe_win32.h"
-#include "Invocation_win32.h"
-#include "Paths_win32.h"
-#include "PluginSet_win32.h"
-#include "UniqueHandle_win32.h"
-#include "Utf8.h"
-#include "WorkerDebugger_win32.h"
-#include "WorkerLink_win32.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/UniqueHandle_win32.h"
+#include "vxqhost/core/CallReport.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/win32/ChildProcess_win32.h"
+#include "vxqhost/win32/Console_win32.h"
+#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/InboundPipe_win32.h"
+#include "vxqhost/win32/Invocation_win32.h"
+#include "vxqhost/win32/PluginSet_win32.h"
+#include "vxqhost/win32/WorkerDebugger_win32.h"
+#include "vxqhost/win32/WorkerLink_win32.h"
 
 namespace vxq::host {
 

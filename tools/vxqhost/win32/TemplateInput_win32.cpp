@@ -1,14 +1,14 @@
-#include "TemplateInput_win32.h"
+#include "vxqhost/win32/TemplateInput_win32.h"
 
 #include <windows.h>
 
 #include <string>
 
-#include "Console_win32.h"
-#include "Diagnostics_win32.h"
-#include "Messages.h"
-#include "PathText.h"
-#include "Paths_win32.h"
+#include "host/core/Messages.h"
+#include "host/core/PathText.h"
+#include "host/win32/Paths_win32.h"
+#include "vxqhost/win32/Console_win32.h"
+#include "vxqhost/win32/Diagnostics_win32.h"
 
 namespace vxq::host {
 

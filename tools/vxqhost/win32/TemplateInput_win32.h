@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "TemplateReader.h"
+#include "host/core/TemplateReader.h"
 
 namespace vxq::host {
 

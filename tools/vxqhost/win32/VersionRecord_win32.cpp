@@ -1,14 +1,14 @@
-#include "VersionRecord_win32.h"
+#include "vxqhost/win32/VersionRecord_win32.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "LabelledRow.h"
-#include "Messages.h"
-#include "Paths_win32.h"
-#include "Utf8.h"
-#include "VersionResource.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
+#include "vxqhost/core/LabelledRow.h"
+#include "vxqhost/core/VersionResource.h"
 
 namespace vxq::host {
 

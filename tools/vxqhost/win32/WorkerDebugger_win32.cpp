@@ -1,15 +1,15 @@
-#include "WorkerDebugger_win32.h"
+#include "vxqhost/win32/WorkerDebugger_win32.h"
 
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
 
-#include "Commands.h"
-#include "DebugLoop_win32.h"
-#include "Diagnostics_win32.h"
-#include "Messages.h"
-#include "Paths_win32.h"
-#include "ProcessStart_win32.h"
+#include "host/core/Messages.h"
+#include "host/win32/Paths_win32.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/win32/DebugLoop_win32.h"
+#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/ProcessStart_win32.h"
 
 namespace vxq::host {
 

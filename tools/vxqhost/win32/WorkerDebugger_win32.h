@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "CallReport.h"
-#include "UniqueHandle_win32.h"
-#include "WorkerLink_win32.h"
+#include "host/win32/UniqueHandle_win32.h"
+#include "vxqhost/core/CallReport.h"
+#include "vxqhost/win32/WorkerLink_win32.h"
 
 namespace vxq::host {
 

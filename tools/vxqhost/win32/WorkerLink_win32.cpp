@@ -1,6 +1,6 @@
-#include "WorkerLink_win32.h"
+#include "vxqhost/win32/WorkerLink_win32.h"
 
-#include "Messages.h"
+#include "host/core/Messages.h"
 
 namespace vxq::host {
 

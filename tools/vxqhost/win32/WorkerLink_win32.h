@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CallReport.h"
+#include "vxqhost/core/CallReport.h"
 
 namespace vxq::host {
 
