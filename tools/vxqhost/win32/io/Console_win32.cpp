@@ -1,11 +1,11 @@
-#include "vxqhost/win32/Console_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
 
 #include <windows.h>
 
 #include <string>
 
 #include "host/core/Utf8.h"
-#include "vxqhost/win32/WorkerLink_win32.h"
+#include "vxqhost/win32/worker/WorkerLink_win32.h"
 
 namespace vxq::host {
 

@@ -7,7 +7,7 @@
 // exception is missed. A child that has ended is read dry once more and
 // then left, even if a process it started still holds its pipe.
 #define _CRT_RAND_S  // rand_s, the system's random numbers
-#include "vxqhost/win32/ChildProcess_win32.h"
+#include "vxqhost/win32/worker/ChildProcess_win32.h"
 #include "host/core/Messages.h"
 
 #include <algorithm>
@@ -17,9 +17,9 @@
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
-#include "vxqhost/win32/DebugLoop_win32.h"
-#include "vxqhost/win32/Diagnostics_win32.h"
-#include "vxqhost/win32/ProcessStart_win32.h"
+#include "vxqhost/win32/worker/DebugLoop_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/worker/ProcessStart_win32.h"
 
 namespace vxq::host {
 

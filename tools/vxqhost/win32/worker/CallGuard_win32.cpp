@@ -1,8 +1,8 @@
-#include "vxqhost/win32/CallGuard_win32.h"
+#include "vxqhost/win32/worker/CallGuard_win32.h"
 
 #include <windows.h>
 
-#include "vxqhost/win32/WorkerLink_win32.h"
+#include "vxqhost/win32/worker/WorkerLink_win32.h"
 
 namespace vxq::host {
 namespace {

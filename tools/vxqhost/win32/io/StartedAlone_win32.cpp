@@ -1,12 +1,12 @@
-#include "vxqhost/win32/StartedAlone_win32.h"
+#include "vxqhost/win32/io/StartedAlone_win32.h"
 
 #include <windows.h>
 
 #include "host/core/Messages.h"
 #include "host/win32/Paths_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
-#include "vxqhost/win32/Console_win32.h"
-#include "vxqhost/win32/Invocation_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/settings/Invocation_win32.h"
 
 namespace vxq::host {
 

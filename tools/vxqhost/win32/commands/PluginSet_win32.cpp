@@ -1,4 +1,4 @@
-#include "vxqhost/win32/PluginSet_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
 #include "host/core/Messages.h"
 
 #include <algorithm>
@@ -11,9 +11,9 @@
 #include "host/win32/UniqueHandle_win32.h"
 #include "host/win32/WideTextReader_win32.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/CallGuard_win32.h"
-#include "vxqhost/win32/Diagnostics_win32.h"
-#include "vxqhost/win32/Invocation_win32.h"
+#include "vxqhost/win32/worker/CallGuard_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/settings/Invocation_win32.h"
 
 namespace vxq::host {
 

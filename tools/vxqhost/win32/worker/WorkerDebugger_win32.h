@@ -14,7 +14,7 @@
 
 #include "host/win32/UniqueHandle_win32.h"
 #include "vxqhost/core/CallReport.h"
-#include "vxqhost/win32/WorkerLink_win32.h"
+#include "vxqhost/win32/worker/WorkerLink_win32.h"
 
 namespace vxq::host {
 

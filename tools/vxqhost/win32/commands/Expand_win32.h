@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "host/core/Expansion.h"
-#include "vxqhost/win32/PluginSet_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
 
 namespace vxq::host {
 

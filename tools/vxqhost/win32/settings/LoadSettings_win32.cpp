@@ -1,4 +1,4 @@
-#include "vxqhost/win32/LoadSettings_win32.h"
+#include "vxqhost/win32/settings/LoadSettings_win32.h"
 #include "host/core/Messages.h"
 
 #include "host/core/Utf8.h"

@@ -19,12 +19,12 @@
 #include "host/win32/UniqueHandle_win32.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/core/ProbeRecords.h"
-#include "vxqhost/win32/CheckProbe_win32.h"
-#include "vxqhost/win32/CheckRules_win32.h"
-#include "vxqhost/win32/ChildProcess_win32.h"
-#include "vxqhost/win32/Console_win32.h"
-#include "vxqhost/win32/Diagnostics_win32.h"
-#include "vxqhost/win32/PluginSet_win32.h"
+#include "vxqhost/win32/commands/CheckProbe_win32.h"
+#include "vxqhost/win32/commands/CheckRules_win32.h"
+#include "vxqhost/win32/worker/ChildProcess_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
 
 namespace vxq::host {
 

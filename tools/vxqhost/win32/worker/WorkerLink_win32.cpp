@@ -1,4 +1,4 @@
-#include "vxqhost/win32/WorkerLink_win32.h"
+#include "vxqhost/win32/worker/WorkerLink_win32.h"
 
 #include "host/core/Messages.h"
 

@@ -1,7 +1,7 @@
 // vxqhost expand: a template in, the expanded text out.
 #include <windows.h>
 
-#include "vxqhost/win32/Expand_win32.h"
+#include "vxqhost/win32/commands/Expand_win32.h"
 
 #include "aevum/Aevum_win32.h"
 #include "host/core/AsciiCase.h"
@@ -15,13 +15,13 @@
 #include "host/win32/Paths_win32.h"
 #include "host/win32/WideTextReader_win32.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/CallGuard_win32.h"
-#include "vxqhost/win32/Console_win32.h"
-#include "vxqhost/win32/Diagnostics_win32.h"
-#include "vxqhost/win32/Invocation_win32.h"
-#include "vxqhost/win32/PartialOutput_win32.h"
-#include "vxqhost/win32/PluginSet_win32.h"
-#include "vxqhost/win32/TemplateInput_win32.h"
+#include "vxqhost/win32/worker/CallGuard_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/settings/Invocation_win32.h"
+#include "vxqhost/win32/io/PartialOutput_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
+#include "vxqhost/win32/io/TemplateInput_win32.h"
 
 namespace vxq::host {
 

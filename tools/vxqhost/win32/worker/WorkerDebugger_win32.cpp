@@ -1,4 +1,4 @@
-#include "vxqhost/win32/WorkerDebugger_win32.h"
+#include "vxqhost/win32/worker/WorkerDebugger_win32.h"
 
 #include <windows.h>
 // After windows.h, which it needs.
@@ -7,9 +7,9 @@
 #include "host/core/Messages.h"
 #include "host/win32/Paths_win32.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/DebugLoop_win32.h"
-#include "vxqhost/win32/Diagnostics_win32.h"
-#include "vxqhost/win32/ProcessStart_win32.h"
+#include "vxqhost/win32/worker/DebugLoop_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/worker/ProcessStart_win32.h"
 
 namespace vxq::host {
 

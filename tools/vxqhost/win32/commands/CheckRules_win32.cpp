@@ -3,7 +3,7 @@
 // freshly loaded, and reports every fault it finds; before each call into
 // the plug-in it notes the call, so that a crash is reported as that call's
 // fault.
-#include "vxqhost/win32/CheckRules_win32.h"
+#include "vxqhost/win32/commands/CheckRules_win32.h"
 #include "host/core/Messages.h"
 
 #include <windows.h>
@@ -17,7 +17,7 @@
 #include "host/win32/Heap_win32.h"
 #include "host/win32/Paths_win32.h"
 #include "host/win32/WideTextReader_win32.h"
-#include "vxqhost/win32/PluginSet_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
 
 namespace vxq::host {
 

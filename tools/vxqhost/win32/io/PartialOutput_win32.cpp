@@ -1,4 +1,4 @@
-#include "vxqhost/win32/PartialOutput_win32.h"
+#include "vxqhost/win32/io/PartialOutput_win32.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 #include "host/core/TemplateReader.h"
 #include "host/core/Utf8.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/Console_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
 
 namespace vxq::host {
 namespace {

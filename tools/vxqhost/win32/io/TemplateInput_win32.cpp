@@ -1,4 +1,4 @@
-#include "vxqhost/win32/TemplateInput_win32.h"
+#include "vxqhost/win32/io/TemplateInput_win32.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include "host/core/Messages.h"
 #include "host/core/PathText.h"
 #include "host/win32/Paths_win32.h"
-#include "vxqhost/win32/Console_win32.h"
-#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
 
 namespace vxq::host {
 

@@ -1,4 +1,4 @@
-#include "vxqhost/win32/Invocation_win32.h"
+#include "vxqhost/win32/settings/Invocation_win32.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "vxqhost/win32/VersionRecord_win32.h"
+#include "vxqhost/win32/commands/VersionRecord_win32.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "host/core/Messages.h"
-#include "vxqhost/win32/CheckProbe_win32.h"
+#include "vxqhost/win32/commands/CheckProbe_win32.h"
 
 namespace vxq::host {
 

@@ -6,12 +6,12 @@
 #include "host/win32/Paths_win32.h"
 #include "host/win32/WideTextReader_win32.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/CallGuard_win32.h"
-#include "vxqhost/win32/Console_win32.h"
-#include "vxqhost/win32/Diagnostics_win32.h"
-#include "vxqhost/win32/Invocation_win32.h"
-#include "vxqhost/win32/PluginSet_win32.h"
-#include "vxqhost/win32/VersionRecord_win32.h"
+#include "vxqhost/win32/worker/CallGuard_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/settings/Invocation_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
+#include "vxqhost/win32/commands/VersionRecord_win32.h"
 
 namespace vxq::host {
 

@@ -4,7 +4,7 @@
 // (WorkerDebugger_win32.h); the main thread meanwhile reads the worker's
 // pipes and writes them out, so that neither side ever waits on a full
 // pipe for the other, until the worker has ended (InboundPipe_win32.h).
-#include "vxqhost/win32/Supervisor_win32.h"
+#include "vxqhost/win32/worker/Supervisor_win32.h"
 #include "host/core/Messages.h"
 
 #include <windows.h>
@@ -16,14 +16,14 @@
 #include "host/win32/UniqueHandle_win32.h"
 #include "vxqhost/core/CallReport.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/ChildProcess_win32.h"
-#include "vxqhost/win32/Console_win32.h"
-#include "vxqhost/win32/Diagnostics_win32.h"
-#include "vxqhost/win32/InboundPipe_win32.h"
-#include "vxqhost/win32/Invocation_win32.h"
-#include "vxqhost/win32/PluginSet_win32.h"
-#include "vxqhost/win32/WorkerDebugger_win32.h"
-#include "vxqhost/win32/WorkerLink_win32.h"
+#include "vxqhost/win32/worker/ChildProcess_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/worker/InboundPipe_win32.h"
+#include "vxqhost/win32/settings/Invocation_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
+#include "vxqhost/win32/worker/WorkerDebugger_win32.h"
+#include "vxqhost/win32/worker/WorkerLink_win32.h"
 
 namespace vxq::host {
 

@@ -1,10 +1,10 @@
-#include "vxqhost/win32/Diagnostics_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
 
 #include "host/core/Messages.h"
 #include "host/core/Utf8.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/core/SystemMessage.h"
-#include "vxqhost/win32/Console_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
 
 namespace vxq::host {
 

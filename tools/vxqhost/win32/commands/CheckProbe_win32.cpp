@@ -2,7 +2,7 @@
 // process of its own (see CheckProbe_win32.h). A crash inside the plug-in
 // is seen by the parent, which runs the probe as its debugger, and blamed
 // on the last step reported.
-#include "vxqhost/win32/CheckProbe_win32.h"
+#include "vxqhost/win32/commands/CheckProbe_win32.h"
 #include "host/core/Messages.h"
 
 #include <windows.h>
@@ -13,11 +13,11 @@
 #include "host/win32/Paths_win32.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/core/ProbeRecords.h"
-#include "vxqhost/win32/CheckRules_win32.h"
-#include "vxqhost/win32/ChildProcess_win32.h"
-#include "vxqhost/win32/Diagnostics_win32.h"
-#include "vxqhost/win32/Invocation_win32.h"
-#include "vxqhost/win32/PluginSet_win32.h"
+#include "vxqhost/win32/commands/CheckRules_win32.h"
+#include "vxqhost/win32/worker/ChildProcess_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/settings/Invocation_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
 
 namespace vxq::host {
 

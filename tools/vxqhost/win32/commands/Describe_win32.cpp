@@ -18,12 +18,12 @@
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/core/ExportTable.h"
 #include "vxqhost/core/LabelledRow.h"
-#include "vxqhost/win32/CallGuard_win32.h"
-#include "vxqhost/win32/Console_win32.h"
-#include "vxqhost/win32/Diagnostics_win32.h"
-#include "vxqhost/win32/Expand_win32.h"
-#include "vxqhost/win32/PluginSet_win32.h"
-#include "vxqhost/win32/VersionRecord_win32.h"
+#include "vxqhost/win32/worker/CallGuard_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/commands/Expand_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
+#include "vxqhost/win32/commands/VersionRecord_win32.h"
 
 namespace vxq::host {
 

@@ -1,4 +1,4 @@
-#include "vxqhost/win32/InboundPipe_win32.h"
+#include "vxqhost/win32/worker/InboundPipe_win32.h"
 
 #include <string>
 

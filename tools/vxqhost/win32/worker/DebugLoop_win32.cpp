@@ -1,4 +1,4 @@
-#include "vxqhost/win32/DebugLoop_win32.h"
+#include "vxqhost/win32/worker/DebugLoop_win32.h"
 
 namespace vxq::host {
 

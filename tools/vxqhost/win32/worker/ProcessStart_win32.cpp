@@ -1,4 +1,4 @@
-#include "vxqhost/win32/ProcessStart_win32.h"
+#include "vxqhost/win32/worker/ProcessStart_win32.h"
 
 #include <algorithm>
 #include <vector>

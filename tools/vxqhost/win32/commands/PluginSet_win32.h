@@ -22,7 +22,7 @@
 #include "aevum/Aevum_win32.h"
 #include "host/core/Template.h"
 #include "host/win32/Plugin_win32.h"
-#include "vxqhost/win32/LoadSettings_win32.h"
+#include "vxqhost/win32/settings/LoadSettings_win32.h"
 
 namespace vxq::host {
 
