@@ -51,12 +51,12 @@ std::u16string SampleParams(Probe& probe) {
   std::u16string id, text, fault;
   if (plugin.GetVendorInfo(&info) == VXQ_OK) {
     ReadWideText(info.Id, id, fault);
-    probe.Step("VXQ_FreeVendorInfo");
+    probe.Step(kFreeVendorInfoExport);
     if (plugin.FreeVendorInfo != nullptr) plugin.FreeVendorInfo(&info);
   }
   VXQ_MenuInfo menu{};
   menu.Size = sizeof menu;
-  probe.Step("VXQ_GetMenuInfo");
+  probe.Step(kGetMenuInfoExport);
   if (plugin.GetMenuInfo(&menu) != VXQ_OK || !ReadWideText(menu.Text, text, fault)) return {};
   for (const MacroSite& site : FindMacros(text))
     if (site.form == MacroForm::kComplete && SameIgnoringAsciiCase(site.id, id))
@@ -92,15 +92,15 @@ void CheckSize(Probe& probe) {
     Call call;
   };
   const Operation operations[] = {
-      {"VXQ_GetVendorInfo", sizeof(VXQ_VendorInfo), p.GetVendorInfo != nullptr,
+      {kGetVendorInfoExport, sizeof(VXQ_VendorInfo), p.GetVendorInfo != nullptr,
        [](const Plugin& q, const std::u16string&, void* record) {
          return q.GetVendorInfo(static_cast<VXQ_VendorInfo*>(record));
        }},
-      {"VXQ_GetMenuInfo", sizeof(VXQ_MenuInfo), p.GetMenuInfo != nullptr,
+      {kGetMenuInfoExport, sizeof(VXQ_MenuInfo), p.GetMenuInfo != nullptr,
        [](const Plugin& q, const std::u16string&, void* record) {
          return q.GetMenuInfo(static_cast<VXQ_MenuInfo*>(record));
        }},
-      {"VXQ_Process", sizeof(VXQ_ProcessData), p.Process != nullptr,
+      {kProcessExport, sizeof(VXQ_ProcessData), p.Process != nullptr,
        [](const Plugin& q, const std::u16string& request, void* record) {
          return q.Process(reinterpret_cast<const VXQ_WideChar*>(request.c_str()), nullptr,
                           static_cast<VXQ_ProcessData*>(record));
@@ -197,35 +197,35 @@ void CheckTexts(Probe& probe) {
     if (p.GetVendorInfo(&info) != VXQ_OK) {
       probe.Fail(Say(Msg::kCallAnswered, {Say(Msg::kCallWithMask, {u"0"}), u"-1"}));
     } else {
-      CheckText(probe, "VXQ_GetVendorInfo Id", info.Id);
-      CheckText(probe, "VXQ_GetVendorInfo Name", info.Name);
-      CheckText(probe, "VXQ_GetVendorInfo Author", info.Author);
-      CheckText(probe, "VXQ_GetVendorInfo Description", info.Description);
-      probe.Step("VXQ_FreeVendorInfo");
+      CheckText(probe, std::string(kGetVendorInfoExport) + " Id", info.Id);
+      CheckText(probe, std::string(kGetVendorInfoExport) + " Name", info.Name);
+      CheckText(probe, std::string(kGetVendorInfoExport) + " Author", info.Author);
+      CheckText(probe, std::string(kGetVendorInfoExport) + " Description", info.Description);
+      probe.Step(kFreeVendorInfoExport);
       if (p.FreeVendorInfo != nullptr) p.FreeVendorInfo(&info);
     }
   }
   if (p.GetMenuInfo != nullptr) {
     VXQ_MenuInfo menu{};
     menu.Size = sizeof menu;
-    probe.Step("VXQ_GetMenuInfo");
+    probe.Step(kGetMenuInfoExport);
     if (p.GetMenuInfo(&menu) != VXQ_OK) {
-      probe.Fail(Say(Msg::kCallAnswered, {u"VXQ_GetMenuInfo", u"-1"}));
+      probe.Fail(Say(Msg::kCallAnswered, {Ascii(kGetMenuInfoExport), u"-1"}));
     } else {
-      CheckText(probe, "VXQ_GetMenuInfo Caption", menu.Caption);
-      CheckText(probe, "VXQ_GetMenuInfo Text", menu.Text);
+      CheckText(probe, std::string(kGetMenuInfoExport) + " Caption", menu.Caption);
+      CheckText(probe, std::string(kGetMenuInfoExport) + " Text", menu.Text);
     }
   }
   if (p.Process != nullptr) {
     const std::u16string params = SampleParams(probe);
     VXQ_ProcessData data{};
     data.Size = sizeof data;
-    const std::string call = "VXQ_Process(" + Quoted(params) + ")";
+    const std::string call = std::string(kProcessExport) + "(" + Quoted(params) + ")";
     probe.Step(call);
     if (p.Process(reinterpret_cast<const VXQ_WideChar*>(params.c_str()), nullptr, &data) ==
         VXQ_OK) {
       CheckText(probe, EncodeUtf8(Say(Msg::kAnswerOf, {Utf16(call)})), data.OutData);
-      probe.Step("VXQ_FreeProcess_OutData");
+      probe.Step(kFreeProcessOutDataExport);
       if (p.FreeProcessOutData != nullptr) p.FreeProcessOutData(&data);
     }
   }
@@ -255,7 +255,7 @@ void CheckFree(Probe& probe) {
       const std::u16string params = SampleParams(probe);
       VXQ_ProcessData data{};
       data.Size = sizeof data;
-      probe.Step("VXQ_Process(" + Quoted(params) + ")");
+      probe.Step(std::string(kProcessExport) + "(" + Quoted(params) + ")");
       if (p.Process(reinterpret_cast<const VXQ_WideChar*>(params.c_str()), nullptr, &data) ==
           VXQ_OK) {
         const std::string freeing = EncodeUtf8(Say(Msg::kCallFreeOutAfterAnswer));
@@ -282,16 +282,16 @@ void CheckNull(Probe& probe) {
                      {Utf16(call), Ascii(std::to_string(result)), Ascii(std::to_string(wanted))}));
   };
   if (p.GetVendorInfo != nullptr) {
-    probe.Step("VXQ_GetVendorInfo(null)");
-    expect("VXQ_GetVendorInfo(null)", p.GetVendorInfo(nullptr), VXQ_FAILED);
+    probe.Step(std::string(kGetVendorInfoExport) + "(null)");
+    expect(std::string(kGetVendorInfoExport) + "(null)", p.GetVendorInfo(nullptr), VXQ_FAILED);
   }
   if (p.FreeVendorInfo != nullptr) {
-    probe.Step("VXQ_FreeVendorInfo(null)");
-    expect("VXQ_FreeVendorInfo(null)", p.FreeVendorInfo(nullptr), VXQ_OK);
+    probe.Step(std::string(kFreeVendorInfoExport) + "(null)");
+    expect(std::string(kFreeVendorInfoExport) + "(null)", p.FreeVendorInfo(nullptr), VXQ_OK);
   }
   if (p.GetMenuInfo != nullptr) {
-    probe.Step("VXQ_GetMenuInfo(null)");
-    expect("VXQ_GetMenuInfo(null)", p.GetMenuInfo(nullptr), VXQ_FAILED);
+    probe.Step(std::string(kGetMenuInfoExport) + "(null)");
+    expect(std::string(kGetMenuInfoExport) + "(null)", p.GetMenuInfo(nullptr), VXQ_FAILED);
   }
   if (p.Process != nullptr) {
     const std::string nullRecord = EncodeUtf8(Say(Msg::kCallProcessNullRecord));
@@ -307,8 +307,9 @@ void CheckNull(Probe& probe) {
     }
   }
   if (p.FreeProcessOutData != nullptr) {
-    probe.Step("VXQ_FreeProcess_OutData(null)");
-    expect("VXQ_FreeProcess_OutData(null)", p.FreeProcessOutData(nullptr), VXQ_OK);
+    probe.Step(std::string(kFreeProcessOutDataExport) + "(null)");
+    expect(std::string(kFreeProcessOutDataExport) + "(null)", p.FreeProcessOutData(nullptr),
+           VXQ_OK);
   }
 }
 
@@ -328,11 +329,11 @@ void CheckId(Probe& probe) {
   std::u16string id, fault;
   const bool readable = ReadWideText(info.Id, id, fault);
   if (p.FreeVendorInfo != nullptr) {
-    probe.Step("VXQ_FreeVendorInfo");
+    probe.Step(kFreeVendorInfoExport);
     p.FreeVendorInfo(&info);
   }
   if (!readable) {
-    probe.Fail(u"VXQ_GetVendorInfo Id: " + fault);
+    probe.Fail(Ascii(kGetVendorInfoExport) + u" Id: " + fault);
     return;
   }
   const IdentifierProblem problem = WhyNeverNamed(id);

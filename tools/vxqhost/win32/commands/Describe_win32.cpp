@@ -18,12 +18,12 @@
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/core/ExportTable.h"
 #include "vxqhost/core/LabelledRow.h"
-#include "vxqhost/win32/worker/CallGuard_win32.h"
-#include "vxqhost/win32/io/Console_win32.h"
-#include "vxqhost/win32/io/Diagnostics_win32.h"
 #include "vxqhost/win32/commands/Expand_win32.h"
 #include "vxqhost/win32/commands/PluginSet_win32.h"
 #include "vxqhost/win32/commands/VersionRecord_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/worker/CallGuard_win32.h"
 
 namespace vxq::host {
 
@@ -125,7 +125,7 @@ int RunMenu(const CommandLine& line) {
   menu.Size = sizeof menu;
   int32_t result = VXQ_FAILED;
   {
-    CallGuard guard(given, Say(Msg::kCallIn, {u"VXQ_GetMenuInfo"}));
+    CallGuard guard(given, Say(Msg::kCallIn, {Ascii(kGetMenuInfoExport)}));
     result = plugin.GetMenuInfo(&menu);
   }
   if (result != VXQ_OK) {

@@ -15,13 +15,13 @@
 #include "host/win32/Paths_win32.h"
 #include "host/win32/WideTextReader_win32.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/worker/CallGuard_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
 #include "vxqhost/win32/io/Console_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
-#include "vxqhost/win32/settings/Invocation_win32.h"
 #include "vxqhost/win32/io/PartialOutput_win32.h"
-#include "vxqhost/win32/commands/PluginSet_win32.h"
 #include "vxqhost/win32/io/TemplateInput_win32.h"
+#include "vxqhost/win32/settings/Invocation_win32.h"
+#include "vxqhost/win32/worker/CallGuard_win32.h"
 
 namespace vxq::host {
 
@@ -82,12 +82,13 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   const std::optional<AevumLocale>& aevum = loaded->aevum;
   const std::u16string request(site.params);  // NUL-terminated
   const std::u16string place = PlaceIn(source, site.line, site.column);
-  CallGuard guard(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_Process"}), place);
+  CallGuard guard(loaded->fileName, Say(Msg::kCallIn, {Ascii(kProcessExport)}), place);
   std::optional<ProcessAnswer> answer;
   answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
   const int32_t result = answer->result();
   if (result == VXQ_FAILED) {
-    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
+    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {Ascii(kFreeProcessOutDataExport)}),
+                      place);
     answer.reset();
     if (aevum)
       if (std::optional<std::u16string> why = WhyAevumRefused(site, *aevum))
@@ -100,7 +101,8 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   std::u16string text, fault;
   const bool readable = ReadWideText(answer->text(), text, fault);
   {
-    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {u"VXQ_FreeProcess_OutData"}), place);
+    CallGuard freeing(loaded->fileName, Say(Msg::kCallIn, {Ascii(kFreeProcessOutDataExport)}),
+                      place);
     answer.reset();
   }
   if (!readable) return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault})};

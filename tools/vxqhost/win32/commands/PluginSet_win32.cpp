@@ -11,9 +11,9 @@
 #include "host/win32/UniqueHandle_win32.h"
 #include "host/win32/WideTextReader_win32.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/worker/CallGuard_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
 #include "vxqhost/win32/settings/Invocation_win32.h"
+#include "vxqhost/win32/worker/CallGuard_win32.h"
 
 namespace vxq::host {
 
@@ -74,8 +74,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
   std::u16string fault;
   bool named = false;
   {
-    CallGuard guard(loaded.fileName,
-                    Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
+    CallGuard guard(loaded.fileName, VendorInfoCalls());
     const VendorTexts texts(p, VXQ_MASK_ID);
     named = texts.ok() && ReadWideText(texts.info().Id, loaded.id, fault) && !loaded.id.empty();
   }

@@ -6,12 +6,12 @@
 #include "host/win32/Paths_win32.h"
 #include "host/win32/WideTextReader_win32.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/worker/CallGuard_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
+#include "vxqhost/win32/commands/VersionRecord_win32.h"
 #include "vxqhost/win32/io/Console_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
 #include "vxqhost/win32/settings/Invocation_win32.h"
-#include "vxqhost/win32/commands/PluginSet_win32.h"
-#include "vxqhost/win32/commands/VersionRecord_win32.h"
+#include "vxqhost/win32/worker/CallGuard_win32.h"
 
 namespace vxq::host {
 
@@ -29,8 +29,7 @@ int RunPlugins(const CommandLine& line) {
   for (const LoadedPlugin& loaded : plugins.All()) {
     std::u16string name, fault;
     {
-      CallGuard guard(loaded.fileName,
-                      Say(Msg::kCallInEither, {u"VXQ_GetVendorInfo", u"VXQ_FreeVendorInfo"}));
+      CallGuard guard(loaded.fileName, VendorInfoCalls());
       const VendorTexts texts(loaded.plugin, VXQ_MASK_NAME);
       if (!texts.ok() || !ReadWideText(texts.info().Name, name, fault)) name = Say(Msg::kNoName);
     }

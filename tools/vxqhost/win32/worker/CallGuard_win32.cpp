@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Plugin_win32.h"
 #include "vxqhost/win32/worker/WorkerLink_win32.h"
 
 namespace vxq::host {
@@ -42,6 +45,10 @@ CallGuard::~CallGuard() {
   g_current = std::move(previous_);
   g_inCall = hadPrevious_;
   PublishCall(g_inCall ? &g_current : nullptr);
+}
+
+std::u16string VendorInfoCalls() {
+  return Say(Msg::kCallInEither, {Ascii(kGetVendorInfoExport), Ascii(kFreeVendorInfoExport)});
 }
 
 }  // namespace vxq::host

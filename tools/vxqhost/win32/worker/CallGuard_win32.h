@@ -39,4 +39,8 @@ class CallGuard {
   bool hadPrevious_ = false;
 };
 
+// The call a guard names around reading a plug-in's vendor texts:
+// VXQ_GetVendorInfo or VXQ_FreeVendorInfo.
+std::u16string VendorInfoCalls();
+
 }  // namespace vxq::host

@@ -17,8 +17,8 @@
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
-#include "vxqhost/win32/worker/DebugLoop_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/worker/DebugLoop_win32.h"
 #include "vxqhost/win32/worker/ProcessStart_win32.h"
 
 namespace vxq::host {
@@ -41,21 +41,6 @@ std::string NewKey() {
     key += part;
   }
   return key + " ";
-}
-
-// The environment of this process with `added` in it (EnvironmentWith).
-std::u16string ThisEnvironmentWith(const std::vector<std::u16string>& added) {
-  std::u16string_view current;
-  wchar_t* strings = GetEnvironmentStringsW();
-  if (strings != nullptr) {
-    const wchar_t* end = strings;
-    while (*end != L'\0') end += wcslen(end) + 1;
-    current = std::u16string_view(reinterpret_cast<const char16_t*>(strings),
-                                  static_cast<std::size_t>(end - strings) + 1);
-  }
-  std::u16string block = EnvironmentWith(current, added);
-  if (strings != nullptr) FreeEnvironmentStringsW(strings);
-  return block;
 }
 
 // One child, from its start to its end, on a thread of its own: Windows
@@ -185,10 +170,8 @@ DWORD WINAPI RunChild(void* parameter) {
     std::u16string commandLine = QuoteArgument(*child.program) + u" " + *child.arguments;
     const std::u16string channel = ReportChannelText(
         {reinterpret_cast<UINT_PTR>(writeEnd.get()), key.substr(0, key.size() - 1)});
-    // A process its debugger starts gets the checking heap, under which a
-    // plug-in would not run as under a host: the usual one is asked for.
-    std::u16string environment = ThisEnvironmentWith(
-        {std::u16string(kReportVariable) + u"=" + channel, u"_NO_DEBUG_HEAP=1"});
+    std::u16string environment =
+        DebuggeeEnvironment({std::u16string(kReportVariable) + u"=" + channel});
     // The child inherits its pipe's write end and the NUL device, no
     // other handle: not another child's pipe, not this process's standard
     // output or error.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "vxqhost/core/ReportChannel.h"
+
 namespace vxq::host {
 
 bool StartProcess(const std::u16string& program, std::u16string& commandLine, DWORD creationFlags,
@@ -55,6 +57,22 @@ bool StartProcess(const std::u16string& program, std::u16string& commandLine, DW
   DeleteProcThreadAttributeList(attributes);
   SetLastError(failure);
   return ok != FALSE;
+}
+
+std::u16string DebuggeeEnvironment(const std::vector<std::u16string>& added) {
+  std::u16string_view current;
+  wchar_t* strings = GetEnvironmentStringsW();
+  if (strings != nullptr) {
+    const wchar_t* end = strings;
+    while (*end != L'\0') end += wcslen(end) + 1;
+    current = std::u16string_view(reinterpret_cast<const char16_t*>(strings),
+                                  static_cast<std::size_t>(end - strings) + 1);
+  }
+  std::vector<std::u16string> all = added;
+  all.push_back(u"_NO_DEBUG_HEAP=1");
+  std::u16string block = EnvironmentWith(current, all);
+  if (strings != nullptr) FreeEnvironmentStringsW(strings);
+  return block;
 }
 
 }  // namespace vxq::host

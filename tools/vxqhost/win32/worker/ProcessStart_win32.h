@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace vxq::host {
 
@@ -23,5 +24,12 @@ namespace vxq::host {
 bool StartProcess(const std::u16string& program, std::u16string& commandLine, DWORD creationFlags,
                   void* environment, HANDLE input, HANDLE output, HANDLE error,
                   std::initializer_list<HANDLE> others, PROCESS_INFORMATION& started);
+
+// The environment block (for CREATE_UNICODE_ENVIRONMENT) of a process this
+// one starts as its debugger: this process's own, with `added` ("NAME=value"
+// each) and _NO_DEBUG_HEAP=1. Windows gives a process its debugger starts
+// the checking heap, under which a plug-in would not run as under a host;
+// the variable keeps the usual one.
+std::u16string DebuggeeEnvironment(const std::vector<std::u16string>& added = {});
 
 }  // namespace vxq::host

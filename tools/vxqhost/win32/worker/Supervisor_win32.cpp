@@ -16,12 +16,12 @@
 #include "host/win32/UniqueHandle_win32.h"
 #include "vxqhost/core/CallReport.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/worker/ChildProcess_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
 #include "vxqhost/win32/io/Console_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
-#include "vxqhost/win32/worker/InboundPipe_win32.h"
 #include "vxqhost/win32/settings/Invocation_win32.h"
-#include "vxqhost/win32/commands/PluginSet_win32.h"
+#include "vxqhost/win32/worker/ChildProcess_win32.h"
+#include "vxqhost/win32/worker/InboundPipe_win32.h"
 #include "vxqhost/win32/worker/WorkerDebugger_win32.h"
 #include "vxqhost/win32/worker/WorkerLink_win32.h"
 
@@ -224,9 +224,6 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   // The debug thread closes the write ends once the worker has them.
   run.outputWriteEnd.reset(output.ReleaseWriteEnd());
   if (!errorsToConsole) run.errorWriteEnd.reset(errorPipe.ReleaseWriteEnd());
-  // Windows gives a process its debugger starts the checking heap, under
-  // which a plug-in would not run as under a host; this keeps the usual one.
-  SetEnvironmentVariableW(L"_NO_DEBUG_HEAP", L"1");
   UniqueHandle debugger(CreateThread(nullptr, 0, StartAndDebug, &run, 0, nullptr));
   if (!debugger) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
   OutputTally tally;

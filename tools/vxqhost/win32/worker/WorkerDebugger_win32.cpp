@@ -7,8 +7,8 @@
 #include "host/core/Messages.h"
 #include "host/win32/Paths_win32.h"
 #include "vxqhost/core/Commands.h"
-#include "vxqhost/win32/worker/DebugLoop_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/worker/DebugLoop_win32.h"
 #include "vxqhost/win32/worker/ProcessStart_win32.h"
 
 namespace vxq::host {
@@ -118,9 +118,11 @@ class WorkerLoop : public DebugLoop {
 DWORD WINAPI StartAndDebug(void* parameter) {
   WorkerRun& run = *static_cast<WorkerRun*>(parameter);
   PROCESS_INFORMATION started{};
-  const bool ok =
-      StartProcess(run.program, run.commandLine, DEBUG_ONLY_THIS_PROCESS, nullptr, run.input,
-                   run.output, run.error, {run.outputWriteEnd.get(), run.stateMapping}, started);
+  std::u16string environment = DebuggeeEnvironment();
+  const bool ok = StartProcess(run.program, run.commandLine,
+                               DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
+                               environment.data(), run.input, run.output, run.error,
+                               {run.outputWriteEnd.get(), run.stateMapping}, started);
   const DWORD error = GetLastError();
   // The worker holds the write ends now; with these closed, the pipes end
   // when the worker does.
