@@ -14,10 +14,10 @@
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/core/ProbeRecords.h"
 #include "vxqhost/win32/commands/CheckRules_win32.h"
-#include "vxqhost/win32/worker/ChildProcess_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
 #include "vxqhost/win32/settings/Invocation_win32.h"
-#include "vxqhost/win32/commands/PluginSet_win32.h"
+#include "vxqhost/win32/worker/ChildProcess_win32.h"
 
 namespace vxq::host {
 

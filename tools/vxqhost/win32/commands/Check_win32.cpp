@@ -21,10 +21,10 @@
 #include "vxqhost/core/ProbeRecords.h"
 #include "vxqhost/win32/commands/CheckProbe_win32.h"
 #include "vxqhost/win32/commands/CheckRules_win32.h"
-#include "vxqhost/win32/worker/ChildProcess_win32.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
 #include "vxqhost/win32/io/Console_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
-#include "vxqhost/win32/commands/PluginSet_win32.h"
+#include "vxqhost/win32/worker/ChildProcess_win32.h"
 
 namespace vxq::host {
 

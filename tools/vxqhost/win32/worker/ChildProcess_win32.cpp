@@ -154,36 +154,45 @@ class ProbeLoop : public DebugLoop {
   bool pipeOpen_ = true;
 };
 
+// Starts `child`'s program with this thread as its debugger and the write
+// end of a pipe of its own as its report channel (keyed `key`): true with
+// the read end in `readEnd` and the process in `started`, else false with
+// the system's error code in `error`.
+bool StartChild(const Child& child, const std::string& key, UniqueHandle& readEnd,
+                PROCESS_INFORMATION& started, DWORD& error) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  UniqueHandle writeEnd;
+  if (!CreatePipe(readEnd.put(), writeEnd.put(), &inheritable, 1 << 16)) {
+    error = GetLastError();
+    return false;
+  }
+  SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+  std::u16string commandLine = QuoteArgument(*child.program) + u" " + *child.arguments;
+  const std::u16string channel = ReportChannelText(
+      {reinterpret_cast<UINT_PTR>(writeEnd.get()), key.substr(0, key.size() - 1)});
+  std::u16string environment =
+      DebuggeeEnvironment({std::u16string(kReportVariable) + u"=" + channel});
+  // The child inherits its pipe's write end and the NUL device, no other
+  // handle: not another child's pipe, not this process's standard output
+  // or error.
+  const bool ok = StartProcess(
+      *child.program, commandLine, DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
+      environment.data(), nullptr, child.nul, child.nul, {writeEnd.get()}, started);
+  error = GetLastError();
+  return ok;
+}
+
+// One child, from its start to its end (the thread procedure).
 DWORD WINAPI RunChild(void* parameter) {
   const Child& child = *static_cast<const Child*>(parameter);
   ChildRun& run = *child.run;
   const std::string key = NewKey();
   RecordFilter filter(key, run.records, kMaxKept);
 
-  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  UniqueHandle readEnd, writeEnd;
+  UniqueHandle readEnd;
   PROCESS_INFORMATION started{};
-  bool ok = false;
   DWORD error = 0;
-  if (CreatePipe(readEnd.put(), writeEnd.put(), &inheritable, 1 << 16)) {
-    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-    std::u16string commandLine = QuoteArgument(*child.program) + u" " + *child.arguments;
-    const std::u16string channel = ReportChannelText(
-        {reinterpret_cast<UINT_PTR>(writeEnd.get()), key.substr(0, key.size() - 1)});
-    std::u16string environment =
-        DebuggeeEnvironment({std::u16string(kReportVariable) + u"=" + channel});
-    // The child inherits its pipe's write end and the NUL device, no
-    // other handle: not another child's pipe, not this process's standard
-    // output or error.
-    ok = StartProcess(*child.program, commandLine,
-                      DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                      nullptr, child.nul, child.nul, {writeEnd.get()}, started);
-    error = GetLastError();
-    writeEnd.reset();
-  } else {
-    error = GetLastError();
-  }
-  if (!ok) {
+  if (!StartChild(child, key, readEnd, started, error)) {
     run.startError = Say(Msg::kCannotStartProbe, {SystemError(error)});
     return 0;
   }
@@ -192,15 +201,14 @@ DWORD WINAPI RunChild(void* parameter) {
 
   ProbeLoop loop(process.get(), started.dwThreadId, child.quietMs, readEnd.get(), filter, run);
   loop.Run();
-  const bool pipeOpen = loop.pipeOpen();
-  ULONGLONG heard = 0;
   // Read dry: what it wrote before it ended counts, and nothing that a
   // process it left behind writes later.
   WaitForSingleObject(process.get(), INFINITE);
   DWORD exitCode = 0;
   GetExitCodeProcess(process.get(), &exitCode);
   run.exitCode = exitCode;
-  if (pipeOpen) ReadAvailable(readEnd.get(), filter, heard);
+  ULONGLONG heard = 0;
+  if (loop.pipeOpen()) ReadAvailable(readEnd.get(), filter, heard);
   filter.Finish();
   return 0;
 }

@@ -178,65 +178,27 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
   if (!pending.empty()) write(pending);
 }
 
-}  // namespace
+// "PROGRAM worker OUTPUT STATE ARGS...": the worker's command line, which
+// names the handles it inherits (its output pipe, the state's mapping) by
+// their values.
+std::u16string WorkerCommandLine(const std::u16string& program, HANDLE output, HANDLE state,
+                                 const std::vector<std::u16string>& args) {
+  std::u16string line = QuoteArgument(program) + u" worker " +
+                        Ascii(std::to_string(reinterpret_cast<ULONG_PTR>(output)) + " " +
+                              std::to_string(reinterpret_cast<ULONG_PTR>(state)));
+  for (const std::u16string& arg : args) line += u" " + QuoteArgument(arg);
+  return line;
+}
 
-int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) {
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  InboundPipe output;
-  UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
-                                          sizeof(WorkerState), nullptr));
-  if (!output.Create(kPipeBytes) || !mapping)
-    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
-  auto* state = static_cast<WorkerState*>(
-      MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
-  if (state == nullptr) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
-  // From here on Ctrl+C is the supervisor's (before, the host's own handler
-  // ends this process: there is no worker yet).
-  g_state = state;
-  SetConsoleCtrlHandler(OnControl, TRUE);
-
-  // The worker reads this process's standard input and writes both its
-  // standard streams to this process's standard error: to a console
-  // itself, else through a pipe of this process's, so that neither the
-  // worker nor any process a plug-in starts holds the standard output or
-  // error this process was given (a shell waits for their end).
-  UniqueHandle input(InheritableCopy(GetStdHandle(STD_INPUT_HANDLE)));
-  InboundPipe errorPipe;
-  UniqueHandle errors;
-  const bool errorsToConsole = IsConsole(GetStdHandle(STD_ERROR_HANDLE));
-  if (errorsToConsole)
-    *errors.put() = InheritableCopy(GetStdHandle(STD_ERROR_HANDLE));
-  else if (!errorPipe.Create(kPipeBytes))
-    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
-  WorkerRun run;
-  run.program = ProgramPath();
-  run.commandLine = QuoteArgument(run.program) + u" worker " +
-                    Ascii(std::to_string(reinterpret_cast<ULONG_PTR>(output.writeEnd())) + " " +
-                          std::to_string(reinterpret_cast<ULONG_PTR>(mapping.get())));
-  for (const std::u16string& arg : args) run.commandLine += u" " + QuoteArgument(arg);
-  run.input = input.get();
-  run.output = run.error = errorsToConsole ? errors.get() : errorPipe.writeEnd();
-  run.stateMapping = mapping.get();
-  run.state = state;
-  run.timeoutSeconds = timeoutSeconds;
-  run.interrupted = &g_endWorker;
-
-  // The debug thread closes the write ends once the worker has them.
-  run.outputWriteEnd.reset(output.ReleaseWriteEnd());
-  if (!errorsToConsole) run.errorWriteEnd.reset(errorPipe.ReleaseWriteEnd());
-  UniqueHandle debugger(CreateThread(nullptr, 0, StartAndDebug, &run, 0, nullptr));
-  if (!debugger) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
-  OutputTally tally;
-  DWORD writeError = ERROR_SUCCESS;
-  PumpOutput(output, errorsToConsole ? nullptr : &errorPipe, debugger.get(), run, tally,
-             writeError);
-  InterlockedExchange(&g_outputDone, 1);
-  input.reset();
-  errors.reset();
-
-  const bool finished = state->finished != 0 && run.exitCode == static_cast<DWORD>(state->status);
-  const bool inCall = state->inCall != 0;
-  const PluginCall lastCall = RecordedCall(*state);
+// The status a run ends with, once the worker and its debug thread have
+// ended, having said on standard error what went wrong: a start that
+// failed, an output that could not be written, the worker stopped by its
+// debugger, interrupted or ended; else the worker's own status.
+int RunStatus(WorkerRun& run, const OutputTally& tally, DWORD writeError, unsigned timeoutSeconds) {
+  const WorkerState& state = *run.state;
+  const bool finished = state.finished != 0 && run.exitCode == static_cast<DWORD>(state.status);
+  const bool inCall = state.inCall != 0;
+  const PluginCall lastCall = RecordedCall(state);
   const bool saysInterrupted = SupervisorSaysInterrupted();
   if (!run.startError.empty()) return Refuse(run.startError);
 
@@ -272,6 +234,62 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   if (!message.empty()) Warn(message);
   if (!tally.empty()) Warn(tally.StopsMessage());
   return status;
+}
+
+}  // namespace
+
+int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  InboundPipe output;
+  UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
+                                          sizeof(WorkerState), nullptr));
+  if (!output.Create(kPipeBytes) || !mapping)
+    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  auto* state = static_cast<WorkerState*>(
+      MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
+  if (state == nullptr) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  // From here on Ctrl+C is the supervisor's (before, the host's own handler
+  // ends this process: there is no worker yet).
+  g_state = state;
+  SetConsoleCtrlHandler(OnControl, TRUE);
+
+  // The worker reads this process's standard input and writes both its
+  // standard streams to this process's standard error: to a console
+  // itself, else through a pipe of this process's, so that neither the
+  // worker nor any process a plug-in starts holds the standard output or
+  // error this process was given (a shell waits for their end).
+  UniqueHandle input(InheritableCopy(GetStdHandle(STD_INPUT_HANDLE)));
+  InboundPipe errorPipe;
+  UniqueHandle errors;
+  const bool errorsToConsole = IsConsole(GetStdHandle(STD_ERROR_HANDLE));
+  if (errorsToConsole)
+    *errors.put() = InheritableCopy(GetStdHandle(STD_ERROR_HANDLE));
+  else if (!errorPipe.Create(kPipeBytes))
+    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  WorkerRun run;
+  run.program = ProgramPath();
+  run.commandLine = WorkerCommandLine(run.program, output.writeEnd(), mapping.get(), args);
+  run.input = input.get();
+  run.output = run.error = errorsToConsole ? errors.get() : errorPipe.writeEnd();
+  run.stateMapping = mapping.get();
+  run.state = state;
+  run.timeoutSeconds = timeoutSeconds;
+  run.interrupted = &g_endWorker;
+
+  // The debug thread closes the write ends once the worker has them.
+  run.outputWriteEnd.reset(output.ReleaseWriteEnd());
+  if (!errorsToConsole) run.errorWriteEnd.reset(errorPipe.ReleaseWriteEnd());
+  UniqueHandle debugger(CreateThread(nullptr, 0, StartAndDebug, &run, 0, nullptr));
+  if (!debugger) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  OutputTally tally;
+  DWORD writeError = ERROR_SUCCESS;
+  PumpOutput(output, errorsToConsole ? nullptr : &errorPipe, debugger.get(), run, tally,
+             writeError);
+  InterlockedExchange(&g_outputDone, 1);
+  input.reset();
+  errors.reset();
+
+  return RunStatus(run, tally, writeError, timeoutSeconds);
 }
 
 }  // namespace vxq::host
