@@ -1,5 +1,5 @@
 // The records a probe of `vxqhost check` writes on its report channel
-// (CheckProbe_win32.h), made and read, and the verdict on its rule that
+// (Probe_win32.h), made and read, and the verdict on its rule that
 // they, what the probe's debugger saw and the probe's end give. Portable:
 // no <windows.h>.
 //

@@ -1,5 +1,5 @@
 // The rules of `vxqhost check` and the calls that try them. Each rule's
-// code runs in a probe of its own (CheckProbe_win32.h), with the plug-in
+// code runs in a probe of its own (Probe_win32.h), with the plug-in
 // freshly loaded, and reports every fault it finds; before each call into
 // the plug-in it notes the call, so that a crash is reported as that call's
 // fault.
@@ -23,7 +23,7 @@ namespace vxq::host {
 
 namespace {
 
-// The probe's notes are UTF-8 (see CheckProbe_win32.h); the messages UTF-16.
+// The probe's notes are UTF-8 (see Probe_win32.h); the messages UTF-16.
 std::u16string Utf16(const std::string& utf8) {
   std::u16string text;
   std::size_t bad = 0;

@@ -1,14 +1,14 @@
 // The rules `vxqhost check` tries on a plug-in: the host's side of the
 // interface. One table, each row a rule's name (as check-probe takes it),
 // its meaning (as check shows it) and the code that tries it in a probe
-// (see CheckProbe_win32.h), in the order check shows them.
+// (see Probe_win32.h), in the order check shows them.
 #pragma once
 
 #include <span>
 #include <string_view>
 
 #include "host/core/Messages.h"
-#include "vxqhost/win32/commands/CheckProbe_win32.h"
+#include "vxqhost/win32/commands/Probe_win32.h"
 
 namespace vxq::host {
 

@@ -19,7 +19,6 @@
 #include "host/win32/UniqueHandle_win32.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/core/ProbeRecords.h"
-#include "vxqhost/win32/commands/CheckProbe_win32.h"
 #include "vxqhost/win32/commands/CheckRules_win32.h"
 #include "vxqhost/win32/commands/PluginSet_win32.h"
 #include "vxqhost/win32/io/Console_win32.h"

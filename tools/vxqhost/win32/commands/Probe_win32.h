@@ -1,5 +1,6 @@
-// A probe of `vxqhost check`: the process "vxqhost check-probe RULE PLUGIN"
-// that loads the plug-in afresh and tries one rule on it (the rules are in
+// The reporter of a probe of `vxqhost check`, the process "vxqhost
+// check-probe RULE PLUGIN" that loads the plug-in afresh and tries one rule
+// on it (the command is CheckProbe_win32.cpp, the rules are in
 // CheckRules_win32.h). It reports to its parent on a channel of its own
 // (ChildProcess_win32.h), never on its standard output, which is the
 // plug-in's as much as its own. Its records, one a line:
@@ -25,6 +26,10 @@
 
 namespace vxq::host {
 
+// Takes the report channel check handed down to this process; false when
+// there is none (the probe was not started by check).
+bool OpenProbeChannel();
+
 class Probe {
  public:
   explicit Probe(const Plugin& plugin) : plugin_(plugin) {}
@@ -38,6 +43,10 @@ class Probe {
   // Reports a fault of the rule.
   void Fail(const std::u16string& reason);
   void Fail(const std::string& reason);  // UTF-8
+  // Reports that the rule found none of the operations it calls.
+  void Untried();
+  // Reports the end, once the rule's work and the unloading have returned.
+  void End();
   bool failed() const { return faults_ != 0; }
   std::size_t faults() const { return faults_; }
 
