@@ -24,6 +24,7 @@
 
 #include "host/win32/Paths_win32.h"
 #include "host/win32/Plugin_win32.h"
+#include "host/win32/Wide_win32.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "aevum/AevumWhy.h"
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "runtime/LocaleSnapshot_win32.h"
 
 namespace vxq::host {

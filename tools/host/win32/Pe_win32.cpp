@@ -3,6 +3,7 @@
 #include "host/core/Messages.h"
 #include "host/win32/Paths_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
+#include "host/win32/Wide_win32.h"
 
 namespace vxq::host {
 

@@ -1,6 +1,6 @@
 // The export table of a module's image, read from its bytes without
 // trusting them and laid out as `vxqhost info` shows it. Portable: no
-// <windows.h>; the image is the loaded module (Describe_win32.cpp).
+// <windows.h>; the image is the loaded module (Info_win32.cpp).
 #pragma once
 
 #include <cstdint>

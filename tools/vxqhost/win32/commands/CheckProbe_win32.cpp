@@ -10,6 +10,7 @@
 
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/win32/commands/CheckRules_win32.h"
 #include "vxqhost/win32/commands/PluginSet_win32.h"

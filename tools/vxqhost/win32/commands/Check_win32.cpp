@@ -17,6 +17,7 @@
 #include "host/win32/Pe_win32.h"
 #include "host/win32/Plugin_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/core/ProbeRecords.h"
 #include "vxqhost/win32/commands/CheckRules_win32.h"

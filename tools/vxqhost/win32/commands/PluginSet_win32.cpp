@@ -10,6 +10,7 @@
 #include "host/win32/Pe_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
 #include "host/win32/WideTextReader_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
 #include "vxqhost/win32/settings/Invocation_win32.h"

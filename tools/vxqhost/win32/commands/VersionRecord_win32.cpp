@@ -7,6 +7,7 @@
 #include "host/core/Messages.h"
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "vxqhost/core/LabelledRow.h"
 #include "vxqhost/core/VersionResource.h"
 

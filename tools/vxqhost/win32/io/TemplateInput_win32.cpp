@@ -7,6 +7,7 @@
 #include "host/core/Messages.h"
 #include "host/core/PathText.h"
 #include "host/win32/Paths_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "vxqhost/win32/io/Console_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
 

@@ -4,6 +4,7 @@
 #include "host/core/Utf8.h"
 #include "host/win32/FixedClock_win32.h"
 #include "host/win32/Paths_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "vxqhost/core/Moment.h"
 
 namespace vxq::host {

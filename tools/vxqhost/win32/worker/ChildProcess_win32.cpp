@@ -17,6 +17,7 @@
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
 #include "vxqhost/win32/worker/DebugLoop_win32.h"
 #include "vxqhost/win32/worker/ProcessStart_win32.h"

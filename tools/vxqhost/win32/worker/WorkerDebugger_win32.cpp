@@ -6,6 +6,7 @@
 
 #include "host/core/Messages.h"
 #include "host/win32/Paths_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
 #include "vxqhost/win32/worker/DebugLoop_win32.h"

@@ -1,6 +1,6 @@
-// vxqhost info and vxqhost menu: what a plug-in says about itself, laid out
-// for a person to read. Every text the plug-in hands out is read with the
-// careful reader, so a broken one shows as what is wrong with it.
+// vxqhost info: what a plug-in says about itself, laid out for a person to
+// read. Every text the plug-in hands out is read with the careful reader,
+// so a broken one shows as what is wrong with it.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "host/win32/Paths_win32.h"
 #include "host/win32/Pe_win32.h"
 #include "host/win32/WideTextReader_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/core/ExportTable.h"
 #include "vxqhost/core/LabelledRow.h"
@@ -99,56 +100,6 @@ int RunInfo(const CommandLine& line) {
     UnloadPlugin(plugin);
   }
   return WriteOut(out) ? kExitDone : OutputFailed();
-}
-
-int RunMenu(const CommandLine& line) {
-  LoadSettings settings;
-  std::u16string error;
-  if (!ReadLoadSettings(line.locale, line.at, settings, error)) return Refuse(error);
-  SetAevumClock(settings.fixedTime);
-  const std::u16string& given = line.operands[0];
-  const std::u16string path = SystemPath(given);
-  if (const std::optional<std::u16string> why = NotAModuleFile(path))
-    return Refuse(given + u" " + *why);
-  std::u16string why;
-  std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
-  if (!loaded) return Refuse(Say(Msg::kPathAndWhy, {given, why}));
-  if (loaded->clockMissed) Warn(ClockMissedWarning(*loaded));
-  if (loaded->clockLate) Warn(ClockLateWarning(*loaded));
-  if (const auto problem = WhyNeverNamed(loaded->id); problem != IdentifierProblem::kNone)
-    Warn(Say(Msg::kNeverCalled, {given, NeverNamed(loaded->id, problem)}));
-  PluginSet plugins;
-  plugins.Add(std::move(*loaded));
-  const Plugin& plugin = plugins.All().front().plugin;
-
-  VXQ_MenuInfo menu{};
-  menu.Size = sizeof menu;
-  int32_t result = VXQ_FAILED;
-  {
-    CallGuard guard(given, Say(Msg::kCallIn, {Ascii(kGetMenuInfoExport)}));
-    result = plugin.GetMenuInfo(&menu);
-  }
-  if (result != VXQ_OK) {
-    Warn(Say(Msg::kMenuInfoFailed, {given}));
-    return kExitFaults;
-  }
-  std::u16string caption, text, fault;
-  if (!ReadWideText(menu.Caption, caption, fault)) caption = u"(" + fault + u")";
-  if (!ReadWideText(menu.Text, text, fault)) {
-    if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) +
-                  Row(Say(Msg::kLabelTemplate), u"(" + fault + u")")))
-      return OutputFailed();
-    return kExitFaults;
-  }
-  // The menu texts stay the plug-in's until it is unloaded; none is freed.
-  const std::u16string source = u"<menu>";
-  const Expansion expansion =
-      Expand(text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
-  ReportUnexpanded(source, text, expansion);
-  if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) + Row(Say(Msg::kLabelTemplate), text) +
-                Row(Say(Msg::kLabelExpandsTo), expansion.text)))
-    return OutputFailed();
-  return expansion.unexpanded.empty() ? kExitDone : kExitFaults;
 }
 
 }  // namespace vxq::host
