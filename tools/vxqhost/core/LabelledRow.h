@@ -1,5 +1,5 @@
-// The rows of `vxqhost info`: a label, then its value in a column of its
-// own. Portable: no <windows.h>.
+// Labelled rows, as `vxqhost info` and check's table lay them out: a label,
+// then its value in a column of its own. Portable: no <windows.h>.
 #pragma once
 
 #include <algorithm>

@@ -18,6 +18,7 @@
 #include "host/win32/Plugin_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
 #include "host/win32/Wide_win32.h"
+#include "vxqhost/core/CheckTable.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/core/ProbeRecords.h"
 #include "vxqhost/win32/commands/CheckRules_win32.h"
@@ -29,12 +30,6 @@
 namespace vxq::host {
 
 namespace {
-
-std::u16string Padded(const char* text, std::size_t width) {
-  std::u16string padded = Ascii(text);
-  padded.resize(padded.size() < width ? width : padded.size() + 1, u' ');
-  return padded;
-}
 
 // The file at `path` as the system tells it from others; nothing matches
 // an empty one.
@@ -84,17 +79,16 @@ int RunCheck(const CommandLine& line) {
     const bool loadRule = i == 0;
     if (loadRule) loads = verdict.passed;
     if (!loadRule && !loads) {
-      out += u"  --    " + Padded(rule.name, 9) + Say(Msg::kNotTried) + u"\n";
+      out += RuleRows(RuleMark::kNotTried, Ascii(rule.name), Say(Msg::kNotTried));
       continue;
     }
     if (verdict.passed && verdict.untried) {
-      out += u"  --    " + Padded(rule.name, 9) + Say(Msg::kNotTriedNoOperations) + u"\n";
+      out += RuleRows(RuleMark::kNotTried, Ascii(rule.name), Say(Msg::kNotTriedNoOperations));
       continue;
     }
     if (!verdict.passed) ++failed;
-    out += (verdict.passed ? u"  ok    " : u"  FAIL  ") + Padded(rule.name, 9) + Say(rule.meaning) +
-           u"\n";
-    for (const std::u16string& reason : verdict.reasons) out += u"          - " + reason + u"\n";
+    out += RuleRows(verdict.passed ? RuleMark::kKept : RuleMark::kFailed, Ascii(rule.name),
+                    Say(rule.meaning), verdict.reasons);
   }
   const std::string count = std::to_string(rules.size());
   out += (!loads        ? Say(Msg::kModuleDoesNotLoad)
