@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host/core/AsciiCase.h"
 #include "host/core/Expansion.h"
+#include "host/core/Messages.h"
 #include "host/core/Template.h"
 #include "host/core/Utf8.h"
 
@@ -172,6 +174,19 @@ TEST(WhyNeverNamed, AgreesWithTheScannerOnEveryShortIdentifier) {
       {u"a b", IdentifierProblem::kNone},         {u"\u00A0echo", IdentifierProblem::kNone},
   };
   for (const auto& [id, problem] : reasons) EXPECT_EQ(WhyNeverNamed(id), problem) << EncodeUtf8(id);
+}
+
+TEST(NeverNamed, ShowsLineEndsAndTabsAsEscapesAndSaysWhy) {
+  EXPECT_EQ(NeverNamed(u"a\tb\r\n", IdentifierProblem::kLineEnd),
+            Say(Msg::kNeverNamed, {u"a\\tb\\r\\n", Say(Msg::kIdLineEnd)}));
+  EXPECT_EQ(NeverNamed(u" echo", IdentifierProblem::kBlankAtEnd),
+            Say(Msg::kNeverNamed, {u" echo", Say(Msg::kIdBlankEdge)}));
+  EXPECT_EQ(NeverNamed(u"", IdentifierProblem::kEmpty),
+            Say(Msg::kNeverNamed, {u"", Say(Msg::kIdEmpty)}));
+}
+
+TEST(AsciiLowered, LowersAsciiCapitalsAlone) {
+  EXPECT_EQ(AsciiLowered(u"AeVUM-\u042F\u00C9z"), u"aevum-\u042F\u00C9z");
 }
 
 TEST(Expand, AsksOnlyCompleteMacrosAndKeepsTheRestAsWritten) {

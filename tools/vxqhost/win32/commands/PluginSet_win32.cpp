@@ -134,23 +134,13 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
   return true;
 }
 
-namespace {
-
-std::u16string IdKey(std::u16string_view id) {
-  std::u16string key(id);
-  for (char16_t& c : key) c = AsciiLower(c);
-  return key;
-}
-
-}  // namespace
-
 void PluginSet::Add(LoadedPlugin plugin) {
-  byId_.try_emplace(IdKey(plugin.id), plugins_.size());
+  byId_.try_emplace(AsciiLowered(plugin.id), plugins_.size());
   plugins_.push_back(std::move(plugin));
 }
 
 const LoadedPlugin* PluginSet::Find(std::u16string_view id) const {
-  const auto found = byId_.find(IdKey(id));
+  const auto found = byId_.find(AsciiLowered(id));
   return found == byId_.end() ? nullptr : &plugins_[found->second];
 }
 
@@ -173,18 +163,6 @@ std::vector<std::u16string> PluginSet::Warnings() const {
                                                       plugins_[i].id, first->fileName}));
   }
   return warnings;
-}
-
-std::u16string NeverNamed(const std::u16string& id, IdentifierProblem problem) {
-  std::u16string shown;
-  for (const char16_t c : id)
-    shown += c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r" : c == u'\t' ? u"\\t" : std::u16string(1, c);
-  const Msg why = problem == IdentifierProblem::kEmpty         ? Msg::kIdEmpty
-                  : problem == IdentifierProblem::kLineEnd     ? Msg::kIdLineEnd
-                  : problem == IdentifierProblem::kParenthesis ? Msg::kIdParenthesis
-                  : problem == IdentifierProblem::kComma       ? Msg::kIdComma
-                                                               : Msg::kIdBlankEdge;
-  return Say(Msg::kNeverNamed, {shown, Say(why)});
 }
 
 std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {

@@ -47,11 +47,6 @@ std::u16string ClockMissedWarning(const LoadedPlugin& plugin);
 // while loading showed the real time"
 std::u16string ClockLateWarning(const LoadedPlugin& plugin);
 
-// "the identifier \" echo\" can never be named by a macro: it begins or
-// ends with a space or a tab". The identifier is shown in quotes, with its
-// line ends and tabs as \n, \r and \t.
-std::u16string NeverNamed(const std::u16string& id, IdentifierProblem problem);
-
 // A file of the folder that is no plug-in, and why.
 struct RefusedPlugin {
   std::u16string shownPath;
