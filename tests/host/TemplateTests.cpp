@@ -189,6 +189,26 @@ TEST(AsciiLowered, LowersAsciiCapitalsAlone) {
   EXPECT_EQ(AsciiLowered(u"AeVUM-\u042F\u00C9z"), u"aevum-\u042F\u00C9z");
 }
 
+TEST(ReportLines, MergesUnexpandedMacrosAndNotesInTheTemplatesOrder) {
+  const std::u16string text = u"%extrn(a, 1) %extrn(b, 2)\n%extrn(a, 3) %extrn(b, 4) %extrn(";
+  const Expansion expansion = Expand(text, [](const MacroSite& site) -> Answer {
+    if (site.id == u"a") return {u"A", u"", u"noted"};
+    return {std::nullopt, u"no answer"};
+  });
+  ASSERT_EQ(expansion.notes.size(), 2u);
+  ASSERT_EQ(expansion.unexpanded.size(), 3u);
+  std::vector<std::u16string> lines;
+  ReportLines(u"t", text, expansion, [&](std::u16string line) { lines.push_back(line); });
+  const std::vector<std::u16string> expected = {
+      DescribeNote(u"t", expansion.notes[0]),
+      DescribeUnexpanded(u"t", text, expansion.unexpanded[0]),
+      DescribeNote(u"t", expansion.notes[1]),
+      DescribeUnexpanded(u"t", text, expansion.unexpanded[1]),
+      DescribeUnexpanded(u"t", text, expansion.unexpanded[2]),
+  };
+  EXPECT_EQ(lines, expected);
+}
+
 TEST(Expand, AsksOnlyCompleteMacrosAndKeepsTheRestAsWritten) {
   const std::u16string text = u"a %extrn(x, 1) %extrn(y, 2) %extrn(x, 3 %extrn(x) z";
   std::vector<std::u16string> asked;

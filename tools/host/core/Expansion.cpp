@@ -85,4 +85,18 @@ std::u16string DescribeNote(std::u16string_view source, const MacroNote& note) {
   return PlaceIn(source, note.site.line, note.site.column) + u": " + note.note;
 }
 
+void ReportLines(std::u16string_view source, std::u16string_view text, const Expansion& expansion,
+                 const std::function<void(std::u16string)>& line) {
+  const std::vector<UnexpandedMacro>& unexpanded = expansion.unexpanded;
+  const std::vector<MacroNote>& notes = expansion.notes;
+  std::size_t u = 0, n = 0;
+  while (u < unexpanded.size() || n < notes.size()) {
+    if (n == notes.size() ||
+        (u < unexpanded.size() && unexpanded[u].site.begin < notes[n].site.begin))
+      line(DescribeUnexpanded(source, text, unexpanded[u++]));
+    else
+      line(DescribeNote(source, notes[n++]));
+  }
+}
+
 }  // namespace vxq::host

@@ -68,4 +68,10 @@ std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_vie
 // "SOURCE:LINE:COLUMN: NOTE".
 std::u16string DescribeNote(std::u16string_view source, const MacroNote& note);
 
+// The lines that report `expansion`'s unexpanded macros and its notes
+// (DescribeUnexpanded, DescribeNote), merged in the order of the template
+// (of the two at one place, the note first), each handed to `line`.
+void ReportLines(std::u16string_view source, std::u16string_view text, const Expansion& expansion,
+                 const std::function<void(std::u16string)>& line);
+
 }  // namespace vxq::host

@@ -54,17 +54,7 @@ void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
       lines.clear();
     }
   };
-  // Both lists are in the order of the template; so are their lines.
-  const std::vector<UnexpandedMacro>& unexpanded = expansion.unexpanded;
-  const std::vector<MacroNote>& notes = expansion.notes;
-  std::size_t l = 0, n = 0;
-  while (l < unexpanded.size() || n < notes.size()) {
-    if (n == notes.size() ||
-        (l < unexpanded.size() && unexpanded[l].site.begin < notes[n].site.begin))
-      add(DescribeUnexpanded(source, text, unexpanded[l++]));
-    else
-      add(DescribeNote(source, notes[n++]));
-  }
+  ReportLines(source, text, expansion, add);
   if (!lines.empty()) WriteErr(lines);
 }
 
