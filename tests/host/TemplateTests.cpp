@@ -189,6 +189,27 @@ TEST(AsciiLowered, LowersAsciiCapitalsAlone) {
   EXPECT_EQ(AsciiLowered(u"AeVUM-\u042F\u00C9z"), u"aevum-\u042F\u00C9z");
 }
 
+TEST(ExpandLines, CountsLinesFromTheTemplatesStart) {
+  // Lines 7 and 8 of a template: "a" answers with a note, "b" has no answer.
+  const std::u16string text = u"%extrn(a, 1)\r\nx %extrn(b, 2) %extrn(";
+  std::vector<std::size_t> asked;
+  const Expansion expansion = ExpandLines(text, 7, [&](const MacroSite& site) -> Answer {
+    asked.push_back(site.line);
+    if (site.id == u"a") return {u"A", u"", u"noted"};
+    return {std::nullopt, u"no answer"};
+  });
+  EXPECT_EQ(expansion.text, u"A\r\nx %extrn(b, 2) %extrn(");
+  EXPECT_EQ(asked, (std::vector<std::size_t>{7, 8}));
+  ASSERT_EQ(expansion.expanded.size(), 1u);
+  EXPECT_EQ(expansion.expanded[0].site.line, 7u);
+  ASSERT_EQ(expansion.notes.size(), 1u);
+  EXPECT_EQ(expansion.notes[0].site.line, 7u);
+  ASSERT_EQ(expansion.unexpanded.size(), 2u);
+  EXPECT_EQ(expansion.unexpanded[0].site.line, 8u);
+  EXPECT_EQ(expansion.unexpanded[1].site.line, 8u);
+  EXPECT_EQ(expansion.unexpanded[1].site.column, 16u);  // columns stay as they were
+}
+
 TEST(ReportLines, MergesUnexpandedMacrosAndNotesInTheTemplatesOrder) {
   const std::u16string text = u"%extrn(a, 1) %extrn(b, 2)\n%extrn(a, 3) %extrn(b, 4) %extrn(";
   const Expansion expansion = Expand(text, [](const MacroSite& site) -> Answer {

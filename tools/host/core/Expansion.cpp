@@ -70,6 +70,19 @@ Expansion Expand(std::u16string_view text, const AskFn& ask) {
   return result;
 }
 
+Expansion ExpandLines(std::u16string_view text, std::size_t firstLine, const AskFn& ask) {
+  const std::size_t before = firstLine - 1;  // the lines of the template before `text`
+  Expansion expansion = Expand(text, [&](const MacroSite& site) {
+    MacroSite numbered = site;
+    numbered.line += before;
+    return ask(numbered);
+  });
+  for (ExpandedMacro& macro : expansion.expanded) macro.site.line += before;
+  for (UnexpandedMacro& macro : expansion.unexpanded) macro.site.line += before;
+  for (MacroNote& note : expansion.notes) note.site.line += before;
+  return expansion;
+}
+
 std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
                                   const UnexpandedMacro& macro) {
   constexpr std::size_t kLongest = 60;

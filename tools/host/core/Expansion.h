@@ -58,6 +58,12 @@ struct Expansion {
 
 Expansion Expand(std::u16string_view text, const AskFn& ask);
 
+// The expansion of a run of whole lines that starts at line `firstLine` of
+// its template (a template read piece by piece): as Expand, with every line
+// number, those `ask` is given and those of the lists, counted from the
+// template's start.
+Expansion ExpandLines(std::u16string_view text, std::size_t firstLine, const AskFn& ask);
+
 // How a macro that stays as written is reported:
 // "SOURCE:LINE:COLUMN: MACRO was not expanded: WHY" (or "... is not a
 // macro: WHY"), in the user's language, the macro cut short after 60

@@ -135,13 +135,9 @@ int ExpandStream(const std::u16string& source, TemplateInput& input, const Encod
                         std::move(codePage));
   bool unexpanded = false, outputFailed = false;
   const LinesFn take = [&](const Lines& lines) {
-    Expansion expansion = Expand(lines.text, [&](const MacroSite& site) {
-      MacroSite numbered = site;
-      numbered.line += lines.firstLine - 1;
-      return AskPlugin(plugins, source, numbered);
-    });
-    for (UnexpandedMacro& macro : expansion.unexpanded) macro.site.line += lines.firstLine - 1;
-    for (MacroNote& note : expansion.notes) note.site.line += lines.firstLine - 1;
+    const Expansion expansion =
+        ExpandLines(lines.text, lines.firstLine,
+                    [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
     ReportUnexpanded(source, lines.text, expansion);
     unexpanded = unexpanded || !expansion.unexpanded.empty();
     outputFailed = !WriteLines(expansion.text, lines.lastLine);
