@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "Template.h"
+#include "host/core/Template.h"
 
 namespace {
 

@@ -22,8 +22,9 @@
 #include <cwchar>
 #include <string>
 
-#include "Paths_win32.h"
-#include "Plugin_win32.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/Plugin_win32.h"
+#include "host/win32/Wide_win32.h"
 
 namespace {
 

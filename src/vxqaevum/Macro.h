@@ -25,6 +25,10 @@
 
 namespace vxq {
 
+// The identifier the plug-in gives the host, the first parameter of its
+// macros: "%extrn(aevum, ...)". ASCII, so the same bytes in every code page.
+inline constexpr char kVendorId[] = "aevum";
+
 // Lower-cases `length` characters of `text` in place, keeping the length,
 // and changes only capitals and bytes above 0x7F (the code page's
 // lower-casing, in every code page). The evaluation calls it only for a

@@ -7,7 +7,6 @@
 
 namespace vxq {
 
-inline constexpr char kVendorId[] = "aevum";
 inline constexpr char kVendorName[] = "Lifespan";
 inline constexpr char kVendorAuthor[] = "Тамбрин";
 inline constexpr char kVendorDescription[] =

@@ -19,10 +19,10 @@
 #include <string>
 #include <string_view>
 
-#include "Expansion.h"
-#include "Template.h"
-#include "TemplateReader.h"
-#include "TemplateText.h"
+#include "host/core/Expansion.h"
+#include "host/core/Template.h"
+#include "host/core/TemplateReader.h"
+#include "host/core/TemplateText.h"
 
 namespace {
 

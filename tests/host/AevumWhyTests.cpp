@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "AevumWhy.h"
 #include "CoreTestSupport.h"
-#include "Messages.h"
-#include "Utf8.h"
+#include "aevum/AevumWhy.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

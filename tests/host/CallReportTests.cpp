@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "CallReport.h"
-#include "Utf8.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/CallReport.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
-
-using vxq::host::EncodeUtf8;
 
 TEST(OutputTally, SaysWhereTheOutputStops) {
   const std::pair<std::vector<std::u16string>, const char*> cases[] = {
@@ -34,4 +32,4 @@ TEST(OutputTally, SaysWhereTheOutputStops) {
 }
 
 }  // namespace
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/CommandLine.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
-
-using vxq::host::EncodeUtf8;
 
 std::string Outcome(const std::vector<std::u16string>& args) {
   std::u16string error;
@@ -149,7 +147,7 @@ std::vector<std::vector<std::string>> ListedOptions(const std::string& usage) {
 // Every option a command accepts is in its synopsis, and no other: the
 // command line is asked about each option of the usage with each command.
 TEST(Usage, EachSynopsisNamesExactlyTheOptionsItsCommandAccepts) {
-  vxq::host::SetLanguage(vxq::host::Language::kEnglish);
+  SetLanguage(Language::kEnglish);
   const auto options = ListedOptions(EncodeUtf8(Usage(u"vxqhost", u"", 130)));
   EXPECT_EQ(
       options,
@@ -166,9 +164,8 @@ TEST(Usage, EachSynopsisNamesExactlyTheOptionsItsCommandAccepts) {
       for (const std::string& form : forms) {
         std::u16string error;
         const std::u16string name(form.begin(), form.end());
-        const bool accepted =
-            ParseCommandLine({command, name, u"1", u"x"}, error) ||
-            error != vxq::host::Say(vxq::host::Msg::kOptionNotUsed, {command, name});
+        const bool accepted = ParseCommandLine({command, name, u"1", u"x"}, error) ||
+                              error != Say(Msg::kOptionNotUsed, {command, name});
         EXPECT_EQ(accepted, shown) << form << " in: " << synopsis;
       }
     }
@@ -184,8 +181,8 @@ TEST(Usage, ShowsEachCommandsOperandsAndFitsEightyColumns) {
   EXPECT_EQ(Synopsis(u"vxqhost", u"expand"),
             u"vxqhost expand [--plugins DIR] [--locale NAME] [--at MOMENT] [--timeout SECONDS] "
             u"[--encoding NAME] [TEXT | -f FILE | -]");
-  for (const auto language : {vxq::host::Language::kEnglish, vxq::host::Language::kRussian}) {
-    vxq::host::SetLanguage(language);
+  for (const auto language : {Language::kEnglish, Language::kRussian}) {
+    SetLanguage(language);
     // A long name of the wrapper as typed, and the Windows status.
     for (const char16_t* program : {u"vxqhost", u"~/projects/vxq/vxq"}) {
       const std::u16string usage = Usage(program, u"Ctrl+Z", 0xC000013A);
@@ -197,11 +194,11 @@ TEST(Usage, ShowsEachCommandsOperandsAndFitsEightyColumns) {
       EXPECT_EQ(usage.find(u"./vxq"), std::u16string::npos);
     }
   }
-  vxq::host::SetLanguage(vxq::host::Language::kEnglish);
+  SetLanguage(Language::kEnglish);
   const std::u16string usage = Usage(u"./vxq", u"Ctrl+D", 130);
   EXPECT_NE(usage.find(u"\n  130  "), std::u16string::npos);
   EXPECT_NE(usage.find(u"\n  0    success\n"), std::u16string::npos);
 }
 
 }  // namespace
-}  // namespace vxqhost
+}  // namespace vxq::host

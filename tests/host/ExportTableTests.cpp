@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ExportTable.h"
-#include "Utf8.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/ExportTable.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 // A small image: the export directory at 0x40, the module's name at 0x80,
@@ -52,7 +52,7 @@ struct Image {
   }
 
   std::string Described(std::uint64_t size = 0x100, std::uint32_t directory = 0x40) const {
-    return vxq::host::EncodeUtf8(DescribeExportTable(bytes.data(), size, directory));
+    return EncodeUtf8(DescribeExportTable(bytes.data(), size, directory));
   }
 };
 
@@ -87,4 +87,4 @@ TEST(DescribeExportTable, ReadsNothingOutsideTheImage) {
 }
 
 }  // namespace
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Moment.h"
-#include "Utf8.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/Moment.h"
 
 namespace vxq::host {
 namespace {

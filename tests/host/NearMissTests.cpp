@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Expansion.h"
-#include "Messages.h"
-#include "NearMiss.h"
-#include "Nearest.h"
-#include "Utf8.h"
+#include "host/core/Expansion.h"
+#include "host/core/Messages.h"
+#include "host/core/NearMiss.h"
+#include "host/core/Nearest.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

@@ -2,8 +2,8 @@
 // and spaces at the end), "." and ".." resolved, each root kind.
 #include <gtest/gtest.h>
 
-#include "PathText.h"
-#include "Utf8.h"
+#include "host/core/PathText.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

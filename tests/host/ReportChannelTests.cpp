@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "ProbeRecords.h"
-#include "ReportChannel.h"
-#include "Utf8.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/ProbeRecords.h"
+#include "vxqhost/core/ReportChannel.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 TEST(QuoteArgument, QuotesWhatTheRunTimeWouldSplitOrUnquote) {
@@ -48,7 +48,7 @@ TEST(ReportChannel, ReadsBackWhatItWritesAndNothingMalformed) {
            u"412 0123456789ABCDEF0123456789ABCDEF0",
            u"412 0123456789abcdef0123456789ABCDEF",  // the key is upper case
        })
-    EXPECT_FALSE(ParseReportChannel(bad).has_value()) << vxq::host::EncodeUtf8(bad);
+    EXPECT_FALSE(ParseReportChannel(bad).has_value()) << EncodeUtf8(bad);
 }
 
 TEST(EnvironmentWith, ReplacesTheEntriesOfTheNamesItAddsAndKeepsTheRest) {
@@ -219,7 +219,7 @@ TEST(JudgeProbe, BlamesTheLastStepForHowTheProbeEnded) {
     const Verdict verdict = JudgeProbe(c.run, 7, kPlugin);
     std::string reasons;
     for (const std::u16string& reason : verdict.reasons)
-      reasons += (reasons.empty() ? "" : "|") + vxq::host::EncodeUtf8(reason);
+      reasons += (reasons.empty() ? "" : "|") + EncodeUtf8(reason);
     EXPECT_EQ(verdict.passed, c.passed) << reasons;
     EXPECT_EQ(reasons, c.reasons);
   }
@@ -227,4 +227,4 @@ TEST(JudgeProbe, BlamesTheLastStepForHowTheProbeEnded) {
 }
 
 }  // namespace
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -2,9 +2,9 @@
 // unfilled place for a file's name said in words.
 #include <gtest/gtest.h>
 
-#include "SystemMessage.h"
+#include "vxqhost/core/SystemMessage.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 TEST(SystemErrorText, ShowsTheCodeAndTheSystemsSentenceCleanedUp) {
@@ -24,4 +24,4 @@ TEST(SystemErrorText, ShowsTheCodeAndTheSystemsSentenceCleanedUp) {
 }
 
 }  // namespace
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "TemplateReader.h"
-#include "Utf8.h"
+#include "host/core/TemplateReader.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Expansion.h"
-#include "Template.h"
-#include "Utf8.h"
+#include "host/core/AsciiCase.h"
+#include "host/core/Expansion.h"
+#include "host/core/Messages.h"
+#include "host/core/Template.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {
@@ -172,6 +174,60 @@ TEST(WhyNeverNamed, AgreesWithTheScannerOnEveryShortIdentifier) {
       {u"a b", IdentifierProblem::kNone},         {u"\u00A0echo", IdentifierProblem::kNone},
   };
   for (const auto& [id, problem] : reasons) EXPECT_EQ(WhyNeverNamed(id), problem) << EncodeUtf8(id);
+}
+
+TEST(NeverNamed, ShowsLineEndsAndTabsAsEscapesAndSaysWhy) {
+  EXPECT_EQ(NeverNamed(u"a\tb\r\n", IdentifierProblem::kLineEnd),
+            Say(Msg::kNeverNamed, {u"a\\tb\\r\\n", Say(Msg::kIdLineEnd)}));
+  EXPECT_EQ(NeverNamed(u" echo", IdentifierProblem::kBlankAtEnd),
+            Say(Msg::kNeverNamed, {u" echo", Say(Msg::kIdBlankEdge)}));
+  EXPECT_EQ(NeverNamed(u"", IdentifierProblem::kEmpty),
+            Say(Msg::kNeverNamed, {u"", Say(Msg::kIdEmpty)}));
+}
+
+TEST(AsciiLowered, LowersAsciiCapitalsAlone) {
+  EXPECT_EQ(AsciiLowered(u"AeVUM-\u042F\u00C9z"), u"aevum-\u042F\u00C9z");
+}
+
+TEST(ExpandLines, CountsLinesFromTheTemplatesStart) {
+  // Lines 7 and 8 of a template: "a" answers with a note, "b" has no answer.
+  const std::u16string text = u"%extrn(a, 1)\r\nx %extrn(b, 2) %extrn(";
+  std::vector<std::size_t> asked;
+  const Expansion expansion = ExpandLines(text, 7, [&](const MacroSite& site) -> Answer {
+    asked.push_back(site.line);
+    if (site.id == u"a") return {u"A", u"", u"noted"};
+    return {std::nullopt, u"no answer"};
+  });
+  EXPECT_EQ(expansion.text, u"A\r\nx %extrn(b, 2) %extrn(");
+  EXPECT_EQ(asked, (std::vector<std::size_t>{7, 8}));
+  ASSERT_EQ(expansion.expanded.size(), 1u);
+  EXPECT_EQ(expansion.expanded[0].site.line, 7u);
+  ASSERT_EQ(expansion.notes.size(), 1u);
+  EXPECT_EQ(expansion.notes[0].site.line, 7u);
+  ASSERT_EQ(expansion.unexpanded.size(), 2u);
+  EXPECT_EQ(expansion.unexpanded[0].site.line, 8u);
+  EXPECT_EQ(expansion.unexpanded[1].site.line, 8u);
+  EXPECT_EQ(expansion.unexpanded[1].site.column, 16u);  // columns stay as they were
+}
+
+TEST(ReportLines, MergesUnexpandedMacrosAndNotesInTheTemplatesOrder) {
+  const std::u16string text = u"%extrn(a, 1) %extrn(b, 2)\n%extrn(a, 3) %extrn(b, 4) %extrn(";
+  const Expansion expansion = Expand(text, [](const MacroSite& site) -> Answer {
+    if (site.id == u"a") return {u"A", u"", u"noted"};
+    return {std::nullopt, u"no answer"};
+  });
+  ASSERT_EQ(expansion.notes.size(), 2u);
+  ASSERT_EQ(expansion.unexpanded.size(), 3u);
+  std::vector<std::u16string> lines;
+  ReportLines(u"t", text, expansion, [&](std::u16string line) { lines.push_back(line); });
+  const std::vector<std::u16string> expected = {
+      DescribeNote(u"t", expansion.notes[0]),
+      DescribeUnexpanded(u"t", text, expansion.unexpanded[0]),
+      DescribeNote(u"t", expansion.notes[1]),
+      DescribeUnexpanded(u"t", text, expansion.unexpanded[1]),
+      DescribeUnexpanded(u"t", text, expansion.unexpanded[2]),
+  };
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(Expand, AsksOnlyCompleteMacrosAndKeepsTheRestAsWritten) {

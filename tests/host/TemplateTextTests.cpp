@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "TemplateText.h"
-#include "Utf8.h"
+#include "host/core/TemplateText.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Utf8.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Utf8.h"
-#include "VersionResource.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/VersionResource.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -76,7 +76,7 @@ Bytes Resource() {
 
 TEST(DescribeVersionResource, ShowsEveryPartOfTheRecord) {
   const Bytes resource = Resource();
-  EXPECT_EQ(vxq::host::EncodeUtf8(DescribeVersionResource(resource.data(), resource.size())),
+  EXPECT_EQ(EncodeUtf8(DescribeVersionResource(resource.data(), resource.size())),
             "  File version     1.2.3.4\n"
             "  Product version  1.2.0.0\n"
             "  File OS          0x00040004 (Windows NT, Win32)\n"
@@ -100,8 +100,7 @@ TEST(DescribeVersionResource, ReadsNoFurtherThanTheLengthsAllow) {
   const Bytes resource = Resource();
   // Cut short anywhere, the root's length lies: nothing of it is shown.
   for (std::size_t size = 0; size < resource.size(); ++size)
-    EXPECT_EQ(vxq::host::EncodeUtf8(DescribeVersionResource(resource.data(), size)),
-              "  (malformed)\n")
+    EXPECT_EQ(EncodeUtf8(DescribeVersionResource(resource.data(), size)), "  (malformed)\n")
         << size;
   // A string whose length runs past its table ends the table there; the
   // rest of the record is still read (the sanitizers watch every read).
@@ -109,7 +108,7 @@ TEST(DescribeVersionResource, ReadsNoFurtherThanTheLengthsAllow) {
   const std::size_t string = Find(lying, u"FileDescription") - 6;
   lying[string] = 0xFF;
   lying[string + 1] = 0x7F;
-  EXPECT_EQ(vxq::host::EncodeUtf8(DescribeVersionResource(lying.data(), lying.size())),
+  EXPECT_EQ(EncodeUtf8(DescribeVersionResource(lying.data(), lying.size())),
             "  File version     1.2.3.4\n"
             "  Product version  1.2.0.0\n"
             "  File OS          0x00040004 (Windows NT, Win32)\n"
@@ -119,10 +118,10 @@ TEST(DescribeVersionResource, ReadsNoFurtherThanTheLengthsAllow) {
   // Without its signature the fixed part is not shown.
   Bytes unsigned_ = resource;
   unsigned_[40] ^= 0xFF;
-  EXPECT_EQ(vxq::host::EncodeUtf8(DescribeVersionResource(unsigned_.data(), unsigned_.size()))
-                .find("File version"),
-            std::string::npos);
+  EXPECT_EQ(
+      EncodeUtf8(DescribeVersionResource(unsigned_.data(), unsigned_.size())).find("File version"),
+      std::string::npos);
 }
 
 }  // namespace
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "FixedClock_win32.h"
-#include "ImportPatch_win32.h"
 #include "PluginHarness.h"
 #include "StressSupport.h"
+#include "host/win32/FixedClock_win32.h"
+#include "host/win32/ImportPatch_win32.h"
 
 namespace vxqtest {
 namespace {

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "FixedClock_win32.h"
 #include "PluginHarness.h"
 #include "StressSupport.h"
+#include "host/win32/FixedClock_win32.h"
 
 namespace vxqtest {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FixedClock_win32.h"
 #include "PluginHarness.h"
+#include "host/win32/FixedClock_win32.h"
 
 namespace vxqtest {
 namespace {

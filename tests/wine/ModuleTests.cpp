@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Pe_win32.h"
 #include "PluginHarness.h"
+#include "host/win32/Pe_win32.h"
 #include "version.h"
 
 namespace vxqtest {

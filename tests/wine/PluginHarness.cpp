@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "FixedClock_win32.h"
-#include "Paths_win32.h"
+#include "host/win32/FixedClock_win32.h"
+#include "host/win32/Paths_win32.h"
 
 namespace vxqtest {
 namespace {

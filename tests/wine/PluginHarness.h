@@ -11,8 +11,8 @@
 #include <ostream>
 #include <string>
 
-#include "Heap_win32.h"
-#include "Plugin_win32.h"
+#include "host/win32/Heap_win32.h"
+#include "host/win32/Plugin_win32.h"
 
 namespace vxqtest {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FixedClock_win32.h"
+#include "host/win32/FixedClock_win32.h"
 
 #include "PluginHarness.h"
 #include "RussianTexts.h"

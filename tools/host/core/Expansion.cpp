@@ -1,9 +1,9 @@
-#include "Expansion.h"
+#include "host/core/Expansion.h"
 
-#include "Messages.h"
-#include "NearMiss.h"
-#include "TextPosition.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/NearMiss.h"
+#include "host/core/TextPosition.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 
@@ -70,6 +70,19 @@ Expansion Expand(std::u16string_view text, const AskFn& ask) {
   return result;
 }
 
+Expansion ExpandLines(std::u16string_view text, std::size_t firstLine, const AskFn& ask) {
+  const std::size_t before = firstLine - 1;  // the lines of the template before `text`
+  Expansion expansion = Expand(text, [&](const MacroSite& site) {
+    MacroSite numbered = site;
+    numbered.line += before;
+    return ask(numbered);
+  });
+  for (ExpandedMacro& macro : expansion.expanded) macro.site.line += before;
+  for (UnexpandedMacro& macro : expansion.unexpanded) macro.site.line += before;
+  for (MacroNote& note : expansion.notes) note.site.line += before;
+  return expansion;
+}
+
 std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
                                   const UnexpandedMacro& macro) {
   constexpr std::size_t kLongest = 60;
@@ -83,6 +96,20 @@ std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_vie
 
 std::u16string DescribeNote(std::u16string_view source, const MacroNote& note) {
   return PlaceIn(source, note.site.line, note.site.column) + u": " + note.note;
+}
+
+void ReportLines(std::u16string_view source, std::u16string_view text, const Expansion& expansion,
+                 const std::function<void(std::u16string)>& line) {
+  const std::vector<UnexpandedMacro>& unexpanded = expansion.unexpanded;
+  const std::vector<MacroNote>& notes = expansion.notes;
+  std::size_t u = 0, n = 0;
+  while (u < unexpanded.size() || n < notes.size()) {
+    if (n == notes.size() ||
+        (u < unexpanded.size() && unexpanded[u].site.begin < notes[n].site.begin))
+      line(DescribeUnexpanded(source, text, unexpanded[u++]));
+    else
+      line(DescribeNote(source, notes[n++]));
+  }
 }
 
 }  // namespace vxq::host

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Template.h"
+#include "host/core/Template.h"
 
 namespace vxq::host {
 
@@ -58,6 +58,12 @@ struct Expansion {
 
 Expansion Expand(std::u16string_view text, const AskFn& ask);
 
+// The expansion of a run of whole lines that starts at line `firstLine` of
+// its template (a template read piece by piece): as Expand, with every line
+// number, those `ask` is given and those of the lists, counted from the
+// template's start.
+Expansion ExpandLines(std::u16string_view text, std::size_t firstLine, const AskFn& ask);
+
 // How a macro that stays as written is reported:
 // "SOURCE:LINE:COLUMN: MACRO was not expanded: WHY" (or "... is not a
 // macro: WHY"), in the user's language, the macro cut short after 60
@@ -67,5 +73,11 @@ std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_vie
 
 // "SOURCE:LINE:COLUMN: NOTE".
 std::u16string DescribeNote(std::u16string_view source, const MacroNote& note);
+
+// The lines that report `expansion`'s unexpanded macros and its notes
+// (DescribeUnexpanded, DescribeNote), merged in the order of the template
+// (of the two at one place, the note first), each handed to `line`.
+void ReportLines(std::u16string_view source, std::u16string_view text, const Expansion& expansion,
+                 const std::function<void(std::u16string)>& line);
 
 }  // namespace vxq::host

@@ -1,4 +1,4 @@
-#include "Messages.h"
+#include "host/core/Messages.h"
 
 namespace vxq::host {
 namespace {
@@ -12,7 +12,7 @@ struct MessageRow {
 
 constexpr MessageRow kMessages[] = {
 #define VXQ_MESSAGE(key, english, russian) {Msg::key, #key, english, russian},
-#include "MessageTable.inc"
+#include "host/core/MessageTable.inc"
 #undef VXQ_MESSAGE
 };
 static_assert(std::size(kMessages) == kMessageCount);

@@ -25,7 +25,7 @@ enum class Language { kEnglish, kRussian };
 
 enum class Msg : unsigned {
 #define VXQ_MESSAGE(key, english, russian) key,
-#include "MessageTable.inc"
+#include "host/core/MessageTable.inc"
 #undef VXQ_MESSAGE
   kCount
 };

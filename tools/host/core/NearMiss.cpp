@@ -1,8 +1,8 @@
-#include "NearMiss.h"
+#include "host/core/NearMiss.h"
 
-#include "AsciiCase.h"
-#include "Nearest.h"
-#include "TextPosition.h"
+#include "host/core/AsciiCase.h"
+#include "host/core/Nearest.h"
+#include "host/core/TextPosition.h"
 
 namespace vxq::host {
 namespace {

@@ -1,9 +1,9 @@
-#include "Nearest.h"
+#include "host/core/Nearest.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "AsciiCase.h"
+#include "host/core/AsciiCase.h"
 
 namespace vxq::host {
 

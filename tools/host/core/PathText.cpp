@@ -1,4 +1,4 @@
-#include "PathText.h"
+#include "host/core/PathText.h"
 
 #include <vector>
 

@@ -1,7 +1,8 @@
-#include "Template.h"
+#include "host/core/Template.h"
 
-#include "TextPosition.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/TextPosition.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {
@@ -130,6 +131,18 @@ IdentifierProblem WhyNeverNamed(std::u16string_view id) {
   if (id.find(u',') != std::u16string_view::npos) return IdentifierProblem::kComma;
   if (Trim(id).size() != id.size()) return IdentifierProblem::kBlankAtEnd;
   return IdentifierProblem::kNone;
+}
+
+std::u16string NeverNamed(std::u16string_view id, IdentifierProblem problem) {
+  std::u16string shown;
+  for (const char16_t c : id)
+    shown += c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r" : c == u'\t' ? u"\\t" : std::u16string(1, c);
+  const Msg why = problem == IdentifierProblem::kEmpty         ? Msg::kIdEmpty
+                  : problem == IdentifierProblem::kLineEnd     ? Msg::kIdLineEnd
+                  : problem == IdentifierProblem::kParenthesis ? Msg::kIdParenthesis
+                  : problem == IdentifierProblem::kComma       ? Msg::kIdComma
+                                                               : Msg::kIdBlankEdge;
+  return Say(Msg::kNeverNamed, {shown, Say(why)});
 }
 
 }  // namespace vxq::host

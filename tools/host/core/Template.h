@@ -75,4 +75,9 @@ enum class IdentifierProblem {
 };
 IdentifierProblem WhyNeverNamed(std::u16string_view id);
 
+// "the identifier \" echo\" can never be named by a macro: it begins or
+// ends with a space or a tab". The identifier is shown in quotes, with its
+// line ends and tabs as \n, \r and \t.
+std::u16string NeverNamed(std::u16string_view id, IdentifierProblem problem);
+
 }  // namespace vxq::host

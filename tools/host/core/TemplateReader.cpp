@@ -1,9 +1,9 @@
-#include "TemplateReader.h"
+#include "host/core/TemplateReader.h"
 
-#include "AsciiCase.h"
-#include "Messages.h"
-#include "TextPosition.h"
-#include "Utf8.h"
+#include "host/core/AsciiCase.h"
+#include "host/core/Messages.h"
+#include "host/core/TextPosition.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

@@ -33,10 +33,17 @@
 #include <string_view>
 #include <vector>
 
-#include "Messages.h"
-#include "TemplateText.h"
+#include "host/core/Messages.h"
+#include "host/core/TextPosition.h"
 
 namespace vxq::host {
+
+// Where and why a template cannot be read.
+struct Unreadable {
+  TextPosition position;
+  std::u16string why;    // "not UTF-8 (byte 3)", "a NUL character (byte 12)"
+  bool notUtf8 = false;  // read as UTF-8, and not UTF-8
+};
 
 // kUtf16 is UTF-16 in the order its mark tells, little-endian without one.
 enum class Encoding { kByMark, kUtf8, kUtf16, kUtf16Le, kUtf16Be, kCodePage };

@@ -1,6 +1,6 @@
-#include "TemplateText.h"
+#include "host/core/TemplateText.h"
 
-#include "TemplateReader.h"
+#include "host/core/TemplateReader.h"
 
 namespace vxq::host {
 

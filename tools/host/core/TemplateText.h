@@ -6,15 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "TextPosition.h"
+#include "host/core/TemplateReader.h"
 
 namespace vxq::host {
-
-struct Unreadable {
-  TextPosition position;
-  std::u16string why;    // "not UTF-8 (byte 3)", "a NUL character (byte 12)"
-  bool notUtf8 = false;  // read as UTF-8, and not UTF-8
-};
 
 // The text of `bytes`, its encoding told by its byte-order mark (UTF-8
 // when it has none), or where and why it cannot be read.

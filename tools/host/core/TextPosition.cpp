@@ -1,6 +1,6 @@
-#include "TextPosition.h"
+#include "host/core/TextPosition.h"
 
-#include "Utf8.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 

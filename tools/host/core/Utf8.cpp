@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

@@ -1,6 +1,6 @@
-#include "FixedClock_win32.h"
+#include "host/win32/FixedClock_win32.h"
 
-#include "ImportPatch_win32.h"
+#include "host/win32/ImportPatch_win32.h"
 
 namespace vxq::host {
 namespace {
@@ -34,19 +34,6 @@ bool InstallFixedClockForLoading() {
            PatchExport(kernel32, "GetLocalTime", reinterpret_cast<const void*>(&FixedGetLocalTime));
   }();
   return installed;
-}
-
-SYSTEMTIME ToSystemTime(const Moment& moment) {
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(moment.year);
-  time.wMonth = static_cast<WORD>(moment.month);
-  time.wDayOfWeek = static_cast<WORD>(moment.dayOfWeek);
-  time.wDay = static_cast<WORD>(moment.day);
-  time.wHour = static_cast<WORD>(moment.hour);
-  time.wMinute = static_cast<WORD>(moment.minute);
-  time.wSecond = static_cast<WORD>(moment.second);
-  time.wMilliseconds = static_cast<WORD>(moment.millisecond);
-  return time;
 }
 
 }  // namespace vxq::host

@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include "Moment.h"
-
 namespace vxq::host {
 
 // The moment every fixed clock shows from now on. Set it before the calls
@@ -22,8 +20,5 @@ bool InstallFixedClock(HMODULE module);
 // at the fixed clock, so the loader binds their imports to it. Once per
 // process; false when kernel32's export could not be changed.
 bool InstallFixedClockForLoading();
-
-// The clock reading of a moment, field for field.
-SYSTEMTIME ToSystemTime(const Moment& moment);
 
 }  // namespace vxq::host

@@ -1,4 +1,4 @@
-#include "Heap_win32.h"
+#include "host/win32/Heap_win32.h"
 
 namespace vxq::host {
 

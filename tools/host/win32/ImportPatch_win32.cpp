@@ -1,8 +1,8 @@
-#include "ImportPatch_win32.h"
+#include "host/win32/ImportPatch_win32.h"
 
 #include <cstring>
 
-#include "Pe_win32.h"
+#include "host/win32/Pe_win32.h"
 
 namespace vxq::host {
 namespace {

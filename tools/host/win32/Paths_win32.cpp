@@ -1,6 +1,7 @@
-#include "Paths_win32.h"
+#include "host/win32/Paths_win32.h"
 
-#include "PathText.h"
+#include "host/core/PathText.h"
+#include "host/win32/Wide_win32.h"
 
 namespace vxq::host {
 

@@ -8,11 +8,6 @@
 
 namespace vxq::host {
 
-// Win32 takes wchar_t, the host keeps char16_t: the same 16-bit units.
-inline const wchar_t* W(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
 // The running program's full path, and the folder it lies in (no slash at
 // the end).
 std::u16string ProgramPath();

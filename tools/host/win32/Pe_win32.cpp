@@ -1,7 +1,9 @@
-#include "Pe_win32.h"
+#include "host/win32/Pe_win32.h"
 
-#include "Messages.h"
-#include "Paths_win32.h"
+#include "host/core/Messages.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/UniqueHandle_win32.h"
+#include "host/win32/Wide_win32.h"
 
 namespace vxq::host {
 
@@ -22,9 +24,9 @@ const IMAGE_DATA_DIRECTORY* DataDirectory(HMODULE module, int index) {
 }
 
 std::optional<std::u16string> NotADll(const std::u16string& path) {
-  const HANDLE file = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const UniqueHandle file(CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
   // The DOS header, then the PE signature, the file header and the start
   // of the optional header (its magic) where e_lfanew points.
   IMAGE_DOS_HEADER dos{};
@@ -35,11 +37,12 @@ std::optional<std::u16string> NotADll(const std::u16string& path) {
   } pe{};
   DWORD read = 0;
   std::optional<std::u16string> problem;
-  if (!ReadFile(file, &dos, sizeof dos, &read, nullptr) || read != sizeof dos ||
+  if (!ReadFile(file.get(), &dos, sizeof dos, &read, nullptr) || read != sizeof dos ||
       dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0) {
     problem = Say(Msg::kNoMzHeader);
-  } else if (SetFilePointer(file, dos.e_lfanew, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-             !ReadFile(file, &pe, sizeof pe, &read, nullptr) || read != sizeof pe ||
+  } else if (SetFilePointer(file.get(), dos.e_lfanew, nullptr, FILE_BEGIN) ==
+                 INVALID_SET_FILE_POINTER ||
+             !ReadFile(file.get(), &pe, sizeof pe, &read, nullptr) || read != sizeof pe ||
              pe.signature != IMAGE_NT_SIGNATURE) {
     problem = Say(Msg::kNoPeImage);
   } else if ((pe.file.Characteristics & IMAGE_FILE_DLL) == 0) {
@@ -48,7 +51,6 @@ std::optional<std::u16string> NotADll(const std::u16string& path) {
              pe.magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
     problem = Say(Msg::kOtherMachine);
   }
-  CloseHandle(file);
   return problem;
 }
 

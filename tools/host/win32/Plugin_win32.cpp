@@ -1,4 +1,4 @@
-#include "Plugin_win32.h"
+#include "host/win32/Plugin_win32.h"
 
 #include <type_traits>
 #include <utility>

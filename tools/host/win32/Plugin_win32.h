@@ -45,6 +45,15 @@ class Plugin {
   void Unload() noexcept;
 };
 
+// The names of the five operations in a plug-in's export table. The table
+// below, and every message and check step that names a call, take them
+// from here.
+inline constexpr char kProcessExport[] = "VXQ_Process";
+inline constexpr char kFreeProcessOutDataExport[] = "VXQ_FreeProcess_OutData";
+inline constexpr char kGetVendorInfoExport[] = "VXQ_GetVendorInfo";
+inline constexpr char kFreeVendorInfoExport[] = "VXQ_FreeVendorInfo";
+inline constexpr char kGetMenuInfoExport[] = "VXQ_GetMenuInfo";
+
 // One operation a plug-in exports: its name in the export table and the
 // member of Plugin that holds it.
 template <typename Fn>
@@ -55,11 +64,11 @@ struct PluginExport {
 
 // The five, in the order in which a missing one is named.
 inline constexpr std::tuple kPluginExports{
-    PluginExport<VXQ_FreeProcessOutDataFn>{"VXQ_FreeProcess_OutData", &Plugin::FreeProcessOutData},
-    PluginExport<VXQ_ProcessFn>{"VXQ_Process", &Plugin::Process},
-    PluginExport<VXQ_GetMenuInfoFn>{"VXQ_GetMenuInfo", &Plugin::GetMenuInfo},
-    PluginExport<VXQ_FreeVendorInfoFn>{"VXQ_FreeVendorInfo", &Plugin::FreeVendorInfo},
-    PluginExport<VXQ_GetVendorInfoFn>{"VXQ_GetVendorInfo", &Plugin::GetVendorInfo},
+    PluginExport<VXQ_FreeProcessOutDataFn>{kFreeProcessOutDataExport, &Plugin::FreeProcessOutData},
+    PluginExport<VXQ_ProcessFn>{kProcessExport, &Plugin::Process},
+    PluginExport<VXQ_GetMenuInfoFn>{kGetMenuInfoExport, &Plugin::GetMenuInfo},
+    PluginExport<VXQ_FreeVendorInfoFn>{kFreeVendorInfoExport, &Plugin::FreeVendorInfo},
+    PluginExport<VXQ_GetVendorInfoFn>{kGetVendorInfoExport, &Plugin::GetVendorInfo},
 };
 
 // Calls `visit` with each of kPluginExports, in their order.

@@ -1,9 +1,9 @@
-#include "WideTextReader_win32.h"
+#include "host/win32/WideTextReader_win32.h"
 
 #include <windows.h>
 
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
 
 namespace vxq::host {
 namespace {

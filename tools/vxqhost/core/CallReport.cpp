@@ -1,15 +1,11 @@
-#include "CallReport.h"
+#include "vxqhost/core/CallReport.h"
 
 #include <cstdio>
 
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
 
-namespace vxqhost {
-
-using vxq::host::Ascii;
-using vxq::host::Msg;
-using vxq::host::Say;
+namespace vxq::host {
 
 namespace {
 
@@ -67,7 +63,7 @@ void OutputTally::Add(std::u16string_view text) {
     if (unit == u'\n') {
       ++lineEnds_;
       lastLineCharacters_ = 0;
-    } else if (!vxq::host::IsLowSurrogate(unit)) {
+    } else if (!IsLowSurrogate(unit)) {
       ++lastLineCharacters_;  // the second half of a pair is no character of its own
     }
   }
@@ -80,4 +76,4 @@ std::u16string OutputTally::StopsMessage() const {
              {Ascii(std::to_string(lineEnds_ + 1)), Ascii(std::to_string(lastLineCharacters_))});
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // A call into a plug-in, as the host names it in its messages.
 struct PluginCall {
@@ -52,4 +52,4 @@ class OutputTally {
   std::uint64_t lastLineCharacters_ = 0;  // characters (not units) after the last "\n"
 };
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -1,20 +1,16 @@
-#include "CommandLine.h"
+#include "vxqhost/core/CommandLine.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "Commands.h"
-#include "Messages.h"
-#include "Moment.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/core/Moment.h"
 
-namespace vxqhost {
+namespace vxq::host {
 namespace {
-
-using vxq::host::Ascii;
-using vxq::host::Msg;
-using vxq::host::Say;
 
 enum Option : unsigned {
   kPlugins = 1,
@@ -27,7 +23,7 @@ enum Option : unsigned {
 
 struct CommandRule {
   std::u16string_view name;
-  Command which;
+  Subcommand which;
   unsigned options;  // the Option bits it accepts
   std::size_t minOperands, maxOperands;
   bool loadsPlugins;
@@ -39,17 +35,18 @@ struct CommandRule {
 };
 
 constexpr CommandRule kCommands[] = {
-    {u"expand", Command::kExpand, kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1,
+    {u"expand", Subcommand::kExpand, kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1,
      true, Msg::kOperandText, Msg::kUsageExpand},
-    {u"plugins", Command::kPlugins, kPlugins | kLocale | kTimeout, 0, 0, true, std::nullopt,
+    {u"plugins", Subcommand::kPlugins, kPlugins | kLocale | kTimeout, 0, 0, true, std::nullopt,
      Msg::kUsagePlugins},
-    {u"info", Command::kInfo, kLocale | kTimeout, 1, 1, true, Msg::kOperandPlugin, Msg::kUsageInfo},
-    {u"menu", Command::kMenu, kLocale | kAt | kTimeout, 1, 1, true, Msg::kOperandPlugin,
+    {u"info", Subcommand::kInfo, kLocale | kTimeout, 1, 1, true, Msg::kOperandPlugin,
+     Msg::kUsageInfo},
+    {u"menu", Subcommand::kMenu, kLocale | kAt | kTimeout, 1, 1, true, Msg::kOperandPlugin,
      Msg::kUsageMenu},
-    {u"check", Command::kCheck, kLocale | kTimeout, 1, 1, false, Msg::kOperandPlugin,
+    {u"check", Subcommand::kCheck, kLocale | kTimeout, 1, 1, false, Msg::kOperandPlugin,
      Msg::kUsageCheck},
-    {u"check-probe", Command::kCheckProbe, kLocale, 2, 2, false, std::nullopt, std::nullopt},
-    {u"help", Command::kHelp, 0, 0, 0, false, std::nullopt, std::nullopt},
+    {u"check-probe", Subcommand::kCheckProbe, kLocale, 2, 2, false, std::nullopt, std::nullopt},
+    {u"help", Subcommand::kHelp, 0, 0, 0, false, std::nullopt, std::nullopt},
 };
 
 struct OptionRule {
@@ -148,6 +145,99 @@ bool IsHelp(std::u16string_view arg) { return arg == u"--help" || arg == u"-h"; 
 
 }  // namespace
 
+namespace {
+
+// "--name needs VALUE": what a missing or unusable value of an option says.
+// (Only the value of --timeout has a place to fill: its longest.)
+std::u16string OptionNeeds(std::u16string_view name, Msg value) {
+  return Say(Msg::kOptionNeeds, {name, Say(value, {Ascii(std::to_string(kMaxTimeoutSeconds))})});
+}
+
+const CommandRule* FindCommand(std::u16string_view name) {
+  for (const CommandRule& rule : kCommands)
+    if (name == rule.name) return &rule;
+  return nullptr;
+}
+
+const OptionRule* FindOption(std::u16string_view name) {
+  const OptionRule* found = nullptr;
+  for (const OptionRule& rule : kOptions)
+    if (name == rule.name || (!rule.shortName.empty() && name == rule.shortName)) found = &rule;
+  return found;
+}
+
+// Reads the option at args[at] ("--name=VALUE", "--name VALUE", "-f VALUE")
+// into `line`, moving `at` past a value given as the next word.
+bool ReadOption(const std::vector<std::u16string>& args, std::size_t& at,
+                const CommandRule& command, CommandLine& line, std::u16string& error) {
+  const std::u16string& arg = args[at];
+  const bool isLong = arg[1] == u'-';
+  const std::size_t equals = isLong ? arg.find(u'=') : std::u16string::npos;
+  const std::u16string name = arg.substr(0, equals);
+  const OptionRule* option = FindOption(name);
+  if (option == nullptr) {
+    error = Say(isLong ? Msg::kUnknownOption : Msg::kUnknownShortOption, {name});
+    return false;
+  }
+  if ((command.options & option->bit) == 0) {
+    error = Say(Msg::kOptionNotUsed, {line.command, name});
+    return false;
+  }
+  std::optional<std::u16string>& field = line.*(option->field);
+  if (field.has_value()) {
+    error = Say(Msg::kOptionTwice, {option->name});
+    return false;
+  }
+  if (equals != std::u16string::npos)
+    field = arg.substr(equals + 1);
+  else if (at + 1 < args.size())
+    field = args[++at];
+  if (!field || field->empty()) {
+    error = OptionNeeds(name, option->value);
+    return false;
+  }
+  return true;
+}
+
+// The whole seconds `text` writes in decimal digits, 1 to
+// kMaxTimeoutSeconds, or nothing.
+std::optional<unsigned> TimeoutSeconds(std::u16string_view text) {
+  unsigned long long seconds = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    seconds = seconds * 10 + (c - u'0');
+    if (seconds > kMaxTimeoutSeconds) return std::nullopt;
+  }
+  if (seconds == 0) return std::nullopt;
+  return static_cast<unsigned>(seconds);
+}
+
+// The checks once every word is read: the number of operands, the value
+// of --timeout, and a template given both ways.
+bool CheckWhole(const CommandRule& command, CommandLine& line, std::u16string& error) {
+  const std::size_t operands = line.operands.size();
+  if (operands < command.minOperands || operands > command.maxOperands) {
+    error = Say(operands < command.minOperands ? Msg::kTooFewArguments : Msg::kTooManyArguments,
+                {line.command});
+    return false;
+  }
+  if (line.timeout) {
+    const std::optional<unsigned> seconds = TimeoutSeconds(*line.timeout);
+    if (!seconds) {
+      error = OptionNeeds(u"--timeout", Msg::kValueTimeout);
+      return false;
+    }
+    line.timeoutSeconds = *seconds;
+  }
+  if (line.file && !line.operands.empty()) {
+    error = Say(Msg::kTemplateTwice, {line.operands[0]});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& args,
                                             std::u16string& error) {
   CommandLine line;
@@ -161,9 +251,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
     error = Say(Msg::kNoCommandGiven);
     return std::nullopt;
   }
-  const CommandRule* command = nullptr;
-  for (const CommandRule& rule : kCommands)
-    if (args[0] == rule.name) command = &rule;
+  const CommandRule* command = FindCommand(args[0]);
   if (command == nullptr && (line.help || line.version)) return line;
   if (command == nullptr) {
     error = Say(Msg::kUnknownCommand, {args[0]});
@@ -177,70 +265,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::u16string>& a
   bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != u'-') {
+    if (optionsEnded || arg.size() < 2 || arg[0] != u'-')
       line.operands.push_back(arg);
-      continue;
-    }
-    if (arg == u"--") {
+    else if (arg == u"--")
       optionsEnded = true;
-      continue;
-    }
-    const bool isLong = arg[1] == u'-';
-    const std::size_t equals = isLong ? arg.find(u'=') : std::u16string::npos;
-    const std::u16string name = arg.substr(0, equals);
-    const OptionRule* option = nullptr;
-    for (const OptionRule& rule : kOptions)
-      if (name == rule.name || (!rule.shortName.empty() && name == rule.shortName)) option = &rule;
-    if (option == nullptr) {
-      error = Say(isLong ? Msg::kUnknownOption : Msg::kUnknownShortOption, {name});
+    else if (!ReadOption(args, i, *command, line, error))
       return std::nullopt;
-    }
-    if ((command->options & option->bit) == 0) {
-      error = Say(Msg::kOptionNotUsed, {line.command, name});
-      return std::nullopt;
-    }
-    std::optional<std::u16string>& field = line.*(option->field);
-    if (field.has_value()) {
-      error = Say(Msg::kOptionTwice, {option->name});
-      return std::nullopt;
-    }
-    if (equals != std::u16string::npos) {
-      field = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      field = args[++i];
-    }
-    if (!field || field->empty()) {
-      // (Only the value of --timeout has a place to fill: its longest.)
-      error = Say(Msg::kOptionNeeds,
-                  {name, Say(option->value, {Ascii(std::to_string(kMaxTimeoutSeconds))})});
-      return std::nullopt;
-    }
   }
-
-  if (line.operands.size() < command->minOperands || line.operands.size() > command->maxOperands) {
-    error = Say(line.operands.size() < command->minOperands ? Msg::kTooFewArguments
-                                                            : Msg::kTooManyArguments,
-                {line.command});
-    return std::nullopt;
-  }
-  if (line.timeout) {
-    unsigned long long seconds = 0;
-    for (const char16_t c : *line.timeout) {
-      seconds = c >= u'0' && c <= u'9' ? seconds * 10 + (c - u'0') : kMaxTimeoutSeconds + 1;
-      if (seconds > kMaxTimeoutSeconds) break;
-    }
-    if (seconds == 0 || seconds > kMaxTimeoutSeconds) {
-      error =
-          Say(Msg::kOptionNeeds,
-              {u"--timeout", Say(Msg::kValueTimeout, {Ascii(std::to_string(kMaxTimeoutSeconds))})});
-      return std::nullopt;
-    }
-    line.timeoutSeconds = static_cast<unsigned>(seconds);
-  }
-  if (line.file && !line.operands.empty()) {
-    error = Say(Msg::kTemplateTwice, {line.operands[0]});
-    return std::nullopt;
-  }
+  if (!CheckWhole(*command, line, error)) return std::nullopt;
   return line;
 }
 
@@ -264,10 +296,10 @@ std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput
   commands += Say(Msg::kUsageHelpAndVersion, {program});
 
   // Each option's forms in a column as wide as the widest, and its meaning.
-  const std::u16string moment[] = {
-      Ascii(vxq::host::kMomentForms), Ascii(std::to_string(vxq::host::kFirstMomentYear)),
-      Ascii(std::to_string(vxq::host::kLastMomentYear)),
-      Ascii(std::to_string(kDefaultTimeoutSeconds)), Ascii(std::to_string(kMaxTimeoutSeconds))};
+  const std::u16string moment[] = {Ascii(kMomentForms), Ascii(std::to_string(kFirstMomentYear)),
+                                   Ascii(std::to_string(kLastMomentYear)),
+                                   Ascii(std::to_string(kDefaultTimeoutSeconds)),
+                                   Ascii(std::to_string(kMaxTimeoutSeconds))};
   std::vector<std::u16string> forms;
   std::size_t widest = 0;
   for (const OptionRule& option : kOptions) {
@@ -306,4 +338,4 @@ std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput
   return Say(Msg::kUsage, {commands, options, statuses});
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-namespace vxqhost {
+namespace vxq::host {
 
-// The commands. check-probe is the checker's own: `check` runs each rule
-// as "check-probe RULE PLUGIN" in a child process.
-enum class Command { kNone, kExpand, kPlugins, kInfo, kMenu, kCheck, kCheckProbe, kHelp };
+// The subcommands, the first word of a command line. check-probe is the checker's own: `check` runs
+// each rule as "check-probe RULE PLUGIN" in a child process.
+enum class Subcommand { kNone, kExpand, kPlugins, kInfo, kMenu, kCheck, kCheckProbe, kHelp };
 
 // The limit on one plug-in call without --timeout, and the longest
 // --timeout: a day.
@@ -32,7 +32,7 @@ struct CommandLine {
   // expand, plugins, info, menu, check, check-probe or help; empty (and
   // kNone) with --help or --version alone.
   std::u16string command;
-  Command which = Command::kNone;
+  Subcommand which = Subcommand::kNone;
   // The command loads plug-ins, which run in a worker process of their own.
   bool loadsPlugins = false;
   bool help = false;                                 // --help, -h: the usage, nothing done
@@ -66,4 +66,4 @@ std::u16string Synopsis(std::u16string_view program, std::u16string_view command
 std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput,
                      unsigned interruptedStatus);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -2,9 +2,9 @@
 // the statuses they end with.
 #pragma once
 
-#include "CommandLine.h"
+#include "vxqhost/core/CommandLine.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Exit statuses.
 constexpr int kExitDone = 0;    // all done
@@ -23,4 +23,4 @@ int RunMenu(const CommandLine& line);
 int RunCheck(const CommandLine& line);
 int RunCheckProbe(const CommandLine& line);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

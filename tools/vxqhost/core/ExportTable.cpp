@@ -1,21 +1,16 @@
-#include "ExportTable.h"
+#include "vxqhost/core/ExportTable.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "ImageBytes.h"
-#include "LabelledRow.h"
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/ImageBytes.h"
+#include "vxqhost/core/LabelledRow.h"
 
-namespace vxqhost {
-
-using vxq::host::Ascii;
-using vxq::host::Msg;
-using vxq::host::Say;
-using vxq::host::ShownBytes;
+namespace vxq::host {
 
 namespace {
 
@@ -39,7 +34,7 @@ std::u16string DescribeExportTable(const std::uint8_t* image, std::uint64_t imag
     return rva < imageSize && bytes <= imageSize - rva;
   };
   // A NUL-terminated name inside the image.
-  const std::string outside = vxq::host::EncodeUtf8(Say(Msg::kOutsideImage));
+  const std::string outside = EncodeUtf8(Say(Msg::kOutsideImage));
   auto nameAt = [&](std::uint32_t rva) -> std::string_view {
     if (!inImage(rva, 1)) return outside;
     const auto* name = reinterpret_cast<const char*>(image + rva);
@@ -90,4 +85,4 @@ std::u16string DescribeExportTable(const std::uint8_t* image, std::uint64_t imag
   return text;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

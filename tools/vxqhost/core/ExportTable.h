@@ -1,12 +1,12 @@
 // The export table of a module's image, read from its bytes without
 // trusting them and laid out as `vxqhost info` shows it. Portable: no
-// <windows.h>; the image is the loaded module (Describe_win32.cpp).
+// <windows.h>; the image is the loaded module (Info_win32.cpp).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // The rows of the export table whose directory lies at `directoryRva` of
 // the image of `imageSize` bytes at `image`: a row per exported address
@@ -17,4 +17,4 @@ namespace vxqhost {
 std::u16string DescribeExportTable(const std::uint8_t* image, std::uint64_t imageSize,
                                    std::uint32_t directoryRva);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vxqhost {
+namespace vxq::host {
 
 template <typename T>
 T ReadAt(const std::uint8_t* bytes, std::uint64_t offset) {
@@ -15,4 +15,4 @@ T ReadAt(const std::uint8_t* bytes, std::uint64_t offset) {
   return value;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -1,5 +1,5 @@
-// The rows of `vxqhost info`: a label, then its value in a column of its
-// own. Portable: no <windows.h>.
+// Labelled rows, as `vxqhost info` and check's table lay them out: a label,
+// then its value in a column of its own. Portable: no <windows.h>.
 #pragma once
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // Where values start, counted from the start of the row.
 inline constexpr std::size_t kLabelWidth = 19;
@@ -21,4 +21,4 @@ inline std::u16string Row(std::u16string_view label, std::u16string_view value,
   return row + std::u16string(value) + u"\n";
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -1,18 +1,13 @@
-#include "ProbeRecords.h"
+#include "vxqhost/core/ProbeRecords.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "Commands.h"
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/Commands.h"
 
-namespace vxqhost {
-
-using vxq::host::Ascii;
-using vxq::host::Msg;
-using vxq::host::Say;
-using vxq::host::ShownBytes;
+namespace vxq::host {
 
 namespace {
 
@@ -101,11 +96,10 @@ Verdict JudgeProbe(const ChildRun& run, unsigned timeoutSeconds, const FileId& p
     verdict.reasons.push_back(run.startError);
     return verdict;
   }
-  const ProbeReport report =
-      ReadProbeRecords(run.records, vxq::host::EncodeUtf8(Say(Msg::kStepStarting)));
+  const ProbeReport report = ReadProbeRecords(run.records, EncodeUtf8(Say(Msg::kStepStarting)));
   const Witness witness = ReadWitness(run.witnessed, plugin);
   // The step the debugger saw it in, by the name the records give it.
-  const std::string step = witness.steps == 0 ? vxq::host::EncodeUtf8(Say(Msg::kStepStarting))
+  const std::string step = witness.steps == 0 ? EncodeUtf8(Say(Msg::kStepStarting))
                            : witness.steps <= report.steps.size() ? report.steps[witness.steps - 1]
                                                                   : report.lastStep;
   for (const std::string& failure : report.failures) verdict.reasons.push_back(ShownBytes(failure));
@@ -137,4 +131,4 @@ Verdict JudgeProbe(const ChildRun& run, unsigned timeoutSeconds, const FileId& p
   return verdict;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -1,5 +1,5 @@
 // The records a probe of `vxqhost check` writes on its report channel
-// (CheckProbe_win32.h), made and read, and the verdict on its rule that
+// (Probe_win32.h), made and read, and the verdict on its rule that
 // they, what the probe's debugger saw and the probe's end give. Portable:
 // no <windows.h>.
 //
@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // One record as written: `key` (with its space), the kind, a space and
 // `text` when there is one, and a line end; the line ends of `text` become
@@ -99,4 +99,4 @@ struct Verdict {
 // channel. `timeoutSeconds` is the limit the probe was held to.
 Verdict JudgeProbe(const ChildRun& run, unsigned timeoutSeconds, const FileId& plugin);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

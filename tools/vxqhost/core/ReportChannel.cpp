@@ -1,10 +1,10 @@
-#include "ReportChannel.h"
+#include "vxqhost/core/ReportChannel.h"
 
 #include <algorithm>
 
-#include "Utf8.h"
+#include "host/core/Utf8.h"
 
-namespace vxqhost {
+namespace vxq::host {
 
 std::u16string QuoteArgument(const std::u16string& arg) {
   if (!arg.empty() && arg.find_first_of(u" \t\n\v\"") == std::u16string::npos) return arg;
@@ -25,7 +25,7 @@ std::u16string QuoteArgument(const std::u16string& arg) {
 }
 
 std::u16string ReportChannelText(const ReportChannel& channel) {
-  return vxq::host::Ascii(std::to_string(channel.handle) + " " + channel.key);
+  return Ascii(std::to_string(channel.handle) + " " + channel.key);
 }
 
 std::optional<ReportChannel> ParseReportChannel(std::u16string_view text) {
@@ -94,4 +94,4 @@ void RecordFilter::EndLine() {
   dropping_ = false;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // One argument quoted so that the C run-time's parser (and
 // CommandLineToArgvW) give it back unchanged.
@@ -64,4 +64,4 @@ class RecordFilter {
   bool dropping_ = false;  // the line so far does not begin with the prefix
 };
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -1,15 +1,12 @@
-#include "SystemMessage.h"
+#include "vxqhost/core/SystemMessage.h"
 
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
+namespace vxq::host {
 
 std::u16string SystemErrorText(std::uint32_t code, std::u16string_view said) {
-  const std::u16string number = vxq::host::Ascii(std::to_string(code));
+  const std::u16string number = Ascii(std::to_string(code));
   if (said.empty()) return Say(Msg::kSystemErrorCode, {number});
   while (!said.empty() && (said.back() == u'\n' || said.back() == u'\r' || said.back() == u' '))
     said.remove_suffix(1);
@@ -20,4 +17,4 @@ std::u16string SystemErrorText(std::uint32_t code, std::u16string_view said) {
   return Say(Msg::kSystemErrorText, {number, shown});
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -1,20 +1,16 @@
-#include "VersionResource.h"
+#include "vxqhost/core/VersionResource.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#include "ImageBytes.h"
-#include "LabelledRow.h"
-#include "Messages.h"
-#include "Utf8.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "vxqhost/core/ImageBytes.h"
+#include "vxqhost/core/LabelledRow.h"
 
-namespace vxqhost {
-
-using vxq::host::Ascii;
-using vxq::host::Msg;
-using vxq::host::Say;
+namespace vxq::host {
 
 namespace {
 
@@ -149,4 +145,4 @@ std::u16string DescribeVersionResource(const std::uint8_t* data, std::size_t siz
   return out;
 }
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vxqhost {
+namespace vxq::host {
 
 // The rows below the "Version record" label: the fixed part (file and
 // product version, file OS, file type), each translation, each string
@@ -24,4 +24,4 @@ std::u16string DescribeVersionResource(const std::uint8_t* data, std::size_t siz
 // "1.2.2.0": a version as the two 32-bit halves of the fixed part give it.
 std::string VersionQuad(std::uint32_t high, std::uint32_t low);
 
-}  // namespace vxqhost
+}  // namespace vxq::host

@@ -21,27 +21,24 @@
 #include <string>
 #include <vector>
 
-#include "CallGuard_win32.h"
-#include "Commands.h"
-#include "Console_win32.h"
-#include "Diagnostics_win32.h"
-#include "Invocation_win32.h"
-#include "Language_win32.h"
-#include "LoadSettings_win32.h"
-#include "Messages.h"
-#include "PartialOutput_win32.h"
-#include "Paths_win32.h"
-#include "PluginSet_win32.h"
-#include "StartedAlone_win32.h"
-#include "Supervisor_win32.h"
-#include "Utf8.h"
-#include "WorkerLink_win32.h"
+#include "host/core/Messages.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
 #include "version.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/io/PartialOutput_win32.h"
+#include "vxqhost/win32/io/StartedAlone_win32.h"
+#include "vxqhost/win32/settings/Invocation_win32.h"
+#include "vxqhost/win32/settings/Language_win32.h"
+#include "vxqhost/win32/settings/LoadSettings_win32.h"
+#include "vxqhost/win32/worker/CallGuard_win32.h"
+#include "vxqhost/win32/worker/Supervisor_win32.h"
+#include "vxqhost/win32/worker/WorkerLink_win32.h"
 
-namespace vxqhost {
-
-using vxq::host::Msg;
-using vxq::host::Say;
+namespace vxq::host {
 
 namespace {
 
@@ -115,7 +112,7 @@ int Run(std::vector<std::u16string> args) {
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
   if (query) return AnswerCodePageQuery(line);
   if (!line) return Refuse(Say(Msg::kHelpHint, {error, ProgramName()}));
-  if (line->help || line->which == Command::kHelp) {
+  if (line->help || line->which == Subcommand::kHelp) {
     const std::u16string usage =
         Usage(ProgramName(), EndOfTypedInput(!UnderLinuxWrapper()),
               UnderLinuxWrapper() ? kExitInterrupted : kExitInterruptedWindows);
@@ -127,55 +124,55 @@ int Run(std::vector<std::u16string> args) {
   }
   if (line->loadsPlugins && !IsWorker()) return Supervise(args, line->timeoutSeconds);
   switch (line->which) {
-    case Command::kExpand: return RunExpand(*line);
-    case Command::kPlugins: return RunPlugins(*line);
-    case Command::kInfo: return RunInfo(*line);
-    case Command::kMenu: return RunMenu(*line);
-    case Command::kCheck: return RunCheck(*line);
-    case Command::kCheckProbe: return RunCheckProbe(*line);
-    case Command::kHelp:
-    case Command::kNone: break;  // answered above
+    case Subcommand::kExpand: return RunExpand(*line);
+    case Subcommand::kPlugins: return RunPlugins(*line);
+    case Subcommand::kInfo: return RunInfo(*line);
+    case Subcommand::kMenu: return RunMenu(*line);
+    case Subcommand::kCheck: return RunCheck(*line);
+    case Subcommand::kCheckProbe: return RunCheckProbe(*line);
+    case Subcommand::kHelp:
+    case Subcommand::kNone: break;  // answered above
   }
   return kExitUsage;
 }
 
 }  // namespace
-}  // namespace vxqhost
+}  // namespace vxq::host
 
 int wmain(int argc, wchar_t** argv) {
   // A plug-in that fails must not wait on a dialog box; and the current
   // folder takes no part in finding the DLLs a plug-in needs.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetDllDirectoryW(L"");
-  vxq::host::SetLanguage(vxqhost::ChooseLanguage());
-  int status = vxqhost::kExitUsage;
+  vxq::host::SetLanguage(vxq::host::ChooseLanguage());
+  int status = vxq::host::kExitUsage;
   // Started from Explorer, in a console of its own: the window would close
   // before anyone read it.
-  const bool alone = vxqhost::ConsoleIsOwnAlone();
+  const bool alone = vxq::host::ConsoleIsOwnAlone();
   try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
     if (alone && args.empty()) {
-      vxqhost::ExplainCommandLine();
+      vxq::host::ExplainCommandLine();
     } else {
-      status = vxqhost::Run(std::move(args));
+      status = vxq::host::Run(std::move(args));
     }
   } catch (const std::bad_alloc&) {
-    status = vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kOutOfMemory));
+    status = vxq::host::Refuse(vxq::host::Say(vxq::host::Msg::kOutOfMemory));
   } catch (const std::exception& e) {
-    status = vxqhost::Refuse(
+    status = vxq::host::Refuse(
         vxq::host::Say(vxq::host::Msg::kInternalErrorWhat, {vxq::host::Ascii(e.what())}));
   } catch (...) {
-    status = vxqhost::Refuse(vxq::host::Say(vxq::host::Msg::kInternalError));
+    status = vxq::host::Refuse(vxq::host::Say(vxq::host::Msg::kInternalError));
   }
-  if (vxqhost::IsWorker()) {
+  if (vxq::host::IsWorker()) {
     // The supervisor goes by this. What the plug-ins left in the C run
     // time's buffers goes out; nothing of theirs runs any more (a module a
     // plug-in left loaded could hang or crash on the way out).
-    vxqhost::WorkFinished(status);
+    vxq::host::WorkFinished(status);
     std::fflush(nullptr);
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   }
-  if (alone) vxqhost::WaitForEnter();
+  if (alone) vxq::host::WaitForEnter();
   return status;
 }

@@ -1,0 +1,144 @@
+#include "aevum/Aevum_win32.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "aevum/AevumWhy.h"
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/Wide_win32.h"
+#include "runtime/LocaleSnapshot_win32.h"
+
+namespace vxq::host {
+namespace {
+
+std::optional<SYSTEMTIME> g_fixedTime;
+
+// The plug-in's own lower-casing, user32's CharLowerBuffA, taken from the
+// module only when a reason needs it: imported, user32 would be loaded in
+// every run of the host, the supervisor's too, and under Wine its start
+// costs some 24 ms a process (BENCHMARKS.md, "The host's own cost"). Where
+// it is needed, vxqaevum.vxq has loaded it already.
+void LowerCase(char* text, std::size_t length) noexcept {
+  using CharLowerBuffAFn = DWORD(WINAPI*)(LPSTR, DWORD);
+  static const auto lower = reinterpret_cast<CharLowerBuffAFn>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"user32.dll"), "CharLowerBuffA")));
+  if (lower != nullptr) lower(text, static_cast<DWORD>(length));
+}
+
+std::string ToAnsi(std::u16string_view text) {
+  const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+  const int count = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) WideCharToMultiByte(CP_ACP, 0, units, count, bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+std::u16string LocaleText(LCID locale, LCTYPE type) {
+  wchar_t text[256] = L"";
+  GetLocaleInfoW(locale, type, text, 256);
+  return std::u16string(reinterpret_cast<const char16_t*>(text));
+}
+
+// The clock the plug-ins see, read once: a run is over long before the
+// local clock's moving matters to a date.
+vxq::LocalTime Now() {
+  static const vxq::LocalTime now = [] {
+    SYSTEMTIME time;
+    if (g_fixedTime)
+      time = *g_fixedTime;
+    else
+      GetLocalTime(&time);
+    return vxq::LocalTime{{time.wYear, time.wMonth, time.wDay},
+                          time.wHour,
+                          time.wMinute,
+                          time.wSecond,
+                          time.wMilliseconds};
+  }();
+  return now;
+}
+
+// The situation of `locale` at the clock's present reading. Its texts are
+// copied again only when the locale is another (every answered macro asks
+// it, for its note: a copy of them each time costs a third of the
+// plug-in's call); the clock is read every time.
+const AevumSituation& Situation(const AevumLocale& locale) {
+  static AevumSituation situation;
+  static bool made = false;
+  if (!made || situation.settings.separator != locale.settings.separator ||
+      situation.settings.order != locale.settings.order ||
+      situation.shortDateForm != locale.shortDateForm || situation.localeName != locale.localeName) {
+    situation = {locale.settings, Now(), locale.shortDateForm, locale.localeName, LowerCase, ToAnsi};
+    made = true;
+  } else {
+    situation.now = Now();
+  }
+  return situation;
+}
+
+// The version record's text `name` in the translation `translation`, or
+// empty.
+std::u16string VersionText(const std::vector<BYTE>& record, DWORD translation, const char* name) {
+  // "\\StringFileInfo\\041904e3\\NAME": the language, then the code page.
+  std::u16string query = u"\\StringFileInfo\\";
+  for (const WORD part : {LOWORD(translation), HIWORD(translation)})
+    for (int shift = 12; shift >= 0; shift -= 4)
+      query += u"0123456789abcdef"[(part >> shift) & 0xF];
+  query += u"\\" + Ascii(name);
+  void* value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(record.data(), W(query), &value, &length) || value == nullptr || length == 0)
+    return {};
+  const auto* text = static_cast<const char16_t*>(value);
+  std::u16string result(text, length);
+  result.resize(std::char_traits<char16_t>::length(result.c_str()));
+  return result;
+}
+
+}  // namespace
+
+bool IsAevumModule(const std::u16string& path) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(W(path), &ignored);
+  if (size == 0) return false;
+  std::vector<BYTE> record(size);
+  if (!GetFileVersionInfoW(W(path), 0, size, record.data())) return false;
+  void* value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(record.data(), L"\\VarFileInfo\\Translation", &value, &length)) return false;
+  const auto* translations = static_cast<const DWORD*>(value);
+  // As res/vxqaevum.rc writes them.
+  for (UINT i = 0; i < length / sizeof(DWORD); ++i)
+    if (VersionText(record, translations[i], "InternalName") == u"vxqaevum" &&
+        VersionText(record, translations[i], "OriginalFilename") == u"vxqaevum.vxq" &&
+        VersionText(record, translations[i], "ProductName") == u"VXQ Aevum")
+      return true;
+  return false;
+}
+
+AevumLocale TakeAevumLocale() {
+  // The same snapshot the plug-in takes, by the same code.
+  vxq::TakeLocaleSnapshot();
+  AevumLocale locale;
+  locale.settings = vxq::LocaleDateSettings();
+  const LCID thread = GetThreadLocale();
+  locale.shortDateForm = LocaleText(thread, LOCALE_SSHORTDATE);
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = L"";
+  LCIDToLocaleName(thread, name, LOCALE_NAME_MAX_LENGTH, 0);
+  locale.localeName = reinterpret_cast<const char16_t*>(name);
+  return locale;
+}
+
+void SetAevumClock(const std::optional<SYSTEMTIME>& fixedTime) { g_fixedTime = fixedTime; }
+
+std::optional<std::u16string> WhyAevumRefused(const MacroSite& site, const AevumLocale& locale) {
+  return WhyAevumRefused(site.params, site.paramsColumn, Situation(locale));
+}
+
+std::optional<std::u16string> AevumNote(const MacroSite& site, const AevumLocale& locale) {
+  return AevumNote(site.params, Situation(locale));
+}
+
+}  // namespace vxq::host

@@ -1,0 +1,295 @@
+// The supervisor; see Supervisor_win32.h.
+//
+// Two threads. One starts the worker and follows it as its debugger
+// (WorkerDebugger_win32.h); the main thread meanwhile reads the worker's
+// pipes and writes them out, so that neither side ever waits on a full
+// pipe for the other, until the worker has ended (InboundPipe_win32.h).
+#include "vxqhost/win32/worker/Supervisor_win32.h"
+#include "host/core/Messages.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "host/core/Utf8.h"
+#include "host/win32/Paths_win32.h"
+#include "host/win32/UniqueHandle_win32.h"
+#include "vxqhost/core/CallReport.h"
+#include "vxqhost/core/Commands.h"
+#include "vxqhost/win32/commands/PluginSet_win32.h"
+#include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
+#include "vxqhost/win32/settings/Invocation_win32.h"
+#include "vxqhost/win32/worker/ChildProcess_win32.h"
+#include "vxqhost/win32/worker/InboundPipe_win32.h"
+#include "vxqhost/win32/worker/WorkerDebugger_win32.h"
+#include "vxqhost/win32/worker/WorkerLink_win32.h"
+
+namespace vxq::host {
+
+namespace {
+
+// What the worker's pipe may hold before it waits for the supervisor.
+constexpr DWORD kPipeBytes = 1 << 20;
+
+// How long a Ctrl+C is left to the worker, and how long a worker that
+// claimed it has to end. It gets the same Ctrl+C when it came from a
+// terminal (to the whole process group), and then ends by itself, saying
+// where the output ends by the template's lines. It does not when the
+// signal was sent to this process alone (kill -INT, timeout --foreground),
+// when a plug-in's own control handler takes it, or while a plug-in's
+// DllMain holds the loader lock (the handler runs on a new thread); then
+// the supervisor ends it.
+//
+// What Wine 8 does with a SIGINT: it raises Ctrl+C (CTRL_C_EVENT, on a
+// thread of its own) in the process the signal reaches, with a console or
+// without, even one started with SIGINT ignored; not in a process that
+// freed its console or was started with CREATE_NEW_PROCESS_GROUP. A
+// debugger sees it first as DBG_CONTROL_C, which the worker's passes on as
+// any first-chance exception.
+constexpr DWORD kLeftToWorkerMs = 1000;
+constexpr DWORD kWorkerEndsMs = 3000;
+// How long the supervisor then waits for its own last write: one to an
+// output nobody reads (a pager, a reader that stopped) waits for ever.
+constexpr DWORD kLastWriteMs = 2000;
+
+volatile LONG g_interrupted = 0;  // a Ctrl+C (or another console event) came
+// The status of an interrupted run once the supervisor ends the worker
+// (read by the debug thread, WorkerRun::interrupted); 0 before.
+volatile LONG g_endWorker = 0;
+// The worker's block, set before OnControl is installed and mapped for the
+// rest of the process's life.
+WorkerState* g_state = nullptr;
+volatile LONG g_outputDone = 0;  // 1 once the worker's output is all read and written
+
+int InterruptedStatus() {
+  return UnderLinuxWrapper() ? kExitInterrupted : static_cast<int>(kExitInterruptedWindows);
+}
+
+// Waits up to `ms` for `done`, in steps of 10 ms.
+template <typename Done>
+void WaitFor(DWORD ms, Done done) {
+  for (DWORD waited = 0; waited < ms && !done(); waited += 10) Sleep(10);
+}
+
+// Ctrl+C, Ctrl+Break, and a console closed: the run ends as interrupted,
+// whatever the worker does. Runs on a thread of its own, which may wait.
+BOOL WINAPI OnControl(DWORD) {
+  if (InterlockedExchange(&g_interrupted, 1) != 0) return TRUE;
+  WorkerState& state = *g_state;
+  WaitFor(kLeftToWorkerMs, [&] { return state.interruption != kNobodySays || state.finished; });
+  const bool says =
+      ClaimInterruption(state, kSupervisorSays) || state.interruption == kSupervisorSays;
+  // Else the worker says it and ends itself; one that does not (a plug-in's
+  // thread keeps it from it) is ended all the same.
+  if (!says) WaitFor(kWorkerEndsMs, [&] { return state.finished != 0; });
+  if (says || !state.finished) InterlockedExchange(&g_endWorker, InterruptedStatus());
+  // The main thread then says the rest; one held in a write for good
+  // cannot, and the run ends here, where the output ends unknown.
+  WaitFor(kLastWriteMs, [] { return g_outputDone != 0; });
+  if (g_outputDone) return TRUE;
+  if (says) SayInterrupted();
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(InterruptedStatus()));
+  return TRUE;
+}
+
+// Whether the supervisor says that the run was interrupted: it then writes
+// no more of the output, so that what it says of the output is exact.
+bool SupervisorSaysInterrupted() { return g_state->interruption == kSupervisorSays; }
+
+// An inheritable copy of one of this process's handles, or null.
+HANDLE InheritableCopy(HANDLE handle) {
+  HANDLE copy = nullptr;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
+                       DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  return copy;
+}
+
+// Writes the worker's UTF-16LE output as it comes, never splitting a
+// surrogate pair between two writes, and counts what went out; and what
+// the worker writes on its standard streams, when they are a pipe of this
+// process's (`errors`, else null), to standard error as it comes. Until
+// the worker has ended (the debug thread `debugger` with it), then what
+// the pipes hold: a process a plug-in left behind may hold a write end,
+// but the run ends with the work.
+void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, WorkerRun& run,
+                OutputTally& tally, DWORD& writeError) {
+  std::string carriedByte;  // an odd byte, kept for the next piece
+  std::u16string pending;   // a high surrogate, kept for the next piece
+  bool writing = true;
+  auto write = [&](std::u16string_view text) {
+    if (!writing || text.empty() || SupervisorSaysInterrupted()) return;
+    if (WriteOut(text)) {
+      tally.Add(text);
+      return;
+    }
+    writing = false;
+    writeError = GetLastError();
+    InterlockedExchange(&run.writeFailed, 1);
+  };
+  auto takeOutput = [&](std::string_view bytes) {
+    std::string whole = carriedByte + std::string(bytes);
+    carriedByte = whole.size() % 2 != 0 ? whole.substr(whole.size() - 1) : std::string();
+    std::u16string text = pending;
+    pending.clear();
+    const std::size_t units = whole.size() / 2;
+    text.resize(text.size() + units);
+    std::memcpy(text.data() + text.size() - units, whole.data(), units * 2);  // UTF-16LE, as x86
+    if (!text.empty() && IsHighSurrogate(text.back())) {
+      pending = text.substr(text.size() - 1);
+      text.pop_back();
+    }
+    write(text);
+  };
+  const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
+  auto takeErrors = [&](std::string_view bytes) {
+    while (!bytes.empty()) {
+      DWORD written = 0;
+      if (!WriteFile(standardError, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr) ||
+          written == 0)
+        return;
+      bytes.remove_prefix(written);
+    }
+  };
+  for (;;) {
+    output.Read();
+    if (errors != nullptr) errors->Read();
+    HANDLE waits[3];
+    DWORD count = 0;
+    if (output.reading()) waits[count++] = output.ready();
+    if (errors != nullptr && errors->reading()) waits[count++] = errors->ready();
+    waits[count++] = debugger;
+    WaitForMultipleObjects(count, waits, FALSE, INFINITE);
+    // Standard error first: the worker says why a macro stays as written
+    // before it writes the line, and when both have come, they go out in
+    // that order.
+    if (errors != nullptr && errors->reading() &&
+        WaitForSingleObject(errors->ready(), 0) == WAIT_OBJECT_0)
+      takeErrors(errors->Finish());
+    if (WaitForSingleObject(output.ready(), 0) == WAIT_OBJECT_0 && output.reading())
+      takeOutput(output.Finish());
+    if (WaitForSingleObject(debugger, 0) == WAIT_OBJECT_0) break;
+  }
+  if (errors != nullptr) errors->Drain(takeErrors);
+  output.Drain(takeOutput);
+  if (!pending.empty()) write(pending);
+}
+
+// "PROGRAM worker OUTPUT STATE ARGS...": the worker's command line, which
+// names the handles it inherits (its output pipe, the state's mapping) by
+// their values.
+std::u16string WorkerCommandLine(const std::u16string& program, HANDLE output, HANDLE state,
+                                 const std::vector<std::u16string>& args) {
+  std::u16string line = QuoteArgument(program) + u" worker " +
+                        Ascii(std::to_string(reinterpret_cast<ULONG_PTR>(output)) + " " +
+                              std::to_string(reinterpret_cast<ULONG_PTR>(state)));
+  for (const std::u16string& arg : args) line += u" " + QuoteArgument(arg);
+  return line;
+}
+
+// The status a run ends with, once the worker and its debug thread have
+// ended, having said on standard error what went wrong: a start that
+// failed, an output that could not be written, the worker stopped by its
+// debugger, interrupted or ended; else the worker's own status.
+int RunStatus(WorkerRun& run, const OutputTally& tally, DWORD writeError, unsigned timeoutSeconds) {
+  const WorkerState& state = *run.state;
+  const bool finished = state.finished != 0 && run.exitCode == static_cast<DWORD>(state.status);
+  const bool inCall = state.inCall != 0;
+  const PluginCall lastCall = RecordedCall(state);
+  const bool saysInterrupted = SupervisorSaysInterrupted();
+  if (!run.startError.empty()) return Refuse(run.startError);
+
+  // A write that failed fails the run, even when the worker was done by
+  // the time it did.
+  if (run.writeFailed) {
+    SetLastError(writeError);
+    return OutputFailed();
+  }
+  std::u16string message;
+  int status = kExitUsage;
+  switch (run.stop) {
+    case WorkerStop::kWriteFailed: return OutputFailed();
+    case WorkerStop::kCrashed: message = CrashedMessage(run.call, run.exception); break;
+    case WorkerStop::kThreadCrashed:
+      message = ThreadCrashedMessage(run.module, run.exception);
+      break;
+    case WorkerStop::kHostCrashed: message = HostCrashedMessage(run.exception); break;
+    case WorkerStop::kHung: message = HungMessage(run.call, timeoutSeconds); break;
+    case WorkerStop::kInterrupted:
+    case WorkerStop::kNone:
+      // A worker that said it was interrupted gives the status it said.
+      if (finished && !saysInterrupted) return static_cast<int>(run.exitCode);
+      if (g_interrupted || run.exitCode == STATUS_CONTROL_C_EXIT) {
+        message = Say(Msg::kInterrupted);
+        status = InterruptedStatus();
+      } else if (inCall)
+        message = EndedMessage(lastCall, run.exitCode);
+      else
+        message = EndedOutsideCallsMessage(run.exitCode);
+      break;
+  }
+  if (!message.empty()) Warn(message);
+  if (!tally.empty()) Warn(tally.StopsMessage());
+  return status;
+}
+
+}  // namespace
+
+int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  InboundPipe output;
+  UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
+                                          sizeof(WorkerState), nullptr));
+  if (!output.Create(kPipeBytes) || !mapping)
+    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  auto* state = static_cast<WorkerState*>(
+      MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
+  if (state == nullptr) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  // From here on Ctrl+C is the supervisor's (before, the host's own handler
+  // ends this process: there is no worker yet).
+  g_state = state;
+  SetConsoleCtrlHandler(OnControl, TRUE);
+
+  // The worker reads this process's standard input and writes both its
+  // standard streams to this process's standard error: to a console
+  // itself, else through a pipe of this process's, so that neither the
+  // worker nor any process a plug-in starts holds the standard output or
+  // error this process was given (a shell waits for their end).
+  UniqueHandle input(InheritableCopy(GetStdHandle(STD_INPUT_HANDLE)));
+  InboundPipe errorPipe;
+  UniqueHandle errors;
+  const bool errorsToConsole = IsConsole(GetStdHandle(STD_ERROR_HANDLE));
+  if (errorsToConsole)
+    *errors.put() = InheritableCopy(GetStdHandle(STD_ERROR_HANDLE));
+  else if (!errorPipe.Create(kPipeBytes))
+    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  WorkerRun run;
+  run.program = ProgramPath();
+  run.commandLine = WorkerCommandLine(run.program, output.writeEnd(), mapping.get(), args);
+  run.input = input.get();
+  run.output = run.error = errorsToConsole ? errors.get() : errorPipe.writeEnd();
+  run.stateMapping = mapping.get();
+  run.state = state;
+  run.timeoutSeconds = timeoutSeconds;
+  run.interrupted = &g_endWorker;
+
+  // The debug thread closes the write ends once the worker has them.
+  run.outputWriteEnd.reset(output.ReleaseWriteEnd());
+  if (!errorsToConsole) run.errorWriteEnd.reset(errorPipe.ReleaseWriteEnd());
+  UniqueHandle debugger(CreateThread(nullptr, 0, StartAndDebug, &run, 0, nullptr));
+  if (!debugger) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  OutputTally tally;
+  DWORD writeError = ERROR_SUCCESS;
+  PumpOutput(output, errorsToConsole ? nullptr : &errorPipe, debugger.get(), run, tally,
+             writeError);
+  InterlockedExchange(&g_outputDone, 1);
+  input.reset();
+  errors.reset();
+
+  return RunStatus(run, tally, writeError, timeoutSeconds);
+}
+
+}  // namespace vxq::host

@@ -1,0 +1,63 @@
+// The worker followed by its debugger (see Supervisor_win32.h): started,
+// then every debug event taken until it ends. An exception nobody in the
+// worker handled, a plug-in call that takes longer than the limit, or an
+// output that can no longer be written ends the worker, and the run says
+// which; otherwise the worker ends by itself and the run has its status.
+//
+// Windows sends the debug events of a process to the thread that created
+// it, so StartAndDebug runs on a thread of its own, which does both.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "host/win32/UniqueHandle_win32.h"
+#include "vxqhost/core/CallReport.h"
+#include "vxqhost/win32/worker/WorkerLink_win32.h"
+
+namespace vxq::host {
+
+enum class WorkerStop {
+  kNone,           // it ended by itself
+  kCrashed,        // an exception in the host's thread during a plug-in call
+  kThreadCrashed,  // an exception in another thread
+  kHostCrashed,    // an exception in the host's thread outside every call
+  kHung,           // a plug-in call past the limit
+  kWriteFailed,    // the output could no longer be written
+  kInterrupted,    // Ctrl+C: the supervisor ended it
+};
+
+struct WorkerRun {
+  // In: set before the debug thread starts.
+  std::u16string program;
+  std::u16string commandLine;
+  // The worker's standard handles, and every other handle it inherits
+  // (it gets no other: ProcessStart_win32.h).
+  HANDLE input = nullptr, output = nullptr, error = nullptr;
+  HANDLE stateMapping = nullptr;
+  // The write ends of the pipes the worker writes, closed by the debug
+  // thread once the worker has them (or failed to start), else with the
+  // run; errorWriteEnd is empty when `error` is no pipe of the supervisor's.
+  UniqueHandle outputWriteEnd;
+  UniqueHandle errorWriteEnd;
+  WorkerState* state = nullptr;
+  unsigned timeoutSeconds = 0;
+  volatile LONG writeFailed = 0;  // set by another thread: ends the worker
+  // Set by the Ctrl+C handler to the status of an interrupted run: ends
+  // the worker with it. (A flag that lives as long as the process.)
+  const volatile LONG* interrupted = nullptr;
+
+  // Out: valid once the debug thread has ended.
+  std::u16string startError;  // why the worker did not start; empty when it did
+  WorkerStop stop = WorkerStop::kNone;
+  DWORD exception = 0;    // with kCrashed, kThreadCrashed, kHostCrashed
+  std::u16string module;  // with kThreadCrashed: the module blamed, a file name, or empty
+  PluginCall call;        // with kCrashed and kHung: the call in progress
+  DWORD exitCode = 0;
+};
+
+// The thread procedure: `run` is a WorkerRun.
+DWORD WINAPI StartAndDebug(void* run);
+
+}  // namespace vxq::host

@@ -1,0 +1,109 @@
+#include "vxqhost/win32/worker/WorkerLink_win32.h"
+
+#include "host/core/Messages.h"
+
+namespace vxq::host {
+
+namespace {
+
+HANDLE g_output = nullptr;
+WorkerState* g_state = nullptr;
+
+// The handle a command-line word names: the decimal value the supervisor
+// wrote, which the worker inherited under the same value.
+HANDLE HandleFrom(const std::u16string& word) {
+  if (word.empty() || word.size() > 10) return nullptr;
+  unsigned long value = 0;
+  for (const char16_t c : word) {
+    if (c < u'0' || c > u'9') return nullptr;
+    value = value * 10 + (c - u'0');
+  }
+  return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value));
+}
+
+void Copy(char16_t (&to)[WorkerState::kText], std::u16string_view from) {
+  const std::size_t length =
+      from.size() < WorkerState::kText - 1 ? from.size() : WorkerState::kText - 1;
+  from.copy(to, length);
+  to[length] = u'\0';
+}
+
+std::u16string Text(const char16_t (&from)[WorkerState::kText]) {
+  std::size_t length = 0;
+  while (length < WorkerState::kText && from[length] != u'\0') ++length;
+  return std::u16string(from, length);
+}
+
+}  // namespace
+
+void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place) {
+  if (g_state == nullptr) return;
+  Copy(g_state->plugin, plugin);
+  Copy(g_state->call, call);
+  Copy(g_state->place, place);
+  g_state->inCall = 1;
+  MemoryBarrier();
+  InterlockedIncrement(&g_state->sequence);
+}
+
+void PublishNoCall() {
+  if (g_state == nullptr) return;
+  g_state->inCall = 0;
+  MemoryBarrier();
+  InterlockedIncrement(&g_state->sequence);
+}
+
+PluginCall RecordedCall(const WorkerState& state) {
+  return {Text(state.plugin), Text(state.call), Text(state.place)};
+}
+
+bool AttachWorker(std::vector<std::u16string>& args, std::u16string& error) {
+  error = Say(Msg::kWorkerIsInternal);
+  if (args.size() < 4) return false;
+  const HANDLE output = HandleFrom(args[1]);
+  const HANDLE state = HandleFrom(args[2]);
+  if (output == nullptr || state == nullptr || GetFileType(output) != FILE_TYPE_PIPE) return false;
+  void* view = MapViewOfFile(state, FILE_MAP_WRITE, 0, 0, sizeof(WorkerState));
+  if (view == nullptr) return false;
+  // Not handed on to any process a plug-in starts.
+  SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(state, HANDLE_FLAG_INHERIT, 0);
+  g_output = output;
+  g_state = static_cast<WorkerState*>(view);
+  args.erase(args.begin(), args.begin() + 3);
+  return true;
+}
+
+bool IsWorker() { return g_output != nullptr; }
+
+bool ClaimInterruption(WorkerState& state, Interruption who) {
+  return InterlockedCompareExchange(&state.interruption, who, kNobodySays) == kNobodySays;
+}
+
+bool ClaimInterruption(Interruption who) {
+  return g_state != nullptr && ClaimInterruption(*g_state, who);
+}
+
+bool SendToSupervisor(std::u16string_view text) {
+  const char* bytes = reinterpret_cast<const char*>(text.data());
+  std::size_t left = text.size() * sizeof(char16_t);
+  while (left != 0) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(left < (1u << 20) ? left : (1u << 20));
+    if (!WriteFile(g_output, bytes, chunk, &written, nullptr) || written == 0) return false;
+    bytes += written;
+    left -= written;
+  }
+  return true;
+}
+
+void WorkFinished(int status) {
+  if (g_state == nullptr) return;
+  g_state->status = status;
+  MemoryBarrier();
+  g_state->finished = 1;
+  MemoryBarrier();
+  InterlockedIncrement(&g_state->sequence);
+}
+
+}  // namespace vxq::host

@@ -1,0 +1,84 @@
+// The link between the host's two processes. vxqhost keeps every plug-in
+// out of the process that owns standard output: for expand, plugins, info
+// and menu it starts itself again as a worker (the internal command
+// "vxqhost worker OUTPUT STATE COMMAND ...", see Supervisor_win32.h) that
+// does the command's work. The worker gets two private handles:
+// - OUTPUT, the write end of a pipe: everything the host writes with
+//   WriteOut goes there, as UTF-16LE, and the supervisor writes it to its
+//   standard output; the worker's own standard output is the supervisor's
+//   standard error, so whatever a plug-in writes lands there;
+// - STATE, a small shared block (WorkerState): the plug-in call in progress
+//   (CallGuard names it before each call) and, once the command is done,
+//   its exit status. The supervisor reads it to tell a call that never
+//   returns, ended the process or crashed from a finished run.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vxqhost/core/CallReport.h"
+
+namespace vxq::host {
+
+// The shared block. The worker writes it; the supervisor reads `sequence`
+// and `inCall` while the worker runs and the rest only once the worker is
+// stopped or gone, never trusting a length: the texts are NUL-terminated
+// within their arrays or cut at their ends.
+struct WorkerState {
+  static constexpr std::size_t kText = 512;
+  volatile LONG sequence;  // changes with every call entered or left
+  volatile LONG inCall;    // 1 while a plug-in call is in progress
+  volatile LONG finished;  // 1 once the command is done and `status` is its exit status
+  volatile LONG status;
+  // Who says that the run was interrupted (an Interruption, below).
+  volatile LONG interruption;
+  char16_t plugin[kText];  // the call in progress, as in PluginCall
+  char16_t call[kText];
+  char16_t place[kText];
+};
+
+// Ctrl+C reaches the supervisor, and the worker too when it came from a
+// terminal; one of the two says that the run was interrupted and where its
+// output ends: the first to claim it. The worker, which knows the lines of
+// the template, is left the first moment (Supervisor_win32.cpp); without an
+// expansion under way it knows no more than the supervisor and claims it
+// for the supervisor at once.
+enum Interruption : LONG {
+  kNobodySays = 0,
+  kWorkerSays = 1,
+  kSupervisorSays = 2,
+};
+
+// Claims the saying for `who`; true when nobody had claimed it before.
+bool ClaimInterruption(WorkerState& state, Interruption who);
+
+// The same in the worker, in its own block (false outside a worker).
+bool ClaimInterruption(Interruption who);
+
+// The call recorded in `state`, its texts cut at their arrays' ends.
+PluginCall RecordedCall(const WorkerState& state);
+
+// In the worker: takes the handles named by the command line's "worker
+// OUTPUT STATE" and removes those three words from `args`. False with
+// `error` when they are not the handles of a supervisor.
+bool AttachWorker(std::vector<std::u16string>& args, std::u16string& error);
+
+// Whether this process is a worker.
+bool IsWorker();
+
+// Sends the host's output to the supervisor; false when it is gone.
+bool SendToSupervisor(std::u16string_view text);
+
+// The command is done with `status` (the worker then ends with it).
+void WorkFinished(int status);
+
+// Records the plug-in call in progress, its texts as PluginCall has them;
+// or that none is. Outside a worker they do nothing. (CallGuard_win32.h
+// does it for a scope.)
+void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place);
+void PublishNoCall();
+
+}  // namespace vxq::host
