@@ -23,6 +23,10 @@
 //   spawn              starts lingerer.exe (from the folder above its own)
 //                      for 25 s, handing it every handle it may inherit,
 //                      as system() and _popen() do, and answers
+//   spawn-chatter      the same, handing lingerer.exe its own standard
+//                      handles as its standard streams, and lingerer.exe
+//                      writes to them all the while; answers half a
+//                      second later, its lines on their way
 //   straight           writes "PLUGIN-STRAIGHT" to every handle of the
 //                      process that leads to a pipe, a file or a character
 //                      device (its own standard handles and those the
@@ -84,9 +88,9 @@ void Noise() {
   std::fflush(stdout);
 }
 
-// Starts lingerer.exe for 25 s with every inheritable handle; false when
-// it could not.
-bool Spawn() {
+// Starts lingerer.exe for 25 s with every inheritable handle, writing all
+// the while when `chatter`; false when it could not.
+bool Spawn(bool chatter = false) {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(g_module, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
@@ -96,10 +100,16 @@ bool Spawn() {
   slash = std::wcsrchr(path, L'\\');
   if (slash == nullptr || (slash - path) + 20 >= MAX_PATH) return false;
   std::wcscpy(slash + 1, L"lingerer.exe");
-  wchar_t commandLine[MAX_PATH + 8];
-  std::swprintf(commandLine, MAX_PATH + 8, L"\"%ls\" 25", path);
+  wchar_t commandLine[MAX_PATH + 16];
+  std::swprintf(commandLine, MAX_PATH + 16, L"\"%ls\" 25%ls", path, chatter ? L" chatter" : L"");
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  if (chatter) {  // its standard streams named, as _popen() and system() name them
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  }
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(path, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &started))
@@ -172,6 +182,10 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
   if (command == u"crash") return *static_cast<volatile int32_t*>(nullptr);
   if (command == u"noise") Noise();
   if (command == u"spawn" && !Spawn()) return VXQ_FAILED;
+  if (command == u"spawn-chatter") {
+    if (!Spawn(true)) return VXQ_FAILED;
+    Sleep(500);  // until its lines are on their way
+  }
   if (command == u"straight") Straight();
   if (command == u"hang-at-unload") g_hangAtUnload = true;
   if (command == u"big") {

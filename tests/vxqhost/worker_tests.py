@@ -101,6 +101,11 @@ WAITS = [
                      'printf "%s" "$OUT" | grep -c PLUGIN-STRAIGHT'], "pipe"),
     ("vxqhost.exe, $(...)", ["bash", "-c", 'OUT=$(wine "$1" expand --plugins hostile "$2" 2>/dev/null); '
                              'printf "%s" "$OUT"', "bash", None, SPAWN], "pipe"),
+    # One that writes to the worker's standard streams all the while: the
+    # run still ends with the work, not with the writer.
+    ("./vxq, $(...), the process left behind writing",
+     ["bash", "-c", 'OUT=$(./vxq expand --plugins hostile "$1" 2>/dev/null); printf "%s" "$OUT"',
+      "bash", "a %extrn(hostile, spawn-chatter) b"], "pipe"),
 ]
 
 
@@ -124,7 +129,8 @@ def left_behind(wrapper, folder):
             left = lingerers() - before
             if not left:
                 faults.append(f"{name}: the run ended after the process the plug-in left behind")
-            wanted = "0\n" if "check" in name else "a [ spawn] b"
+            wanted = ("0\n" if "check" in name else "a [ spawn-chatter] b" if "writing" in name
+                      else "a [ spawn] b")
             if out != wanted:
                 faults.append(f"{name}: stdout {out!r}, wanted {wanted!r}")
         except subprocess.TimeoutExpired:

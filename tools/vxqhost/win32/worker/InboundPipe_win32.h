@@ -36,22 +36,24 @@ class InboundPipe {
   // writer is left); the next Read() reuses their buffer.
   std::string_view Finish();
   // For once the child has ended: the bytes the pipe holds now, piece by
-  // piece, to `take`, without waiting for any more; the read under way is
-  // given up (what it had read counts).
+  // piece, to `take`, without waiting for any more, and none that a
+  // process left behind writes after this look (it could write for ever);
+  // the read under way is given up (what it had read counts).
   template <typename Take>
   void Drain(Take take) {
     if (reading_) {
       CancelIoEx(readEnd_, &overlapped_);
       take(Finish());
     }
-    for (;;) {
-      DWORD available = 0;
-      if (ended_ || !PeekNamedPipe(readEnd_, nullptr, 0, nullptr, &available, nullptr) ||
-          available == 0)
-        return;
+    DWORD left = 0;
+    if (ended_ || !PeekNamedPipe(readEnd_, nullptr, 0, nullptr, &left, nullptr)) return;
+    while (left > 0) {
       Read();
       if (!reading_) return;
-      take(Finish());
+      const std::string_view piece = Finish();
+      if (piece.empty()) return;
+      take(piece);
+      left -= piece.size() < left ? static_cast<DWORD>(piece.size()) : left;
     }
   }
 
