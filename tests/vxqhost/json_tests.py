@@ -206,9 +206,9 @@ def a_usage_error_stays_text(wrapper, folder):
 def waited_for_then(wrapper, folder, command, error, status, interrupt=False):
     """hostile.vxq's COMMAND on line 2, after a line of text: a "waiting"
     record comes at once after a second, while the call still runs; then
-    an "error" that says ERROR (a hang past the limit of 2 s, or, with
-    INTERRUPT, Ctrl+C to the run's process group once the waiting record
-    came) and the end with STATUS."""
+    an "error" that says ERROR (a hang past the limit of 2 s, a crash after
+    the second, or, with INTERRUPT, Ctrl+C to the run's process group once
+    the waiting record came) and the end with STATUS."""
     args = [wrapper, "expand", "--json", "--timeout", "2", "--plugins", "hostile",
             "before\n\U0001F600%extrn(hostile, " + command + ")\n"]
     process = subprocess.Popen(args, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -233,7 +233,8 @@ def waited_for_then(wrapper, folder, command, error, status, interrupt=False):
     kinds = [r["kind"] for r in got]
     if kinds != ["waiting", "error", "end"]:
         faults.append(f"records {got!r}\n    wanted waiting, error, end")
-    elif error not in got[1]["message"] or got[2]["status"] != status != process.returncode:
+    elif error not in got[1]["message"] or got[2]["status"] != status or \
+            process.returncode != status:
         faults.append(f"{got[1:]!r}, status {process.returncode}: wanted {error!r}, {status}")
     if err:
         faults.append(f"stderr {err!r}, wanted nothing")
@@ -265,6 +266,9 @@ GROUPS = {
     "hostile": [
         Check("a hang: waiting, then the error past the limit", waited_for_then, "sleep",
               "it did not return within 2 s", 2),
+        Check("a crash after a second: waiting, then the crash", waited_for_then, "late-crash",
+              "hostile.vxq crashed in VXQ_Process for the macro at <arg>:2:2 (exception 0xC0000005)",
+              2),
         Check("Ctrl+C while waiting", waited_for_then, "sleep", "interrupted", 130, True),
         Check.of(crash_is_an_error_at_its_macro),
     ],
