@@ -145,32 +145,9 @@ const LoadedPlugin* PluginSet::Find(std::u16string_view id) const {
 }
 
 std::vector<std::u16string> PluginSet::Warnings() const {
-  std::vector<std::u16string> warnings;
-  for (const RefusedPlugin& refused : refused_)
-    warnings.push_back(Say(Msg::kOthersCarryOn, {refused.shownPath, refused.why}));
-  for (const LoadedPlugin& loaded : plugins_) {
-    if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
-    if (loaded.clockLate) warnings.push_back(ClockLateWarning(loaded));
-    const IdentifierProblem problem = WhyNeverNamed(loaded.id);
-    if (problem != IdentifierProblem::kNone)
-      warnings.push_back(
-          Say(Msg::kNeverCalled, {loaded.shownPath, NeverNamed(loaded.id, problem)}));
-  }
-  for (std::size_t i = 0; i < plugins_.size(); ++i) {
-    const LoadedPlugin* first = Find(plugins_[i].id);
-    if (first != &plugins_[i])
-      warnings.push_back(Say(Msg::kSharedIdentifier, {first->shownPath, plugins_[i].shownPath,
-                                                      plugins_[i].id, first->fileName}));
-  }
-  return warnings;
-}
-
-std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
-  return Say(Msg::kClockMissed, {plugin.fileName});
-}
-
-std::u16string ClockLateWarning(const LoadedPlugin& plugin) {
-  return Say(Msg::kClockLate, {plugin.fileName});
+  std::vector<const PluginFacts*> loaded;
+  for (const LoadedPlugin& plugin : plugins_) loaded.push_back(&plugin);
+  return FolderWarnings(refused_, loaded);
 }
 
 }  // namespace vxq::host
