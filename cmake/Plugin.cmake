@@ -14,14 +14,10 @@ target_include_directories(vxqaevum PRIVATE src/host_interface res)
 target_link_libraries(vxqaevum PRIVATE vxq_core user32 vxq_warnings)
 vxq_exports(vxqaevum src/vxqaevum/vxqaevum.def)
 target_compile_definitions(vxqaevum PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
-# The plug-in's own texts are Windows-1251 bytes (see Texts.h).
-# Optimised for speed (-O2, the mingw preset's Release flags) whatever the
-# build type, so that a tree configured otherwise builds the same module: a
-# host may call it millions of times, and it stays far below 64 KiB either
-# way.
+# The plug-in's own texts are Windows-1251 bytes (see Texts.h). It is
+# optimised as every Windows target is (-O2, CMakeLists.txt).
 target_compile_options(vxqaevum PRIVATE
-  $<$<COMPILE_LANGUAGE:CXX>:-O2 -fno-exceptions -fno-rtti -fexec-charset=CP1251>)
-target_compile_options(vxq_core PRIVATE -O2)
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fexec-charset=CP1251>)
 target_link_options(vxqaevum PRIVATE
   -static-libgcc -static-libstdc++
   -Wl,--disable-stdcall-fixup

@@ -3,6 +3,8 @@
 
 #include "vxqhost/win32/commands/Expand_win32.h"
 
+#include <functional>
+
 #include "aevum/Aevum_win32.h"
 #include "host/core/AsciiCase.h"
 #include "host/core/Expansion.h"
@@ -130,47 +132,70 @@ Finding Where(std::u16string_view source, const Unreadable& bad) {
   return fault;
 }
 
-// The template given as an argument: whole, written at once.
-int ExpandArgument(const std::u16string& text, const PluginSet& plugins) {
-  const std::u16string source = Say(Msg::kSourceArgument);
-  if (const std::optional<Unreadable> bad = CheckTemplate(text)) return Refuse(Where(source, *bad));
-  const Expansion expansion =
-      Expand(text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
-  ReportUnexpanded(source, text, expansion);
-  std::u16string out = expansion.text;
-  // A template from the command line has no line end of its own.
-  if (out.empty() || (out.back() != u'\n' && out.back() != u'\r')) out += u'\n';
-  if (!WriteOut(JsonOutput() ? TextJson(out) : out)) return OutputFailed();
-  return expansion.unexpanded.empty() ? kExitDone : kExitFaults;
+// Hands `take` the runs of whole lines of a template; false when `take`
+// said stop, or with `why` when the template cannot be read.
+using LinesSource = std::function<bool(const LinesFn& take, Finding& why)>;
+
+// A template from a file or standard input, read piece by piece and cut
+// into runs of whole lines as its bytes arrive.
+LinesSource StreamLines(const std::u16string& source, TemplateInput& input,
+                        TemplateReader& reader) {
+  return [&source, &input, &reader](const LinesFn& take, Finding& why) {
+    std::string bytes;
+    std::u16string error;
+    for (bool end = false; !end;) {
+      if (!ReadPiece(input, bytes, end, error)) {
+        why = {.kind = FindingKind::kError, .message = source + u": " + error};
+        return false;
+      }
+      if (!(end ? reader.Finish(take) : reader.Add(bytes, take))) {
+        if (reader.fault()) why = Where(source, *reader.fault());
+        return false;
+      }
+    }
+    return true;
+  };
 }
 
-// A template from a file or standard input, read, expanded and written
-// run by run of whole lines, so that memory grows with its longest line,
-// not its length. A stream keeps exactly the line ends it had.
-int ExpandStream(const std::u16string& source, TemplateInput& input, const EncodingChoice& encoding,
-                 CodePageTable codePage, const PluginSet& plugins) {
-  TemplateReader reader(input.console ? EncodingChoice{Encoding::kUtf16Le, 0} : encoding,
-                        std::move(codePage));
+// The template given as an argument: one run, all its lines.
+LinesSource ArgumentLines(const std::u16string& source, const std::u16string& text) {
+  return [&source, &text](const LinesFn& take, Finding& why) {
+    if (const std::optional<Unreadable> bad = CheckTemplate(text)) {
+      why = Where(source, *bad);
+      return false;
+    }
+    const bool endsLine = !text.empty() && (text.back() == u'\n' || text.back() == u'\r');
+    const std::size_t lastLine = TextLocator(text).Locate(text.size()).line - (endsLine ? 1 : 0);
+    return take(Lines{text, 1, lastLine});
+  };
+}
+
+// The template `source` names, expanded and written run by run of whole
+// lines as `lines` hands them out, so that memory grows with its longest
+// line, not its length. A stream keeps exactly the line ends it had; a
+// template from the command line has none of its own, and its output gets
+// one. The argument is one run, written in one piece, so that its output
+// never stops part way: only a stream's output says where it ends.
+int ExpandTemplate(const std::u16string& source, bool fromArgument, const LinesSource& lines,
+                   const PluginSet& plugins) {
   bool unexpanded = false, outputFailed = false;
-  const LinesFn take = [&](const Lines& lines) {
-    const Expansion expansion =
-        ExpandLines(lines.text, lines.firstLine,
+  const LinesFn take = [&](const Lines& run) {
+    Expansion expansion =
+        ExpandLines(run.text, run.firstLine,
                     [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
-    ReportUnexpanded(source, lines.text, expansion);
+    ReportUnexpanded(source, run.text, expansion);
     unexpanded = unexpanded || !expansion.unexpanded.empty();
-    outputFailed = !WriteLines(expansion.text, lines.lastLine);
+    std::u16string& out = expansion.text;
+    if (fromArgument && (out.empty() || (out.back() != u'\n' && out.back() != u'\r')))
+      out += u'\n';
+    outputFailed = !WriteLines(out, run.lastLine);
     return !outputFailed;
   };
-  BeginPartialOutput(source);
-  std::string bytes;
-  std::u16string error;
-  for (bool end = false; !end;) {
-    if (!ReadPiece(input, bytes, end, error))
-      return StopPartWay(source + u": " + error, kExitUsage);
-    if (!(end ? reader.Finish(take) : reader.Add(bytes, take))) {
-      if (outputFailed) return StopPartWay(OutputFailure(), kExitUsage);
-      return StopPartWay(Where(source, *reader.fault()), kExitUsage);
-    }
+  if (!fromArgument) BeginPartialOutput(source);
+  Finding why;
+  if (!lines(take, why)) {
+    if (outputFailed) return StopPartWay(OutputFailure(), kExitUsage);
+    return StopPartWay(why, kExitUsage);
   }
   return unexpanded ? kExitFaults : kExitDone;
 }
@@ -218,10 +243,13 @@ int RunExpand(const CommandLine& line) {
 
   PluginSet plugins;
   if (!LoadPlugins(line, settings, plugins, error)) return Refuse(error);
-  if (fromArgument) return ExpandArgument(line.operands[0], plugins);
+  if (fromArgument)
+    return ExpandTemplate(source, true, ArgumentLines(source, line.operands[0]), plugins);
   if (input.console || TypedOnLinuxTerminal())
     Warn(Say(Msg::kTypeTemplate, {EndOfTypedInput(input.console)}));
-  return ExpandStream(source, input, encoding, std::move(codePage), plugins);
+  TemplateReader reader(input.console ? EncodingChoice{Encoding::kUtf16Le, 0} : encoding,
+                        std::move(codePage));
+  return ExpandTemplate(source, false, StreamLines(source, input, reader), plugins);
 }
 
 }  // namespace vxq::host

@@ -120,13 +120,13 @@ bool PluginSet::LoadFolder(const std::u16string& dir, const std::u16string& show
     // second such name would get the first one's module, not its own file.
     if (caseless != nullptr &&
         CompareStringOrdinal(W(*caseless), -1, W(name), -1, TRUE) == CSTR_EQUAL) {
-      refused_.push_back({shown, Say(Msg::kNameDiffersInCase, {*caseless})});
+      refused_.push_back({shown, Say(Msg::kNameDiffersInCase, {*caseless}), name});
       continue;
     }
     caseless = &name;
     std::optional<LoadedPlugin> loaded = LoadOne(JoinPath(folder, name), shown, settings, why);
     if (!loaded) {
-      refused_.push_back({shown, why});
+      refused_.push_back({shown, why, name});
       continue;
     }
     Add(std::move(*loaded));
@@ -145,43 +145,15 @@ const LoadedPlugin* PluginSet::Find(std::u16string_view id) const {
 }
 
 std::vector<Finding> PluginSet::Warnings() const {
-  std::vector<Finding> warnings;
-  for (const RefusedPlugin& refused : refused_)
-    warnings.push_back({.kind = FindingKind::kWarning,
-                        .plugin = BaseName(refused.shownPath),
-                        .message = Say(Msg::kOthersCarryOn, {refused.shownPath, refused.why})});
-  for (Finding& warning : LoadedWarnings()) warnings.push_back(std::move(warning));
-  return warnings;
+  std::vector<const PluginFacts*> loaded;
+  for (const LoadedPlugin& plugin : plugins_) loaded.push_back(&plugin);
+  return FolderWarnings(refused_, loaded);
 }
 
 std::vector<Finding> PluginSet::LoadedWarnings() const {
-  std::vector<Finding> warnings;
-  auto warn = [&](const LoadedPlugin& plugin, std::u16string message) {
-    warnings.push_back(
-        {.kind = FindingKind::kWarning, .plugin = plugin.fileName, .message = std::move(message)});
-  };
-  for (const LoadedPlugin& loaded : plugins_) {
-    if (loaded.clockMissed) warn(loaded, ClockMissedWarning(loaded));
-    if (loaded.clockLate) warn(loaded, ClockLateWarning(loaded));
-    const IdentifierProblem problem = WhyNeverNamed(loaded.id);
-    if (problem != IdentifierProblem::kNone)
-      warn(loaded, Say(Msg::kNeverCalled, {loaded.shownPath, NeverNamed(loaded.id, problem)}));
-  }
-  for (std::size_t i = 0; i < plugins_.size(); ++i) {
-    const LoadedPlugin* first = Find(plugins_[i].id);
-    if (first != &plugins_[i])
-      warn(plugins_[i], Say(Msg::kSharedIdentifier, {first->shownPath, plugins_[i].shownPath,
-                                                    plugins_[i].id, first->fileName}));
-  }
-  return warnings;
-}
-
-std::u16string ClockMissedWarning(const LoadedPlugin& plugin) {
-  return Say(Msg::kClockMissed, {plugin.fileName});
-}
-
-std::u16string ClockLateWarning(const LoadedPlugin& plugin) {
-  return Say(Msg::kClockLate, {plugin.fileName});
+  std::vector<const PluginFacts*> loaded;
+  for (const LoadedPlugin& plugin : plugins_) loaded.push_back(&plugin);
+  return FolderWarnings({}, loaded);
 }
 
 }  // namespace vxq::host

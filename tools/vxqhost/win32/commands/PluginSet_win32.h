@@ -20,38 +20,20 @@
 #include <vector>
 
 #include "aevum/Aevum_win32.h"
-#include "host/core/Findings.h"
 #include "host/core/Template.h"
 #include "host/win32/Plugin_win32.h"
+#include "vxqhost/core/FolderWarnings.h"
 #include "vxqhost/win32/settings/LoadSettings_win32.h"
 
 namespace vxq::host {
 
-struct LoadedPlugin {
-  std::u16string shownPath;  // as in messages: the path as the user wrote it
-  std::u16string fullPath;   // as loaded
-  std::u16string fileName;   // "vxqaevum.vxq"
-  std::u16string id;
-  bool clockMissed = false;  // --at given, but it does not call GetLocalTime of kernel32
-  bool clockLate = false;    // --at given, but it got the fixed clock only after it loaded
+// A plug-in loaded: its names and what --at made of its clock, and the
+// module itself.
+struct LoadedPlugin : PluginFacts {
   // When it is vxqaevum.vxq (by its version record and its identifier),
   // what it read of the locale as it loaded: the host gives its reasons.
   std::optional<AevumLocale> aevum;
   Plugin plugin;
-};
-
-// "faulty.vxq does not call GetLocalTime of kernel32; --at does not reach
-// its clock"
-std::u16string ClockMissedWarning(const LoadedPlugin& plugin);
-
-// "faulty.vxq got the --at clock only after it loaded; a clock it read
-// while loading showed the real time"
-std::u16string ClockLateWarning(const LoadedPlugin& plugin);
-
-// A file of the folder that is no plug-in, and why.
-struct RefusedPlugin {
-  std::u16string shownPath;
-  std::u16string why;  // "is not a Windows DLL (no MZ header)"
 };
 
 class PluginSet {
@@ -82,11 +64,9 @@ class PluginSet {
   const std::vector<LoadedPlugin>& All() const { return plugins_; }
   const std::vector<RefusedPlugin>& Refused() const { return refused_; }
 
-  // The warnings of a folder's loading, each naming its plug-in's file:
-  // every file refused, then those of LoadedWarnings.
+  // The warnings of a folder's loading (FolderWarnings.h), and those of
+  // its plug-ins alone, without the files refused.
   std::vector<Finding> Warnings() const;
-  // Every plug-in --at does not reach, every identifier that no macro can
-  // name, every identifier that two plug-ins share.
   std::vector<Finding> LoadedWarnings() const;
 
  private:

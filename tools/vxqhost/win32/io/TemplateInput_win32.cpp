@@ -42,14 +42,14 @@ bool OpenTemplate(const std::u16string& path, TemplateInput& input, std::u16stri
   }
   // Shared for reading, writing and deleting: a file another program has
   // open, even for writing, is still read.
-  input.handle =
+  input.file.reset(
       CreateFileW(W(system), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (input.handle == INVALID_HANDLE_VALUE) {
+                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!input.file) {
     error = Say(Msg::kCannotOpenWhy, {path, SystemError(GetLastError())});
     return false;
   }
-  input.owned = true;
+  input.handle = input.file.get();
   input.console = false;
   return true;
 }
@@ -60,13 +60,8 @@ bool OpenStandardInput(TemplateInput& input, std::u16string& error) {
     error = Say(Msg::kNoStandardInput);
     return false;
   }
-  input.owned = false;
   input.console = IsConsole(input.handle);
   return true;
-}
-
-TemplateInput::~TemplateInput() {
-  if (owned && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
 std::optional<CodePageTable> SystemCodePage(unsigned codePage) {

@@ -8,20 +8,17 @@
 #include <string>
 
 #include "host/core/TemplateReader.h"
+#include "host/win32/UniqueHandle_win32.h"
 
 namespace vxq::host {
 
 // Where a template is read from: a file, or standard input (a console, a
 // pipe, a file).
 struct TemplateInput {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  bool owned = false;    // closed by the destructor
-  bool console = false;  // read as typed UTF-16, up to Ctrl+Z
+  HANDLE handle = INVALID_HANDLE_VALUE;  // read from: `file`, or standard input
+  UniqueHandle file;                     // the file opened (standard input stays open)
+  bool console = false;                  // read as typed UTF-16, up to Ctrl+Z
   bool ended = false;
-  TemplateInput() = default;
-  TemplateInput(const TemplateInput&) = delete;
-  TemplateInput& operator=(const TemplateInput&) = delete;
-  ~TemplateInput();
 };
 
 // Opens the file `path` names, whatever its name (see SystemPath), shared

@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+#include "host/win32/UniqueHandle_win32.h"
+
 namespace vxq::host {
 
 class InboundPipe {
@@ -24,7 +26,7 @@ class InboundPipe {
   bool Create(DWORD bytes);
   // The write end, for the child; this process's copy is given up with
   // ReleaseWriteEnd (the caller then closes it).
-  HANDLE writeEnd() const { return writeEnd_; }
+  HANDLE writeEnd() const { return writeEnd_.get(); }
   HANDLE ReleaseWriteEnd();
 
   // Starts a read unless one is under way or the pipe has ended.
@@ -42,11 +44,11 @@ class InboundPipe {
   template <typename Take>
   void Drain(Take take) {
     if (reading_) {
-      CancelIoEx(readEnd_, &overlapped_);
+      CancelIoEx(readEnd_.get(), &overlapped_);
       take(Finish());
     }
     DWORD left = 0;
-    if (ended_ || !PeekNamedPipe(readEnd_, nullptr, 0, nullptr, &left, nullptr)) return;
+    if (ended_ || !PeekNamedPipe(readEnd_.get(), nullptr, 0, nullptr, &left, nullptr)) return;
     while (left > 0) {
       Read();
       if (!reading_) return;
@@ -59,8 +61,9 @@ class InboundPipe {
 
  private:
   static constexpr DWORD kBuffer = 1 << 16;
-  HANDLE readEnd_ = INVALID_HANDLE_VALUE;
-  HANDLE writeEnd_ = INVALID_HANDLE_VALUE;
+  UniqueHandle readEnd_;
+  UniqueHandle writeEnd_;
+  UniqueHandle event_;      // overlapped_.hEvent
   OVERLAPPED overlapped_{};
   bool reading_ = false;
   bool ended_ = false;

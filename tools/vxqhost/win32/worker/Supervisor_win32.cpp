@@ -17,6 +17,7 @@
 #include "host/win32/UniqueHandle_win32.h"
 #include "vxqhost/core/CallReport.h"
 #include "vxqhost/core/Commands.h"
+#include "vxqhost/core/WorkerVerdict.h"
 #include "vxqhost/win32/commands/PluginSet_win32.h"
 #include "vxqhost/win32/io/Console_win32.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
@@ -247,67 +248,59 @@ std::u16string WorkerCommandLine(const std::u16string& program, HANDLE output, H
   return line;
 }
 
+// With --json, why the worker stopped as an "error" record, with the
+// macro's place in parts when the call was for a macro; the "text" records
+// say where the output ends.
+void ReportStopped(const WorkerRun& run, const WorkerEvidence& evidence,
+                   const std::u16string& message) {
+  const bool stoppedInCall = run.stop == WorkerStop::kCrashed || run.stop == WorkerStop::kHung;
+  const PluginCall& call = stoppedInCall ? run.call : evidence.lastCall;
+  const bool placed =
+      call.line != 0 && (stoppedInCall || (evidence.inCall && !evidence.supervisorSaysInterrupted &&
+                                           !evidence.interrupted));
+  Report({.kind = FindingKind::kError,
+          .file = placed ? call.file : u"",
+          .line = placed ? call.line : 0,
+          .column = placed ? call.column : 0,
+          .message = message});
+}
+
 // The status a run ends with, once the worker and its debug thread have
-// ended, having said on standard error what went wrong: a start that
-// failed, an output that could not be written, the worker stopped by its
-// debugger, interrupted or ended; else the worker's own status.
+// ended, having said on standard error what went wrong (WorkerVerdict.h).
 int RunStatus(WorkerRun& run, const OutputTally& tally, DWORD writeError, unsigned timeoutSeconds) {
   const WorkerState& state = *run.state;
-  const bool finished = state.finished != 0 && run.exitCode == static_cast<DWORD>(state.status);
-  const bool inCall = state.inCall != 0;
-  const PluginCall lastCall = RecordedCall(state);
-  const bool saysInterrupted = SupervisorSaysInterrupted();
-  if (!run.startError.empty()) return Refuse(run.startError);
-
-  // A write that failed fails the run, even when the worker was done by
-  // the time it did.
-  if (run.writeFailed) {
-    SetLastError(writeError);
-    return OutputFailed();
-  }
-  std::u16string message;
-  int status = kExitUsage;
-  switch (run.stop) {
-    case WorkerStop::kWriteFailed: return OutputFailed();
-    case WorkerStop::kCrashed: message = CrashedMessage(run.call, run.exception); break;
-    case WorkerStop::kThreadCrashed:
-      message = ThreadCrashedMessage(run.module, run.exception);
-      break;
-    case WorkerStop::kHostCrashed: message = HostCrashedMessage(run.exception); break;
-    case WorkerStop::kHung: message = HungMessage(run.call, timeoutSeconds); break;
-    case WorkerStop::kInterrupted:
-    case WorkerStop::kNone:
-      // A worker that said it was interrupted gives the status it said.
-      if (finished && !saysInterrupted) return static_cast<int>(run.exitCode);
-      if (g_interrupted || run.exitCode == STATUS_CONTROL_C_EXIT) {
-        message = Say(Msg::kInterrupted);
-        status = InterruptedStatus();
-      } else if (inCall)
-        message = EndedMessage(lastCall, run.exitCode);
-      else
-        message = EndedOutsideCallsMessage(run.exitCode);
+  WorkerEvidence evidence;
+  evidence.startFailed = !run.startError.empty();
+  evidence.writeFailed = run.writeFailed != 0;
+  evidence.stop = run.stop;
+  evidence.exception = run.exception;
+  evidence.module = run.module;
+  evidence.call = run.call;
+  evidence.exitCode = run.exitCode;
+  evidence.finished = state.finished != 0;
+  evidence.status = state.status;
+  evidence.inCall = state.inCall != 0;
+  evidence.lastCall = RecordedCall(state);
+  evidence.interrupted = g_interrupted != 0;
+  evidence.supervisorSaysInterrupted = SupervisorSaysInterrupted();
+  const WorkerVerdict verdict = JudgeWorker(evidence, timeoutSeconds, InterruptedStatus());
+  switch (verdict.kind) {
+    case WorkerVerdict::Kind::kStartFailed: return Refuse(run.startError);
+    case WorkerVerdict::Kind::kWriteFailed:
+      // The write's own error, when it was the supervisor's.
+      if (run.writeFailed) SetLastError(writeError);
+      return OutputFailed();
+    case WorkerVerdict::Kind::kWorkerStatus: break;
+    case WorkerVerdict::Kind::kStopped:
+      if (JsonOutput())
+        ReportStopped(run, evidence, verdict.message);
+      else {
+        Warn(verdict.message);
+        if (!tally.empty()) Warn(tally.StopsMessage());
+      }
       break;
   }
-  if (JsonOutput()) {
-    // The place in parts, when the call was for a macro; the "text"
-    // records say where the output ends.
-    const PluginCall& call = run.stop == WorkerStop::kCrashed || run.stop == WorkerStop::kHung
-                                 ? run.call
-                                 : lastCall;
-    const bool placed = !message.empty() && call.line != 0 &&
-                        (run.stop == WorkerStop::kCrashed || run.stop == WorkerStop::kHung ||
-                         (inCall && !saysInterrupted && !g_interrupted));
-    if (!message.empty())
-      Report({.kind = FindingKind::kError,
-              .file = placed ? call.file : u"",
-              .line = placed ? call.line : 0,
-              .column = placed ? call.column : 0,
-              .message = message});
-    return status;
-  }
-  if (!message.empty()) Warn(message);
-  if (!tally.empty()) Warn(tally.StopsMessage());
-  return status;
+  return verdict.status;
 }
 
 }  // namespace

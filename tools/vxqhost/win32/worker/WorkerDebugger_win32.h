@@ -14,19 +14,10 @@
 
 #include "host/win32/UniqueHandle_win32.h"
 #include "vxqhost/core/CallReport.h"
+#include "vxqhost/core/WorkerVerdict.h"
 #include "vxqhost/win32/worker/WorkerLink_win32.h"
 
 namespace vxq::host {
-
-enum class WorkerStop {
-  kNone,           // it ended by itself
-  kCrashed,        // an exception in the host's thread during a plug-in call
-  kThreadCrashed,  // an exception in another thread
-  kHostCrashed,    // an exception in the host's thread outside every call
-  kHung,           // a plug-in call past the limit
-  kWriteFailed,    // the output could no longer be written
-  kInterrupted,    // Ctrl+C: the supervisor ended it
-};
 
 struct WorkerRun {
   // In: set before the debug thread starts.
