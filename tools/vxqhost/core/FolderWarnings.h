@@ -27,7 +27,7 @@ struct PluginFacts {
 struct RefusedPlugin {
   std::u16string shownPath;
   std::u16string why;       // "is not a Windows DLL (no MZ header)"
-  std::u16string fileName;  // "junk.vxq"
+  std::u16string fileName = {};  // "junk.vxq"
 };
 
 // "faulty.vxq does not call GetLocalTime of kernel32; --at does not reach
