@@ -2,7 +2,7 @@
 // «Подробно» tab, with the numbers of res/version.h; the icon; and the
 // application manifest, without which Windows runs a 32-bit program as a
 // legacy one. The manifest must not choose an ANSI code page of its own
-// (host.codepage checks what a plug-in sees inside the running host).
+// (vxqhost.codepage checks what a plug-in sees inside the running host).
 //
 // The program lies beside vxqhost.exe in the build folder; it reads the
 // file as a data file, never running it.

@@ -10,7 +10,7 @@ every one with a time limit.
 
 Usage: side_by_side.py   (from anywhere; after the mingw build)
 
-Run by ctest (host.side_by_side, alone), it starts the tests' prefix again
+Run by ctest (vxqhost.side_by_side, alone), it starts the tests' prefix again
 at the end, as the enclosing test run had it (VXQ_RESTART_TEST_PREFIX=1).
 """
 
