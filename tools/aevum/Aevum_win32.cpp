@@ -30,6 +30,18 @@ void LowerCase(char* text, std::size_t length) noexcept {
 std::string ToAnsi(std::u16string_view text) {
   const auto* units = reinterpret_cast<const wchar_t*>(text.data());
   const int count = static_cast<int>(text.size());
+  // One call where a byte a unit is room enough, as it is for every text in
+  // a single-byte code page (every answered macro is converted for its
+  // note); the size asked for first only where it is not.
+  std::string direct(text.size(), '\0');
+  if (count > 0) {
+    const int made =
+        WideCharToMultiByte(CP_ACP, 0, units, count, direct.data(), count, nullptr, nullptr);
+    if (made > 0) {
+      direct.resize(static_cast<std::size_t>(made));
+      return direct;
+    }
+  }
   const int size = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
   if (size > 0) WideCharToMultiByte(CP_ACP, 0, units, count, bytes.data(), size, nullptr, nullptr);
