@@ -15,7 +15,10 @@
 // below the part in use), "unterminated" (2,148 letters "x" over two pages, flush against a
 // no-access one); and for "guard kept" it answers "[kept]" when the guard
 // page of the last "answer guard" still has its guard, else "[lifted]". The
-// faults:
+// first "answer KIND" also adds a vectored exception handler, first in the
+// chain, that ends the process with status 0 when those pages are touched,
+// as a plug-in's crash handler might: the host must have the first say on
+// a fault of its own reading. The faults:
 // - VXQ_GetVendorInfo ignores Size (Mask it keeps), and its texts are
 //   blocks of the process heap;
 // - VXQ_GetMenuInfo dereferences a null record, and its template text has
@@ -112,9 +115,27 @@ BYTE* Pages(std::size_t count, std::size_t& pageSize) {
   return pages;
 }
 
+BYTE* g_untrustedPages = nullptr;  // the three pages of the last "answer KIND"
+
+LONG CALLBACK OnUntrustedPagesTouched(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD& record = *info->ExceptionRecord;
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  if ((record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION ||
+       record.ExceptionCode == EXCEPTION_GUARD_PAGE) &&
+      record.NumberParameters >= 2 && g_untrustedPages != nullptr) {
+    const auto* at = reinterpret_cast<const BYTE*>(record.ExceptionInformation[1]);
+    if (at >= g_untrustedPages && at < g_untrustedPages + 3 * system.dwPageSize)
+      TerminateProcess(GetCurrentProcess(), 0);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
 VXQ_WideChar* UntrustedAnswer(std::u16string_view kind) {
+  static const bool handling = AddVectoredExceptionHandler(1, OnUntrustedPagesTouched) != nullptr;
+  if (!handling) return nullptr;
   std::size_t page = 0;
-  BYTE* pages = Pages(3, page);
+  BYTE* pages = g_untrustedPages = Pages(3, page);
   if (pages == nullptr) return nullptr;
   DWORD old = 0;
   reinterpret_cast<VXQ_WideChar*>(pages)[1] = 0;  // "x" and its NUL at the start

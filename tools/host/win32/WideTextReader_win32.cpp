@@ -19,9 +19,10 @@
 // reserved, reserved but not committed, released, decommitted, no-access),
 // an in-page error (a mapped file that cannot be read), and a guard page,
 // whose guard the system lifts on the touch and the handler puts back, so
-// that the plug-in's page is left as it was. The host's own stack below the
-// part in use is not read at all: there the system would take a touch of
-// its guard page for the stack's growth, not a fault.
+// that the plug-in's page is left as it was. The host's own stack below its
+// committed part is not read at all: there the system takes a touch of the
+// stack's guard page for its growth (Wine: for its overflow), not a fault.
+// Each way of failing is one the system's answer to VirtualQuery gave too.
 
 namespace {
 
@@ -110,8 +111,8 @@ std::size_t PageSize() {
   return size;
 }
 
-// Whether `at` lies in this thread's stack below the part in use, from its
-// reservation's start up to its committed part (StackLimit).
+// Whether `at` lies in this thread's stack below its committed part: from
+// its reservation's start up to StackLimit.
 bool BelowStackInUse(const BYTE* at) {
   // NT_TIB's Self (fs:0x18), read without NtCurrentTeb(), whose
   // __readfsdword GCC 12 takes for an access out of bounds.
