@@ -120,13 +120,12 @@ bool BelowStackInUse(const BYTE* at) {
   asm("movl %%fs:0x18, %0" : "=r"(tib));
   const auto* limit = static_cast<const BYTE*>(tib->StackLimit);
   if (at >= limit) return false;
-  // The reservation's start stays while the thread lives.
-  static DWORD thread = 0;
-  static const BYTE* reservation = nullptr;
-  if (thread != GetCurrentThreadId() || reservation == nullptr) {
+  // The reservation's start stays while the thread lives: asked once a
+  // thread, and only for a text that lies below its committed part.
+  thread_local const BYTE* reservation = nullptr;
+  if (reservation == nullptr) {
     MEMORY_BASIC_INFORMATION region{};
     if (VirtualQuery(limit, &region, sizeof region) != sizeof region) return true;
-    thread = GetCurrentThreadId();
     reservation = static_cast<const BYTE*>(region.AllocationBase);
   }
   return at >= reservation;
