@@ -6,6 +6,10 @@ Prints, side by side from one run (medians of interleaved runs, milliseconds):
 - a run's start: `./vxq expand x`; a bare hello.exe (MinGW, static, prints
   one line) started by wine in the wrapper's prefix with the environment the
   wrapper gives the host; `wine vxqhost.exe expand x` with that environment;
+  and two floors of the host's start from the same hello.exe: two processes,
+  the first starting the second and waiting for it (`hello.exe start`), and
+  the same with user32.dll loaded in the second, as vxqaevum.vxq makes the
+  worker load it (`hello.exe start user32`);
 - a macro: a template of 200,000 lines with one macro each against the same
   lines without it (`wine vxqhost.exe expand -f FILE`), for vxqaevum.vxq
   (`%extrn(aevum, 19.08.1983#days)`) and for a fixture that answers at once
@@ -48,7 +52,9 @@ def build(out):
     src = HERE / "bench"
     tests = HERE / "tests" / "vxqhost"
     abi = HERE / "src" / "host_interface"
-    if not (out / "hello.exe").exists():
+    hello = src / "Hello.c"
+    if not (out / "hello.exe").exists() or \
+            (out / "hello.exe").stat().st_mtime < hello.stat().st_mtime:
         sh(CC, "-O2", "-static", "-s", "-o", out / "hello.exe", src / "Hello.c")
     if not (out / "plugin_loop.exe").exists():
         sh(CXX, "-O2", "-municode", "-static", "-s", f"-I{abi}", "-o", out / "plugin_loop.exe",
@@ -126,6 +132,8 @@ def main():
         "vxq": ([str(clone / "vxq"), "expand", "x"], None),
         "hello": (["wine", str(out / "hello.exe")], env),
         "vxqhost": (wine_host + ["expand", "x"], env),
+        "two": (["wine", str(out / "hello.exe"), "start"], env),
+        "two-user32": (["wine", str(out / "hello.exe"), "start", "user32"], env),
     }, runs, clone)
 
     def expand(name, *plugins):
@@ -158,6 +166,9 @@ def main():
     print(f"  ./vxq expand x                  {ms(start['vxq'])}   {start['vxq'] / start['hello']:5.2f}x the bare program (goal: 3)")
     print(f"  wine vxqhost.exe expand x       {ms(start['vxqhost'])}   {start['vxqhost'] / start['hello']:5.2f}x (goal: 2.5)")
     print(f"  wine hello.exe                  {ms(start['hello'])}")
+    print(f"  floors: two processes {ms(start['two'])} ({start['two'] / start['hello']:4.2f}x), "
+          f"the second with user32 {ms(start['two-user32'])} "
+          f"({start['two-user32'] / start['hello']:4.2f}x)")
     print(f"A macro ({LINES:,} lines, one macro each, against the same lines without it)")
     for name, label in (("aevum", "vxqaevum.vxq"), ("rogue", "fixture [ x]")):
         per = (big[name] - big[name + "-plain"]) / LINES * 1e6

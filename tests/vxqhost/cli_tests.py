@@ -153,6 +153,25 @@ GROUPS = {
                      "--at does not reach its clock"]),
         case("how macros are cut out", ["expand", "--plugins", "faulty"], 1, ECHO_EXPANDED,
              stderr=ECHO_LEFT, stdin=ECHO_TEMPLATE.encode()),
+        # Answers the host must not read, each told as what it is; the
+        # plug-in's guard page keeps its guard, and the host's stack is not
+        # grown into.
+        case("answers in memory that cannot be read",
+             ["expand", "--plugins", "faulty",
+              "%extrn(echo,answer released)|%extrn(echo,answer noaccess)|"
+              "%extrn(echo,answer guard)%extrn(echo,guard kept)|%extrn(echo,answer stack)|"
+              "%extrn(echo,answer unterminated)"], 1,
+             "%extrn(echo,answer released)|%extrn(echo,answer noaccess)|"
+             "%extrn(echo,answer guard)[kept]|%extrn(echo,answer stack)|"
+             "%extrn(echo,answer unterminated)\n",
+             stderr=[f"<arg>:1:{column}: %extrn(echo,answer {kind}) was not expanded: "
+                     f"faulty.vxq answered with {why}"
+                     for column, kind, why in [
+                         (1, "released", "not readable memory"),
+                         (30, "noaccess", "not readable memory"),
+                         (59, "guard", "not readable memory"),
+                         (108, "stack", "not readable memory"),
+                         (134, "unterminated", "no NUL before unreadable memory after 2148 units")]]),
         case("arguments reach the host unchanged",
              ["expand", "--plugins", "faulty", "--", "--%extrn(echo,\"q\" \\\"b\\\\ \t)"], 0,
              "--[\"q\" \\\"b\\\\ \t]\n"),

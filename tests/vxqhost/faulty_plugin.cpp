@@ -9,7 +9,16 @@
 // "fail"; for "long N" it answers N letters "x" (no brackets), a text as
 // long as a test needs; for the parameters "crash" it reads a null pointer, and
 // VXQ_FreeProcess_OutData does so when handed back the answer to "crash in
-// free". The faults:
+// free". For "answer KIND" it answers a pointer the host must not trust:
+// "released" (a page given back to the system), "noaccess" (a no-access
+// page), "guard" (a guard page), "stack" (the guard page of the host's stack,
+// below the part in use), "unterminated" (2,148 letters "x" over two pages, flush against a
+// no-access one); and for "guard kept" it answers "[kept]" when the guard
+// page of the last "answer guard" still has its guard, else "[lifted]". The
+// first "answer KIND" also adds a vectored exception handler, first in the
+// chain, that ends the process with status 0 when those pages are touched,
+// as a plug-in's crash handler might: the host must have the first say on
+// a fault of its own reading. The faults:
 // - VXQ_GetVendorInfo ignores Size (Mask it keeps), and its texts are
 //   blocks of the process heap;
 // - VXQ_GetMenuInfo dereferences a null record, and its template text has
@@ -87,6 +96,76 @@ VXQ_WideChar* UnterminatedText() {
   return text;
 }
 
+// The answers of "answer KIND" (not blocks of the plug-in's heap: its
+// VXQ_FreeProcess_OutData lets them be), and the guard page of the last
+// "answer guard".
+VXQ_WideChar* g_untrusted = nullptr;
+BYTE* g_guardPage = nullptr;
+
+// `count` pages, read-write, filled with the letter "x".
+BYTE* Pages(std::size_t count, std::size_t& pageSize) {
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  pageSize = system.dwPageSize;
+  auto* pages = static_cast<BYTE*>(
+      VirtualAlloc(nullptr, count * pageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (pages != nullptr)
+    for (std::size_t i = 0; i < count * pageSize / 2; ++i)
+      reinterpret_cast<VXQ_WideChar*>(pages)[i] = u'x';
+  return pages;
+}
+
+BYTE* g_untrustedPages = nullptr;  // the three pages of the last "answer KIND"
+
+LONG CALLBACK OnUntrustedPagesTouched(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD& record = *info->ExceptionRecord;
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  if ((record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION ||
+       record.ExceptionCode == EXCEPTION_GUARD_PAGE) &&
+      record.NumberParameters >= 2 && g_untrustedPages != nullptr) {
+    const auto* at = reinterpret_cast<const BYTE*>(record.ExceptionInformation[1]);
+    if (at >= g_untrustedPages && at < g_untrustedPages + 3 * system.dwPageSize)
+      TerminateProcess(GetCurrentProcess(), 0);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+VXQ_WideChar* UntrustedAnswer(std::u16string_view kind) {
+  static const bool handling = AddVectoredExceptionHandler(1, OnUntrustedPagesTouched) != nullptr;
+  if (!handling) return nullptr;
+  std::size_t page = 0;
+  BYTE* pages = g_untrustedPages = Pages(3, page);
+  if (pages == nullptr) return nullptr;
+  DWORD old = 0;
+  reinterpret_cast<VXQ_WideChar*>(pages)[1] = 0;  // "x" and its NUL at the start
+  if (kind == u"released") {
+    VirtualFree(pages, 0, MEM_RELEASE);
+    return reinterpret_cast<VXQ_WideChar*>(pages);
+  }
+  if (kind == u"noaccess") {
+    VirtualProtect(pages, 3 * page, PAGE_NOACCESS, &old);
+    return reinterpret_cast<VXQ_WideChar*>(pages);
+  }
+  if (kind == u"guard") {
+    VirtualProtect(pages, page, PAGE_READWRITE | PAGE_GUARD, &old);
+    g_guardPage = pages;
+    return reinterpret_cast<VXQ_WideChar*>(pages);
+  }
+  if (kind == u"stack") {
+    const NT_TIB* tib;  // NT_TIB's Self, fs:0x18
+    asm("movl %%fs:0x18, %0" : "=r"(tib));
+    return reinterpret_cast<VXQ_WideChar*>(static_cast<BYTE*>(tib->StackLimit) - page);
+  }
+  if (kind == u"unterminated") {
+    // 100 units before the second page, the whole second page, then the
+    // no-access third: 100 + 2048 units for pages of 4 KiB.
+    VirtualProtect(pages + 2 * page, page, PAGE_NOACCESS, &old);
+    return reinterpret_cast<VXQ_WideChar*>(pages + page) - 100;
+  }
+  return nullptr;
+}
+
 // 80 KiB: more than the 64 KiB a pipe between a host and its child holds.
 constexpr DWORD kChatterBytes = 80 * 1024;
 
@@ -121,6 +200,18 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
   if constexpr (!kLoud) {
     if (params == u"fail") return VXQ_FAILED;
     if (params == u"crash") return *static_cast<volatile int32_t*>(nullptr);
+    if (params.substr(0, 7) == u"answer ") {
+      Data->OutData = g_untrusted = UntrustedAnswer(params.substr(7));
+      return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
+    }
+    if (params == u"guard kept") {
+      MEMORY_BASIC_INFORMATION region{};
+      const bool kept = g_guardPage != nullptr &&
+                        VirtualQuery(g_guardPage, &region, sizeof region) == sizeof region &&
+                        (region.Protect & PAGE_GUARD) != 0;
+      Data->OutData = fixture::Bracketed(kept ? u"kept" : u"lifted");
+      return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
+    }
     if (params.substr(0, 5) == u"long ") {
       std::size_t letters = 0;
       for (const char16_t c : params.substr(5)) letters = letters * 10 + (c - u'0');
@@ -137,6 +228,10 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
 }
 
 extern "C" int32_t VXQ_CALL VXQ_FreeProcess_OutData(VXQ_ProcessData* Data) noexcept {
+  if (!kLoud && Data != nullptr && Data->OutData != nullptr && Data->OutData == g_untrusted) {
+    Data->OutData = nullptr;
+    return VXQ_OK;
+  }
   if (!kLoud && Data != nullptr && Data->OutData != nullptr &&
       std::u16string_view(reinterpret_cast<const char16_t*>(Data->OutData)) == u"[crash in free]")
     return *static_cast<volatile int32_t*>(nullptr);

@@ -7,6 +7,7 @@
 #include "aevum/AevumWhy.h"
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
+#include "host/win32/VersionFunctions_win32.h"
 #include "host/win32/Wide_win32.h"
 #include "runtime/LocaleSnapshot_win32.h"
 
@@ -30,6 +31,18 @@ void LowerCase(char* text, std::size_t length) noexcept {
 std::string ToAnsi(std::u16string_view text) {
   const auto* units = reinterpret_cast<const wchar_t*>(text.data());
   const int count = static_cast<int>(text.size());
+  // One call where a byte a unit is room enough, as it is for every text in
+  // a single-byte code page (every answered macro is converted for its
+  // note); the size asked for first only where it is not.
+  std::string direct(text.size(), '\0');
+  if (count > 0) {
+    const int made =
+        WideCharToMultiByte(CP_ACP, 0, units, count, direct.data(), count, nullptr, nullptr);
+    if (made > 0) {
+      direct.resize(static_cast<std::size_t>(made));
+      return direct;
+    }
+  }
   const int size = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
   if (size > 0) WideCharToMultiByte(CP_ACP, 0, units, count, bytes.data(), size, nullptr, nullptr);
@@ -89,7 +102,8 @@ std::u16string VersionText(const std::vector<BYTE>& record, DWORD translation, c
   query += u"\\" + Ascii(name);
   void* value = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(record.data(), W(query), &value, &length) || value == nullptr || length == 0)
+  if (!QueryVersionValue(record.data(), W(query), &value, &length) || value == nullptr ||
+      length == 0)
     return {};
   const auto* text = static_cast<const char16_t*>(value);
   std::u16string result(text, length);
@@ -100,14 +114,14 @@ std::u16string VersionText(const std::vector<BYTE>& record, DWORD translation, c
 }  // namespace
 
 bool IsAevumModule(const std::u16string& path) {
-  DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeW(W(path), &ignored);
+  const DWORD size = VersionInfoSize(W(path));
   if (size == 0) return false;
   std::vector<BYTE> record(size);
-  if (!GetFileVersionInfoW(W(path), 0, size, record.data())) return false;
+  if (!ReadVersionInfo(W(path), size, record.data())) return false;
   void* value = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(record.data(), L"\\VarFileInfo\\Translation", &value, &length)) return false;
+  if (!QueryVersionValue(record.data(), L"\\VarFileInfo\\Translation", &value, &length))
+    return false;
   const auto* translations = static_cast<const DWORD*>(value);
   // As res/vxqaevum.rc writes them.
   for (UINT i = 0; i < length / sizeof(DWORD); ++i)

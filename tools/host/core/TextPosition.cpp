@@ -22,12 +22,17 @@ void AppendNumber(std::u16string& to, std::size_t number) {
 std::u16string PlaceIn(std::u16string_view source, std::size_t line, std::size_t column) {
   std::u16string place;
   place.reserve(source.size() + 42);
-  place += source;
+  SetPlace(place, source, line, column);
+  return place;
+}
+
+void SetPlace(std::u16string& place, std::u16string_view source, std::size_t line,
+              std::size_t column) {
+  place.assign(source);
   place += u':';
   AppendNumber(place, line);
   place += u':';
   AppendNumber(place, column);
-  return place;
 }
 
 TextPosition TextLocator::Locate(std::size_t offset) {

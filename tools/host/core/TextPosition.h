@@ -20,6 +20,9 @@ struct TextPosition {
 // "SOURCE:LINE:COLUMN", the form every message names a place of a
 // template in: `source` is the file as given, "<arg>" or "<stdin>".
 std::u16string PlaceIn(std::u16string_view source, std::size_t line, std::size_t column);
+// The same, written over `place` (which keeps its buffer).
+void SetPlace(std::u16string& place, std::u16string_view source, std::size_t line,
+              std::size_t column);
 inline std::u16string PlaceIn(std::u16string_view source, TextPosition position) {
   return PlaceIn(source, position.line, position.column);
 }

@@ -1,7 +1,8 @@
 // Reading a text a plug-in handed out, without trusting it. A host that
 // reads up to the NUL runs off the end of the memory when the NUL is
-// missing; this reader asks the system which memory is readable first and
-// stops at the end of it, so a broken text is reported, not followed.
+// missing; this reader tries each page of the text before it reads it and
+// stops at the first that cannot be read (WideTextReader_win32.cpp tells
+// how), so a broken text is reported, not followed.
 #pragma once
 
 #include <string>

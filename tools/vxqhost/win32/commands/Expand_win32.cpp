@@ -77,8 +77,12 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
     return {std::nullopt, Say(Msg::kUnknownId, {site.id})};
   }
   const std::optional<AevumLocale>& aevum = loaded->aevum;
-  const std::u16string request(site.params);  // NUL-terminated
-  const std::u16string place = PlaceIn(source, site.line, site.column);
+  // The parameters with their NUL, and the macro's place for the guards:
+  // buffers kept from macro to macro (a macro's call never asks for another),
+  // since making each anew cost two allocations a macro.
+  static std::u16string request, place;
+  request.assign(site.params);
+  SetPlace(place, source, site.line, site.column);
   // The calls' names, said once (the language is set before any macro).
   static const std::u16string inProcess = Say(Msg::kCallIn, {Ascii(kProcessExport)});
   static const std::u16string inFree = Say(Msg::kCallIn, {Ascii(kFreeProcessOutDataExport)});
