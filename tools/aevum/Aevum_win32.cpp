@@ -55,22 +55,20 @@ std::u16string LocaleText(LCID locale, LCTYPE type) {
   return std::u16string(reinterpret_cast<const char16_t*>(text));
 }
 
-// The clock the plug-ins see, read once: a run is over long before the
-// local clock's moving matters to a date.
+// The clock the plug-ins see, read at every call as the plug-in reads it:
+// a template streamed through a pipe may be expanded over midnight, and a
+// reason must speak of the day the answer was refused on.
 vxq::LocalTime Now() {
-  static const vxq::LocalTime now = [] {
-    SYSTEMTIME time;
-    if (g_fixedTime)
-      time = *g_fixedTime;
-    else
-      GetLocalTime(&time);
-    return vxq::LocalTime{{time.wYear, time.wMonth, time.wDay},
-                          time.wHour,
-                          time.wMinute,
-                          time.wSecond,
-                          time.wMilliseconds};
-  }();
-  return now;
+  SYSTEMTIME time;
+  if (g_fixedTime)
+    time = *g_fixedTime;
+  else
+    GetLocalTime(&time);
+  return vxq::LocalTime{{time.wYear, time.wMonth, time.wDay},
+                        time.wHour,
+                        time.wMinute,
+                        time.wSecond,
+                        time.wMilliseconds};
 }
 
 // The situation of `locale` at the clock's present reading. Its texts are
