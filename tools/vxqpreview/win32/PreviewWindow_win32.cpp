@@ -599,6 +599,10 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
       finding.what = plugin + u": " + message;
     pending_.findings.push_back(std::move(finding));
   } else if (kind == u"waiting") {
+    // What came before the call that takes long shows while it runs.
+    expansion_ = pending_.text;
+    findings_ = pending_.findings;
+    ShowExpansion();
     SetStatus(Say(Msg::kPreviewWaiting, {record->Text(u"plugin").value_or(u""),
                                          Number(record->Number(u"limit").value_or(0))}));
   } else if (kind == u"end") {
