@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/Messages.h"
+#include "vxqhost/core/Moment.h"
 #include "vxqpreview/core/HostCommand.h"
 #include "vxqpreview/core/WindowTexts.h"
 
@@ -64,6 +65,20 @@ TEST(WindowTexts, ATemplateFileInTheEncodingsVxqhostReads) {
       {std::string("\xFF\xFE\x34", 3), std::nullopt},              // half a unit
   };
   for (const auto& row : rows) EXPECT_EQ(DecodeTemplateFile(row.bytes), row.text) << row.bytes;
+}
+
+TEST(WindowTexts, TheMomentOfThePickerAsVxqhostReadsIt) {
+  EXPECT_EQ(MomentArgument(2007, 8, 2, 12, 0), u"2007-08-02 12:00");
+  EXPECT_EQ(MomentArgument(1601, 1, 1, 0, 0), u"1601-01-01 00:00");
+  EXPECT_EQ(MomentArgument(9999, 12, 31, 23, 59), u"9999-12-31 23:59");
+  // Read back by vxqhost's own reader of --at, field for field.
+  const auto moment = host::ParseMoment(MomentArgument(2024, 2, 29, 7, 5));
+  ASSERT_TRUE(moment);
+  EXPECT_EQ(moment->year, 2024);
+  EXPECT_EQ(moment->month, 2);
+  EXPECT_EQ(moment->day, 29);
+  EXPECT_EQ(moment->hour, 7);
+  EXPECT_EQ(moment->minute, 5);
 }
 
 TEST(WindowTexts, LineEndsAsTheEditControlShowsThem) {

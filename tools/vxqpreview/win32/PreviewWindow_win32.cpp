@@ -17,6 +17,7 @@
 #include "host/win32/Paths_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
 #include "version.h"
+#include "vxqhost/core/Moment.h"
 #include "vxqpreview/core/HostCommand.h"
 #include "vxqpreview/core/JsonLine.h"
 #include "vxqpreview/core/Layout.h"
@@ -284,7 +285,6 @@ class PreviewWindow {
   Expansion pending_;            // of the run under way
   std::u16string expansion_;     // shown, as vxqhost wrote it
   std::vector<Finding> findings_;  // shown
-  bool plugins_ended_ = false;
   bool started_ = false;          // the first runs are made
   std::u16string waiting_;        // what the run under way waits for
   std::u16string problem_;        // why the last run did not start
@@ -324,16 +324,17 @@ void PreviewWindow::Create() {
   folder_ = start_.plugins.empty() ? program_folder_ : host::FullPath(start_.plugins);
   SetWindowTextW(Control(Part::kFolder), W(folder_));
   if (!start_.moment.empty()) {
-    // The moment given: shown in the picker when it reads as one.
-    SYSTEMTIME at{};
-    unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0;
-    if (swscanf(W(start_.moment), L"%4u-%2u-%2u %2u:%2u", &y, &mo, &d, &h, &mi) >= 3) {
-      at.wYear = static_cast<WORD>(y);
-      at.wMonth = static_cast<WORD>(mo);
-      at.wDay = static_cast<WORD>(d);
-      at.wHour = static_cast<WORD>(h);
-      at.wMinute = static_cast<WORD>(mi);
-      SendMessageW(Control(Part::kMoment), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&at));
+    // The moment given: shown in the picker when it is one (vxqhost says
+    // what is wrong with one that is not).
+    if (const std::optional<host::Moment> at = host::ParseMoment(start_.moment)) {
+      SYSTEMTIME shown{};
+      shown.wYear = static_cast<WORD>(at->year);
+      shown.wMonth = static_cast<WORD>(at->month);
+      shown.wDay = static_cast<WORD>(at->day);
+      shown.wDayOfWeek = static_cast<WORD>(at->dayOfWeek);
+      shown.wHour = static_cast<WORD>(at->hour);
+      shown.wMinute = static_cast<WORD>(at->minute);
+      SendMessageW(Control(Part::kMoment), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&shown));
     }
   } else {
     SendMessageW(Control(Part::kMomentNow), BM_SETCHECK, BST_CHECKED, 0);
@@ -481,9 +482,7 @@ HostSettings PreviewWindow::Settings() const {
   if (SendMessageW(Control(Part::kMomentNow), BM_GETCHECK, 0, 0) != BST_CHECKED) {
     SYSTEMTIME at{};
     if (SendMessageW(Control(Part::kMoment), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&at)) == GDT_VALID) {
-      wchar_t text[32];
-      swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u", at.wYear, at.wMonth, at.wDay, at.wHour, at.wMinute);
-      settings.moment = U(text);
+      settings.moment = MomentArgument(at.wYear, at.wMonth, at.wDay, at.wHour, at.wMinute);
     }
   }
   settings.timeout = start_.timeout;
@@ -546,7 +545,6 @@ void PreviewWindow::StartExpansion() {
 
 void PreviewWindow::ListPlugins() {
   ListView_DeleteAllItems(Control(Part::kPlugins));
-  plugins_ended_ = false;
   menu_plugin_.clear();
   StartRun(plugins_run_, plugins_tag_, PluginsArguments(Settings()), "");
   ShowState();
@@ -647,7 +645,6 @@ void PreviewWindow::OnEnd(std::uint32_t tag, DWORD status) {
   if (tag == 0) return;
   if (tag == plugins_tag_) {
     plugins_tag_ = 0;
-    plugins_ended_ = true;
     if (!menu_plugin_.empty() && start_.file.empty() && !template_touched_)
       StartRun(menu_run_, menu_tag_, MenuArguments(Settings(), host::JoinPath(folder_, menu_plugin_)), "");
     else if (!template_touched_ && file_.empty())
