@@ -36,8 +36,8 @@ std::u16string MomentArgument(int year, int month, int day, int hour, int minute
       text[static_cast<std::size_t>(i)] = static_cast<char16_t>(u'0' + value % 10);
     return text;
   };
-  return digits(year, 4) + u'-' + digits(month, 2) + u'-' + digits(day, 2) + u' ' + digits(hour, 2) +
-         u':' + digits(minute, 2);
+  return digits(year, 4) + u'-' + digits(month, 2) + u'-' + digits(day, 2) + u' ' +
+         digits(hour, 2) + u':' + digits(minute, 2);
 }
 
 std::u16string WithWindowsLineEnds(std::u16string_view text) {
