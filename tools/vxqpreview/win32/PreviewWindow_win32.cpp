@@ -998,6 +998,18 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       ListPlugins();
       if (!start_.file.empty()) OpenTemplate(host::FullPath(start_.file));
       return 0;
+    case WM_NEXTDLGCTL: {
+      // What a dialog's own procedure does, for the window is none: the
+      // multi-line edits and the access keys of the labels (through
+      // IsDialogMessage) ask for the next control so.
+      HWND next = LOWORD(l) != 0 ? reinterpret_cast<HWND>(w)
+                                 : GetNextDlgTabItem(window_, GetFocus(), w != 0 ? TRUE : FALSE);
+      // The caret and selection of an edit stay where they were: tabbing
+      // into the template must not choose it whole for the next key to
+      // replace.
+      if (next != nullptr) SetFocus(next);
+      return 0;
+    }
     case WM_COMMAND: OnCommand(LOWORD(w), HIWORD(w)); return 0;
     case WM_NOTIFY: OnNotify(*reinterpret_cast<const NMHDR*>(l)); return 0;
     case WM_DROPFILES: {
