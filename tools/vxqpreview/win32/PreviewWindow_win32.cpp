@@ -292,6 +292,7 @@ class PreviewWindow {
   std::u16string expansion_;       // shown, as vxqhost wrote it
   std::vector<Finding> findings_;  // shown
   bool started_ = false;           // the first runs are made
+  HWND focus_ = nullptr;           // the control that had the focus last
   std::u16string waiting_;         // what the run under way waits for
   std::u16string problem_;         // why the last run did not start
   std::u16string menu_plugin_;     // the plug-in whose menu item starts the template
@@ -1011,6 +1012,15 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       ListPlugins();
       if (!start_.file.empty()) OpenTemplate(host::FullPath(start_.file));
       return 0;
+    case WM_ACTIVATE:
+      // The control that had the focus gets it back when the user returns
+      // to the window (Alt+Tab, a click on its frame), as in a dialog.
+      if (LOWORD(w) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+      }
+      return DefWindowProcW(window_, message, w, l);
+    case WM_SETFOCUS: SetFocus(focus_ != nullptr ? focus_ : Control(Part::kTemplate)); return 0;
     case WM_NEXTDLGCTL: {
       // What a dialog's own procedure does, for the window is none: the
       // multi-line edits and the access keys of the labels (through
