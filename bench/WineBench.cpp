@@ -23,7 +23,7 @@
 #include <string>
 
 #include "host/win32/Paths_win32.h"
-#include "host/win32/Plugin_win32.h"
+#include "host/win32/PluginModule_win32.h"
 #include "host/win32/Wide_win32.h"
 
 namespace {
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   const long calls = argc > 1 ? std::atol(argv[1]) : 300000;
   constexpr int kRounds = 7;
 
-  vxq::host::Plugin plugin;
+  vxq::host::PluginModule plugin;
   if (!vxq::host::LoadPlugin(vxq::host::W(vxq::host::PathBesideProgram(u"vxqaevum.vxq")), plugin) ||
       plugin.Process == nullptr) {
     std::fprintf(stderr, "vxqaevum.vxq did not load\n");
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     for (int i = 0; i < kLoads; ++i) {
-      vxq::host::Plugin loaded;
+      vxq::host::PluginModule loaded;
       if (!vxq::host::LoadPlugin(vxq::host::W(vxq::host::PathBesideProgram(u"vxqaevum.vxq")),
                                  loaded))
         return 1;

@@ -97,7 +97,7 @@ bool LoadUseUnload() {
   TestedPlugin loaded = LoadTestedPlugin();
   if (loaded.plugin.module == nullptr) return false;
   vxq::host::SetFixedTime(kSampleDay);
-  const vxq::host::Plugin& plugin = loaded.plugin;
+  const vxq::host::PluginModule& plugin = loaded.plugin;
   bool right = Call(loaded, kSampleParams).Is(kSampleAnswer) &&
                Call(loaded, kLongParams.c_str()).Is(kSampleAnswer) &&
                Call(loaded, L"19.08.1983#nope").Is(nullptr);
@@ -157,7 +157,7 @@ TEST(LongRun, AMillionAnswersHandedBackKeepTheHeapSmall) {
   TestedPlugin loaded = LoadTestedPlugin();
   ASSERT_NE(loaded.plugin.module, nullptr);
   vxq::host::SetFixedTime(kSampleDay);
-  const vxq::host::Plugin& plugin = loaded.plugin;
+  const vxq::host::PluginModule& plugin = loaded.plugin;
   const HeapUse start = BusyBlocks(loaded.heap);
 
   constexpr long kCycles = 1000000;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "host/win32/Heap_win32.h"
-#include "host/win32/Plugin_win32.h"
+#include "host/win32/PluginModule_win32.h"
 
 namespace vxqtest {
 
@@ -43,7 +43,7 @@ inline VXQ_WideChar* const kUntouched = reinterpret_cast<VXQ_WideChar*>(0x5EED);
 
 // A loaded plug-in and the heap it created while loading.
 struct TestedPlugin {
-  vxq::host::Plugin plugin;
+  vxq::host::PluginModule plugin;
   HANDLE heap = nullptr;
 };
 

@@ -7,9 +7,10 @@
 //                   functions return one or the other
 //     UniqueFind    a FindFirstFileW search (FindClose)
 //
-// A loaded plug-in module is owned by its Plugin (Plugin_win32.h), which
-// frees it; the views of the worker's state are mapped for the life of
-// the process on purpose (a Ctrl+C handler reads them to the end).
+// A loaded plug-in module is owned by its PluginModule
+// (PluginModule_win32.h), which frees it; the views of the worker's state
+// are mapped for the life of the process on purpose (a Ctrl+C handler
+// reads them to the end).
 //
 // An owner moves and never copies; get() lends the value, release() gives
 // it up without closing, reset() closes it and takes another, put() closes

@@ -29,7 +29,7 @@ int RunCheckProbe(const CommandLine& line) {
   if (!ReadLoadSettings(line.locale, std::nullopt, settings, error)) return Refuse(error);
 
   if (settings.threadLocale) SetThreadLocale(*settings.threadLocale);
-  Plugin plugin;
+  PluginModule plugin;
   Probe probe(plugin);
   probe.Step(EncodeUtf8(Say(Msg::kStepLoading)));
   if (!LoadPlugin(W(line.operands[1]), plugin)) {

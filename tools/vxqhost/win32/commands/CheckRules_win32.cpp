@@ -42,7 +42,7 @@ VXQ_WideChar* const kUntouched = reinterpret_cast<VXQ_WideChar*>(0x5EED);
 // names the plug-in itself: a request it should answer. Empty when there
 // is none.
 std::u16string SampleParams(Probe& probe) {
-  const Plugin& plugin = probe.plugin();
+  const PluginModule& plugin = probe.plugin();
   if (plugin.GetVendorInfo == nullptr || plugin.GetMenuInfo == nullptr) return {};
   VXQ_VendorInfo info{};
   info.Size = sizeof info;
@@ -81,10 +81,10 @@ void CheckExports(Probe& probe) {
 // -1 and leave every byte alone. The record lies in a larger buffer of a
 // known pattern, so that writes beyond its own size show too.
 void CheckSize(Probe& probe) {
-  const Plugin& p = probe.plugin();
+  const PluginModule& p = probe.plugin();
   const std::u16string params = SampleParams(probe);
   // Each operation as called on a record it gets as raw bytes.
-  using Call = int32_t (*)(const Plugin&, const std::u16string&, void*);
+  using Call = int32_t (*)(const PluginModule&, const std::u16string&, void*);
   struct Operation {
     const char* name;
     int32_t size;
@@ -93,15 +93,15 @@ void CheckSize(Probe& probe) {
   };
   const Operation operations[] = {
       {kGetVendorInfoExport, sizeof(VXQ_VendorInfo), p.GetVendorInfo != nullptr,
-       [](const Plugin& q, const std::u16string&, void* record) {
+       [](const PluginModule& q, const std::u16string&, void* record) {
          return q.GetVendorInfo(static_cast<VXQ_VendorInfo*>(record));
        }},
       {kGetMenuInfoExport, sizeof(VXQ_MenuInfo), p.GetMenuInfo != nullptr,
-       [](const Plugin& q, const std::u16string&, void* record) {
+       [](const PluginModule& q, const std::u16string&, void* record) {
          return q.GetMenuInfo(static_cast<VXQ_MenuInfo*>(record));
        }},
       {kProcessExport, sizeof(VXQ_ProcessData), p.Process != nullptr,
-       [](const Plugin& q, const std::u16string& request, void* record) {
+       [](const PluginModule& q, const std::u16string& request, void* record) {
          return q.Process(reinterpret_cast<const VXQ_WideChar*>(request.c_str()), nullptr,
                           static_cast<VXQ_ProcessData*>(record));
        }},
@@ -135,7 +135,7 @@ void CheckSize(Probe& probe) {
 }
 
 void CheckMask(Probe& probe) {
-  const Plugin& p = probe.plugin();
+  const PluginModule& p = probe.plugin();
   if (p.GetVendorInfo == nullptr) return;
   const char* const fields[] = {"Id", "Name", "Author", "Description"};
   // Mask 0 asks for all four; other bits than the four mean nothing.
@@ -188,7 +188,7 @@ void CheckText(Probe& probe, const std::string& label, const VXQ_WideChar* text)
 }
 
 void CheckTexts(Probe& probe) {
-  const Plugin& p = probe.plugin();
+  const PluginModule& p = probe.plugin();
   if (p.GetVendorInfo != nullptr) {
     VXQ_VendorInfo info{};
     info.Size = sizeof info;
@@ -232,7 +232,7 @@ void CheckTexts(Probe& probe) {
 }
 
 void CheckFree(Probe& probe) {
-  const Plugin& p = probe.plugin();
+  const PluginModule& p = probe.plugin();
   auto expectZero = [&probe](const std::string& call, int32_t result) {
     if (result != VXQ_OK)
       probe.Fail(Say(Msg::kCallAnswered, {Utf16(call), Ascii(std::to_string(result))}));
@@ -275,7 +275,7 @@ void CheckFree(Probe& probe) {
 // operation cannot have done its work and must answer -1; the free
 // operations answer 0; VXQ_Process reads null parameters as the empty text.
 void CheckNull(Probe& probe) {
-  const Plugin& p = probe.plugin();
+  const PluginModule& p = probe.plugin();
   auto expect = [&probe](const std::string& call, int32_t result, int32_t wanted) {
     if (result != wanted)
       probe.Fail(Say(Msg::kCallAnsweredNot,
@@ -316,7 +316,7 @@ void CheckNull(Probe& probe) {
 // The identifier must be one a macro can name: otherwise the plug-in
 // loads and is never called.
 void CheckId(Probe& probe) {
-  const Plugin& p = probe.plugin();
+  const PluginModule& p = probe.plugin();
   if (p.GetVendorInfo == nullptr) return;
   VXQ_VendorInfo info{};
   info.Size = sizeof info;

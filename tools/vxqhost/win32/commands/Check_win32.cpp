@@ -15,7 +15,7 @@
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
 #include "host/win32/Pe_win32.h"
-#include "host/win32/Plugin_win32.h"
+#include "host/win32/PluginModule_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
 #include "host/win32/Wide_win32.h"
 #include "vxqhost/core/CheckTable.h"

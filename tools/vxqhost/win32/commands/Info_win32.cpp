@@ -57,7 +57,7 @@ int RunInfo(const CommandLine& line) {
     return Refuse(given + u" " + *why);
 
   // Loaded as it is, exports missing or not, to show whatever it has.
-  Plugin plugin;
+  PluginModule plugin;
   {
     CallGuard guard(given, Say(Msg::kCallLoading));
     if (!LoadPlugin(W(path), plugin))

@@ -47,7 +47,7 @@ int RunMenu(const CommandLine& line) {
     warn(Say(Msg::kNeverCalled, {given, NeverNamed(loaded->id, problem)}));
   PluginSet plugins;
   plugins.Add(std::move(*loaded));
-  const Plugin& plugin = plugins.All().front().plugin;
+  const PluginModule& plugin = plugins.All().front().plugin;
 
   VXQ_MenuInfo menu{};
   menu.Size = sizeof menu;

@@ -69,7 +69,7 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
     UnloadPlugin(loaded.plugin);
     return std::optional<LoadedPlugin>();
   };
-  const Plugin& p = loaded.plugin;
+  const PluginModule& p = loaded.plugin;
   if (const char* missing = p.FirstMissingExport())
     return refuse(Say(Msg::kMissingExport, {Ascii(missing), ProgramName()}));
   std::u16string fault;

@@ -21,7 +21,7 @@
 
 #include "aevum/Aevum_win32.h"
 #include "host/core/Template.h"
-#include "host/win32/Plugin_win32.h"
+#include "host/win32/PluginModule_win32.h"
 #include "vxqhost/core/FolderWarnings.h"
 #include "vxqhost/win32/settings/LoadSettings_win32.h"
 
@@ -33,7 +33,7 @@ struct LoadedPlugin : PluginFacts {
   // When it is vxqaevum.vxq (by its version record and its identifier),
   // what it read of the locale as it loaded: the host gives its reasons.
   std::optional<AevumLocale> aevum;
-  Plugin plugin;
+  PluginModule plugin;
 };
 
 class PluginSet {

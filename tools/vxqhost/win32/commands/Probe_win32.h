@@ -22,7 +22,7 @@
 
 #include <string>
 
-#include "host/win32/Plugin_win32.h"
+#include "host/win32/PluginModule_win32.h"
 
 namespace vxq::host {
 
@@ -32,8 +32,8 @@ bool OpenProbeChannel();
 
 class Probe {
  public:
-  explicit Probe(const Plugin& plugin) : plugin_(plugin) {}
-  const Plugin& plugin() const { return plugin_; }
+  explicit Probe(const PluginModule& plugin) : plugin_(plugin) {}
+  const PluginModule& plugin() const { return plugin_; }
 
   // Reports the call about to be made, UTF-8: the fault should it crash,
   // hang or end the process.
@@ -51,7 +51,7 @@ class Probe {
   std::size_t faults() const { return faults_; }
 
  private:
-  const Plugin& plugin_;
+  const PluginModule& plugin_;
   std::size_t steps_ = 0;
   std::size_t faults_ = 0;
 };

@@ -4,7 +4,7 @@
 
 #include "host/core/Messages.h"
 #include "host/core/Utf8.h"
-#include "host/win32/Plugin_win32.h"
+#include "host/win32/PluginModule_win32.h"
 #include "vxqhost/win32/worker/WorkerLink_win32.h"
 
 namespace vxq::host {

@@ -16,14 +16,14 @@ namespace vxq::host {
 // The module and its operations (a missing one stays null). Move-only: the
 // one that holds the module unloads it in its destructor, and with it
 // every text the plug-in handed out.
-class Plugin {
+class PluginModule {
  public:
-  Plugin() = default;
-  Plugin(Plugin&& other) noexcept { *this = std::move(other); }
-  Plugin& operator=(Plugin&& other) noexcept;
-  Plugin(const Plugin&) = delete;
-  Plugin& operator=(const Plugin&) = delete;
-  ~Plugin() { Unload(); }
+  PluginModule() = default;
+  PluginModule(PluginModule&& other) noexcept { *this = std::move(other); }
+  PluginModule& operator=(PluginModule&& other) noexcept;
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+  ~PluginModule() { Unload(); }
 
   // Whether all five operations are exported; the first one missing (in
   // the order of kPluginExports), and all of them.
@@ -39,8 +39,8 @@ class Plugin {
   VXQ_GetMenuInfoFn GetMenuInfo = nullptr;
 
  private:
-  friend bool LoadPlugin(const wchar_t* path, Plugin& plugin);
-  friend void UnloadPlugin(Plugin& plugin);
+  friend bool LoadPlugin(const wchar_t* path, PluginModule& plugin);
+  friend void UnloadPlugin(PluginModule& plugin);
   // Unloads it now (nothing when nothing is loaded).
   void Unload() noexcept;
 };
@@ -55,20 +55,21 @@ inline constexpr char kFreeVendorInfoExport[] = "VXQ_FreeVendorInfo";
 inline constexpr char kGetMenuInfoExport[] = "VXQ_GetMenuInfo";
 
 // One operation a plug-in exports: its name in the export table and the
-// member of Plugin that holds it.
+// member of PluginModule that holds it.
 template <typename Fn>
 struct PluginExport {
   const char* name;
-  Fn Plugin::*member;
+  Fn PluginModule::*member;
 };
 
 // The five, in the order in which a missing one is named.
 inline constexpr std::tuple kPluginExports{
-    PluginExport<VXQ_FreeProcessOutDataFn>{kFreeProcessOutDataExport, &Plugin::FreeProcessOutData},
-    PluginExport<VXQ_ProcessFn>{kProcessExport, &Plugin::Process},
-    PluginExport<VXQ_GetMenuInfoFn>{kGetMenuInfoExport, &Plugin::GetMenuInfo},
-    PluginExport<VXQ_FreeVendorInfoFn>{kFreeVendorInfoExport, &Plugin::FreeVendorInfo},
-    PluginExport<VXQ_GetVendorInfoFn>{kGetVendorInfoExport, &Plugin::GetVendorInfo},
+    PluginExport<VXQ_FreeProcessOutDataFn>{kFreeProcessOutDataExport,
+                                           &PluginModule::FreeProcessOutData},
+    PluginExport<VXQ_ProcessFn>{kProcessExport, &PluginModule::Process},
+    PluginExport<VXQ_GetMenuInfoFn>{kGetMenuInfoExport, &PluginModule::GetMenuInfo},
+    PluginExport<VXQ_FreeVendorInfoFn>{kFreeVendorInfoExport, &PluginModule::FreeVendorInfo},
+    PluginExport<VXQ_GetVendorInfoFn>{kGetVendorInfoExport, &PluginModule::GetVendorInfo},
 };
 
 // Calls `visit` with each of kPluginExports, in their order.
@@ -79,17 +80,17 @@ void ForEachPluginExport(Visit&& visit) {
 
 // Loads the module at `path` and resolves the exports it has. False, with
 // nothing loaded and GetLastError() telling why, when it does not load.
-bool LoadPlugin(const wchar_t* path, Plugin& plugin);
+bool LoadPlugin(const wchar_t* path, PluginModule& plugin);
 
 // Gives it up at once (the same as letting it go out of scope).
-void UnloadPlugin(Plugin& plugin);
+void UnloadPlugin(PluginModule& plugin);
 
 // The texts of one VXQ_GetVendorInfo call, handed back to the plug-in
 // (VXQ_FreeVendorInfo) when the owner goes. `ok` says whether the call
 // answered VXQ_OK; the texts are the plug-in's and are not checked here.
 class VendorTexts {
  public:
-  VendorTexts(const Plugin& plugin, uint32_t mask);
+  VendorTexts(const PluginModule& plugin, uint32_t mask);
   ~VendorTexts();
   VendorTexts(const VendorTexts&) = delete;
   VendorTexts& operator=(const VendorTexts&) = delete;
@@ -98,7 +99,7 @@ class VendorTexts {
   const VXQ_VendorInfo& info() const { return info_; }
 
  private:
-  const Plugin& plugin_;
+  const PluginModule& plugin_;
   VXQ_VendorInfo info_{};
   bool ok_ = false;
 };
@@ -107,7 +108,7 @@ class VendorTexts {
 // when the owner goes.
 class ProcessAnswer {
  public:
-  ProcessAnswer(const Plugin& plugin, const VXQ_WideChar* params);
+  ProcessAnswer(const PluginModule& plugin, const VXQ_WideChar* params);
   ~ProcessAnswer();
   ProcessAnswer(const ProcessAnswer&) = delete;
   ProcessAnswer& operator=(const ProcessAnswer&) = delete;
@@ -116,7 +117,7 @@ class ProcessAnswer {
   const VXQ_WideChar* text() const { return data_.OutData; }
 
  private:
-  const Plugin& plugin_;
+  const PluginModule& plugin_;
   VXQ_ProcessData data_{};
   int32_t result_ = VXQ_FAILED;
 };

@@ -1,4 +1,4 @@
-#include "host/win32/Plugin_win32.h"
+#include "host/win32/PluginModule_win32.h"
 
 #include <type_traits>
 #include <utility>
@@ -14,7 +14,7 @@ Fn Resolve(HMODULE module, const char* name) {
 
 }  // namespace
 
-Plugin& Plugin::operator=(Plugin&& other) noexcept {
+PluginModule& PluginModule::operator=(PluginModule&& other) noexcept {
   if (this != &other) {
     Unload();
     module = std::exchange(other.module, nullptr);
@@ -24,13 +24,13 @@ Plugin& Plugin::operator=(Plugin&& other) noexcept {
   return *this;
 }
 
-void Plugin::Unload() noexcept {
+void PluginModule::Unload() noexcept {
   if (module != nullptr) FreeLibrary(module);
   module = nullptr;
   ForEachPluginExport([&](const auto& each) { this->*each.member = nullptr; });
 }
 
-std::vector<const char*> Plugin::MissingExports() const {
+std::vector<const char*> PluginModule::MissingExports() const {
   std::vector<const char*> missing;
   ForEachPluginExport([&](const auto& each) {
     if (this->*each.member == nullptr) missing.push_back(each.name);
@@ -38,7 +38,7 @@ std::vector<const char*> Plugin::MissingExports() const {
   return missing;
 }
 
-const char* Plugin::FirstMissingExport() const {
+const char* PluginModule::FirstMissingExport() const {
   const char* first = nullptr;
   ForEachPluginExport([&](const auto& each) {
     if (first == nullptr && this->*each.member == nullptr) first = each.name;
@@ -46,9 +46,9 @@ const char* Plugin::FirstMissingExport() const {
   return first;
 }
 
-bool Plugin::HasAllExports() const { return FirstMissingExport() == nullptr; }
+bool PluginModule::HasAllExports() const { return FirstMissingExport() == nullptr; }
 
-bool LoadPlugin(const wchar_t* path, Plugin& plugin) {
+bool LoadPlugin(const wchar_t* path, PluginModule& plugin) {
   plugin.Unload();
   const HMODULE module = LoadLibraryW(path);
   if (module == nullptr) return false;
@@ -60,9 +60,9 @@ bool LoadPlugin(const wchar_t* path, Plugin& plugin) {
   return true;
 }
 
-void UnloadPlugin(Plugin& plugin) { plugin.Unload(); }
+void UnloadPlugin(PluginModule& plugin) { plugin.Unload(); }
 
-VendorTexts::VendorTexts(const Plugin& plugin, uint32_t mask) : plugin_(plugin) {
+VendorTexts::VendorTexts(const PluginModule& plugin, uint32_t mask) : plugin_(plugin) {
   info_.Size = sizeof info_;
   info_.Mask = mask;
   ok_ = plugin.GetVendorInfo != nullptr && plugin.GetVendorInfo(&info_) == VXQ_OK;
@@ -72,7 +72,8 @@ VendorTexts::~VendorTexts() {
   if (ok_ && plugin_.FreeVendorInfo != nullptr) plugin_.FreeVendorInfo(&info_);
 }
 
-ProcessAnswer::ProcessAnswer(const Plugin& plugin, const VXQ_WideChar* params) : plugin_(plugin) {
+ProcessAnswer::ProcessAnswer(const PluginModule& plugin, const VXQ_WideChar* params)
+    : plugin_(plugin) {
   data_.Size = sizeof data_;
   data_.OutData = nullptr;
   if (plugin.Process != nullptr) result_ = plugin.Process(params, nullptr, &data_);
