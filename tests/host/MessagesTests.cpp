@@ -40,7 +40,7 @@ std::vector<std::size_t> PluralForms(std::u16string_view text) {
 // The program's sources, every file but the table itself, as one text.
 std::string Sources() {
   std::string all;
-  for (const char* dir : {"tools/host", "tools/aevum", "tools/vxqhost"}) {
+  for (const char* dir : {"tools/host", "tools/aevum", "tools/vxqhost", "tools/vxqpreview"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(
              std::filesystem::path(VXQ_SOURCE_DIR) / dir)) {
       if (!entry.is_regular_file()) continue;

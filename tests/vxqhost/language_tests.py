@@ -8,7 +8,8 @@ GROUP is one of:
             Russian, as ./vxq prints them (the language from VXQ_LANG and
             from the caller's LC_ALL, LC_MESSAGES and LANG)
   alone     vxqhost.exe in a console of its own: it explains itself and
-            waits for Enter; in a shared console it does not
+            waits for Enter; in a shared console, or in one without a
+            window, it does not
 
 WRAPPER is the repo's ./vxq, FOLDER this test's build folder (beside it,
 ../../vxqhost.exe and ../../vxqaevum.vxq). Russian texts are \\u escapes
@@ -139,6 +140,23 @@ def check_alone(wrapper, folder):
                                       dict(env, VXQ_LANG="en"), False)
     if status != 2 or "no command given" not in text or "Enter" in text:
         failures.append(f"shared: status {status}:\n{text}")
+    # Alone in a console that has no window (a window program runs it so):
+    # nobody reads an explanation there or types Enter, so it says what is
+    # wrong and ends at once, as in a shared console.
+    windowless = folder / "windowless_console.exe"
+    result = subprocess.run(["wine", str(windowless), str(probe)], env=env, capture_output=True,
+                            stdin=subprocess.DEVNULL, timeout=60)
+    if result.stdout.strip() != b"1":
+        failures.append(f"windowless: {result.stdout!r} processes share the console: the "
+                        f"condition is not set up")
+    try:
+        result = subprocess.run(["wine", str(windowless), str(host)], env=dict(env, VXQ_LANG="en"),
+                                capture_output=True, stdin=subprocess.DEVNULL, timeout=30)
+        text = (result.stdout + result.stderr).decode("utf-8", "replace")
+        if result.returncode != 2 or "no command given" not in text or "Enter" in text:
+            failures.append(f"windowless: status {result.returncode}:\n{text}")
+    except subprocess.TimeoutExpired:
+        failures.append("windowless: still waiting after 30 s")
     return failures
 
 

@@ -15,6 +15,10 @@ bool ConsoleIsOwnAlone() {
   // host alone too; but there the user typed a command, and the wrapper
   // says so (Invocation_win32.h).
   if (UnderLinuxWrapper()) return false;
+  // A console made without a window (CREATE_NO_WINDOW: a window program
+  // such as vxqpreview.exe runs the host so) is the host's alone too, but
+  // nobody sees it or can press Enter in it.
+  if (GetConsoleWindow() == nullptr) return false;
   DWORD processes[2];
   return GetConsoleProcessList(processes, 2) == 1;
 }

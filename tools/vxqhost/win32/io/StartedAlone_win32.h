@@ -9,8 +9,8 @@
 namespace vxq::host {
 
 // True when no other process shares the console, so that it was made for
-// this one, and the Linux wrapper (which says so, Invocation_win32.h)
-// did not start it.
+// this one, the console has a window a person sees, and the Linux wrapper
+// (which says so, Invocation_win32.h) did not start it.
 bool ConsoleIsOwnAlone();
 
 // Says, in the user's language, that vxqhost runs in a command window, how

@@ -1,0 +1,203 @@
+#include "vxqpreview/win32/HostRun_win32.h"
+
+#include <vector>
+
+#include "host/win32/UniqueHandle_win32.h"
+
+namespace vxq::preview {
+
+using host::UniqueHandle;
+
+// What the run and its two threads share; the last of them to let go
+// closes the handles.
+struct HostRun::Shared {
+  HWND window = nullptr;
+  std::uint64_t number = 0;
+  UniqueHandle job;
+  UniqueHandle process;
+  UniqueHandle input;   // the write end of the child's standard input
+  UniqueHandle output;  // the read end of its output and error
+  std::string text;     // what goes to its standard input
+};
+
+namespace {
+
+std::u16string SystemError(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string why = u"error " + std::u16string(reinterpret_cast<const char16_t*>(
+                                       std::to_wstring(code).c_str()));
+  if (length > 0 && text != nullptr) {
+    std::wstring message(text, length);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                                message.back() == L' ' || message.back() == L'.'))
+      message.pop_back();
+    why += u": " + std::u16string(message.begin(), message.end());
+  }
+  if (text != nullptr) LocalFree(text);
+  return why;
+}
+
+DWORD WINAPI WriteInput(void* parameter) {
+  std::unique_ptr<std::shared_ptr<HostRun::Shared>> held(
+      static_cast<std::shared_ptr<HostRun::Shared>*>(parameter));
+  HostRun::Shared& run = **held;
+  std::size_t at = 0;
+  while (at < run.text.size()) {
+    // Pieces of at most 64 KiB, so that a long template goes out as the
+    // child takes it.
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(run.text.size() - at, 65536));
+    DWORD written = 0;
+    if (!WriteFile(run.input.get(), run.text.data() + at, piece, &written, nullptr)) break;
+    at += written;
+  }
+  run.input.reset();  // the end of the template
+  return 0;
+}
+
+// Posts whole lines to the window; when its queue is full (Windows keeps
+// at most 10000 posted messages), tries again until the window takes them
+// or is gone.
+void PostLines(const HostRun::Shared& run, std::string lines) {
+  auto* posted = new std::string(std::move(lines));
+  while (!PostMessageW(run.window, kLineMessage, static_cast<WPARAM>(run.number),
+                       reinterpret_cast<LPARAM>(posted))) {
+    if (!IsWindow(run.window)) {
+      delete posted;
+      return;
+    }
+    Sleep(10);
+  }
+}
+
+DWORD WINAPI ReadOutput(void* parameter) {
+  std::unique_ptr<std::shared_ptr<HostRun::Shared>> held(
+      static_cast<std::shared_ptr<HostRun::Shared>*>(parameter));
+  HostRun::Shared& run = **held;
+  std::string pending;
+  char buffer[16384];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(run.output.get(), buffer, sizeof buffer, &got, nullptr) || got == 0) break;
+    pending.append(buffer, got);
+    const std::size_t last = pending.rfind('\n');
+    if (last == std::string::npos) continue;
+    PostLines(run, pending.substr(0, last + 1));
+    pending.erase(0, last + 1);
+  }
+  if (!pending.empty()) PostLines(run, std::move(pending));
+  // The output closes when the child ends (or is ended); its status then
+  // is known or about to be.
+  DWORD status = STILL_ACTIVE;
+  if (WaitForSingleObject(run.process.get(), 5000) == WAIT_OBJECT_0)
+    GetExitCodeProcess(run.process.get(), &status);
+  PostMessageW(run.window, kEndMessage, static_cast<WPARAM>(run.number),
+               static_cast<LPARAM>(status));
+  return 0;
+}
+
+bool StartThread(LPTHREAD_START_ROUTINE routine, const std::shared_ptr<HostRun::Shared>& shared) {
+  auto* held = new std::shared_ptr<HostRun::Shared>(shared);
+  HANDLE thread = CreateThread(nullptr, 0, routine, held, 0, nullptr);
+  if (thread == nullptr) {
+    delete held;
+    return false;
+  }
+  CloseHandle(thread);
+  return true;
+}
+
+}  // namespace
+
+bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& program,
+                    const std::u16string& commandLine, std::string input, std::u16string& error) {
+  End();
+  auto run = std::make_shared<Shared>();
+  run->window = window;
+  run->number = number;
+  run->text = std::move(input);
+
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  UniqueHandle child_input, child_output;
+  if (!CreatePipe(child_input.put(), run->input.put(), &inherit, 0) ||
+      !CreatePipe(run->output.put(), child_output.put(), &inherit, 0)) {
+    error = SystemError(GetLastError());
+    return false;
+  }
+  // Our ends stay ours.
+  SetHandleInformation(run->input.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(run->output.get(), HANDLE_FLAG_INHERIT, 0);
+
+  run->job.reset(CreateJobObjectW(nullptr, nullptr));
+  if (run->job) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(run->job.get(), JobObjectExtendedLimitInformation, &limits,
+                            sizeof limits);
+  }
+
+  // Only the three standard handles go to the child.
+  HANDLE handles[] = {child_input.get(), child_output.get()};
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<unsigned char> storage(size);
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+  const bool listed =
+      size > 0 && InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
+      UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
+                                sizeof handles, nullptr, nullptr);
+
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = child_input.get();
+  startup.StartupInfo.hStdOutput = child_output.get();
+  startup.StartupInfo.hStdError = child_output.get();
+  if (listed) startup.lpAttributeList = attributes;
+  std::wstring line(commandLine.begin(), commandLine.end());
+  const std::wstring path(program.begin(), program.end());
+  PROCESS_INFORMATION started{};
+  const DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT |
+                      (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  const BOOL ok = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                                 nullptr, &startup.StartupInfo, &started);
+  const DWORD why = GetLastError();
+  if (listed) DeleteProcThreadAttributeList(attributes);
+  if (!ok) {
+    error = SystemError(why);
+    return false;
+  }
+  run->process.reset(started.hProcess);
+  UniqueHandle thread(started.hThread);
+  if (run->job) AssignProcessToJobObject(run->job.get(), run->process.get());
+  ResumeThread(thread.get());
+  // The child's ends are the child's now: closing ours lets the reader see
+  // the end of the output when the child goes.
+  child_input.reset();
+  child_output.reset();
+
+  shared_ = run;
+  if (!StartThread(WriteInput, run)) run->input.reset();
+  if (!StartThread(ReadOutput, run)) {
+    End();
+    error = SystemError(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+void HostRun::End() {
+  if (!shared_) return;
+  // The job ends vxqhost and its worker; without one (a system that
+  // refused it), the process alone.
+  if (shared_->job) {
+    TerminateJobObject(shared_->job.get(), 1);
+  } else if (shared_->process) {
+    TerminateProcess(shared_->process.get(), 1);
+  }
+  shared_.reset();
+}
+
+}  // namespace vxq::preview
