@@ -28,6 +28,7 @@ std::string Outcome(const std::vector<std::u16string>& args) {
       {"file", &line->file}};
   for (const auto& [name, value] : options)
     if (*value) out += std::string(" ") + name + "=" + EncodeUtf8(**value);
+  if (line->json) out += " json";
   if (line->timeout) out += " timeout=" + std::to_string(line->timeoutSeconds) + "s";
   for (const std::u16string& operand : line->operands) out += " '" + EncodeUtf8(operand) + "'";
   return out;
@@ -59,6 +60,15 @@ TEST(ParseCommandLine, ReadsEveryFormAndRefusesWithAReason) {
       {{u"menu", u"--timeout=007", u"x.vxq"}, "[menu] timeout=7s 'x.vxq'"},
       {{u"check", u"--timeout", u"2", u"x.vxq"}, "[check] timeout=2s 'x.vxq'"},
       {{u"help"}, "[help]"},
+      // --json, a flag without a value, for the commands whose findings
+      // programs read.
+      {{u"expand", u"--json", u"T"}, "[expand] json 'T'"},
+      {{u"plugins", u"--json"}, "[plugins] json"},
+      {{u"menu", u"x.vxq", u"--json"}, "[menu] json 'x.vxq'"},
+      {{u"expand", u"--json", u"--json"}, "error: --json given twice"},
+      {{u"expand", u"--json=yes"}, "error: --json takes no value"},
+      {{u"info", u"--json", u"x.vxq"}, "error: info does not accept the option --json"},
+      {{u"check", u"--json", u"x.vxq"}, "error: check does not accept the option --json"},
       // --help, -h and --version go with every command and win over the rest.
       {{u"--help"}, "[] help"},
       {{u"-h"}, "[] help"},
@@ -152,7 +162,8 @@ TEST(Usage, EachSynopsisNamesExactlyTheOptionsItsCommandAccepts) {
   EXPECT_EQ(
       options,
       (std::vector<std::vector<std::string>>{
-          {"--plugins"}, {"--locale"}, {"--at"}, {"-f", "--file"}, {"--timeout"}, {"--encoding"}}));
+          {"--plugins"}, {"--locale"}, {"--at"}, {"-f", "--file"}, {"--timeout"}, {"--encoding"},
+          {"--json"}}));
   for (const char16_t* command : {u"expand", u"plugins", u"info", u"menu", u"check"}) {
     const std::string synopsis = EncodeUtf8(Synopsis(u"vxqhost", command));
     ASSERT_EQ(synopsis.rfind("vxqhost " + EncodeUtf8(command) + " ", 0), 0u) << synopsis;
@@ -160,7 +171,8 @@ TEST(Usage, EachSynopsisNamesExactlyTheOptionsItsCommandAccepts) {
       bool shown = false;
       for (const std::string& form : forms)
         shown = shown || synopsis.find(" " + form + " ") != std::string::npos ||
-                synopsis.find("[" + form + " ") != std::string::npos;
+                synopsis.find("[" + form + " ") != std::string::npos ||
+                synopsis.find("[" + form + "]") != std::string::npos;
       for (const std::string& form : forms) {
         std::u16string error;
         const std::u16string name(form.begin(), form.end());
@@ -177,10 +189,10 @@ TEST(Usage, ShowsEachCommandsOperandsAndFitsEightyColumns) {
   EXPECT_EQ(Synopsis(u"vxqhost", u"info"),
             u"vxqhost info [--locale NAME] [--timeout SECONDS] PLUGIN.vxq");
   EXPECT_EQ(Synopsis(u"vxqhost", u"plugins"),
-            u"vxqhost plugins [--plugins DIR] [--locale NAME] [--timeout SECONDS]");
+            u"vxqhost plugins [--plugins DIR] [--locale NAME] [--timeout SECONDS] [--json]");
   EXPECT_EQ(Synopsis(u"vxqhost", u"expand"),
             u"vxqhost expand [--plugins DIR] [--locale NAME] [--at MOMENT] [--timeout SECONDS] "
-            u"[--encoding NAME] [TEXT | -f FILE | -]");
+            u"[--encoding NAME] [--json] [TEXT | -f FILE | -]");
   for (const auto language : {Language::kEnglish, Language::kRussian}) {
     SetLanguage(language);
     // A long name of the wrapper as typed, and the Windows status.

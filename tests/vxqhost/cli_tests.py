@@ -232,7 +232,8 @@ GROUPS = {
     "usage": [
         *[case(f"{' '.join(args)} prints the usage", args, 0,
                lines=["Usage:", "  ./vxq expand [--plugins DIR] [--locale NAME] [--at MOMENT]",
-                      "               [--timeout SECONDS] [--encoding NAME] [TEXT | -f FILE | -]",
+                      "               [--timeout SECONDS] [--encoding NAME] [--json]",
+                      "               [TEXT | -f FILE | -]",
                       "  130  interrupted by Ctrl+C"])
           for args in (["--help"], ["-h"], ["help"], ["expand", "--help"], ["check", "-h"],
                        ["plugins", "--help"])],

@@ -1,5 +1,6 @@
 #include "host/core/Expansion.h"
 
+#include "host/core/Findings.h"
 #include "host/core/Messages.h"
 #include "host/core/NearMiss.h"
 #include "host/core/TextPosition.h"
@@ -55,10 +56,10 @@ Expansion Expand(std::u16string_view text, const AskFn& ask) {
       skipMissesBefore(site.end);
     }
     if (!answer.text) {
-      result.unexpanded.push_back({site, std::move(answer.why)});
+      result.unexpanded.push_back({site, std::move(answer.why), false, std::move(answer.plugin)});
       continue;  // the text goes on being copied as it is
     }
-    if (!answer.note.empty()) result.notes.push_back({site, std::move(answer.note)});
+    if (!answer.note.empty()) result.notes.push_back({site, std::move(answer.note), answer.plugin});
     result.text.append(text.substr(copied, site.begin - copied));
     const std::size_t outBegin = result.text.size();
     result.text.append(*answer.text);
@@ -83,15 +84,19 @@ Expansion ExpandLines(std::u16string_view text, std::size_t firstLine, const Ask
   return expansion;
 }
 
-std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
-                                  const UnexpandedMacro& macro) {
+std::u16string UnexpandedMessage(std::u16string_view text, const UnexpandedMacro& macro) {
   constexpr std::size_t kLongest = 60;
   const MacroSite& site = macro.site;
   const std::u16string_view written = text.substr(site.begin, site.end - site.begin);
   std::u16string shown(written.substr(0, kLongest));
   if (written.size() > kLongest) shown += u"...";
-  return PlaceIn(source, site.line, site.column) + u": " +
-         Say(macro.notAMacro ? Msg::kNotAMacro : Msg::kStaysAsWritten, {shown, macro.why});
+  return Say(macro.notAMacro ? Msg::kNotAMacro : Msg::kStaysAsWritten, {shown, macro.why});
+}
+
+std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
+                                  const UnexpandedMacro& macro) {
+  return PlaceIn(source, macro.site.line, macro.site.column) + u": " +
+         UnexpandedMessage(text, macro);
 }
 
 std::u16string DescribeNote(std::u16string_view source, const MacroNote& note) {
@@ -100,16 +105,8 @@ std::u16string DescribeNote(std::u16string_view source, const MacroNote& note) {
 
 void ReportLines(std::u16string_view source, std::u16string_view text, const Expansion& expansion,
                  const std::function<void(std::u16string)>& line) {
-  const std::vector<UnexpandedMacro>& unexpanded = expansion.unexpanded;
-  const std::vector<MacroNote>& notes = expansion.notes;
-  std::size_t u = 0, n = 0;
-  while (u < unexpanded.size() || n < notes.size()) {
-    if (n == notes.size() ||
-        (u < unexpanded.size() && unexpanded[u].site.begin < notes[n].site.begin))
-      line(DescribeUnexpanded(source, text, unexpanded[u++]));
-    else
-      line(DescribeNote(source, notes[n++]));
-  }
+  for (const Finding& finding : ExpansionFindings(source, text, expansion))
+    line(FindingText(finding));
 }
 
 }  // namespace vxq::host

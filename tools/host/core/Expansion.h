@@ -24,6 +24,7 @@ struct Answer {
   std::optional<std::u16string> text;
   std::u16string why;        // when there is no text: "vxqaevum.vxq has no answer to it"
   std::u16string note = {};  // with a text, something the user should know of it, or empty
+  std::u16string plugin = {};  // the file of the plug-in that took the macro, or empty: none did
 };
 
 using AskFn = std::function<Answer(const MacroSite& site)>;
@@ -41,12 +42,14 @@ struct UnexpandedMacro {
   MacroSite site;
   std::u16string why;
   bool notAMacro = false;
+  std::u16string plugin = {};  // the plug-in that took it and gave no answer, or empty
 };
 
 // A note on an answered macro.
 struct MacroNote {
   MacroSite site;
   std::u16string note;
+  std::u16string plugin = {};  // the plug-in that answered
 };
 
 struct Expansion {
@@ -70,6 +73,8 @@ Expansion ExpandLines(std::u16string_view text, std::size_t firstLine, const Ask
 // characters.
 std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,
                                   const UnexpandedMacro& macro);
+// The same sentence without the place before it: "MACRO was not expanded: WHY".
+std::u16string UnexpandedMessage(std::u16string_view text, const UnexpandedMacro& macro);
 
 // "SOURCE:LINE:COLUMN: NOTE".
 std::u16string DescribeNote(std::u16string_view source, const MacroNote& note);

@@ -11,17 +11,32 @@
 //     the output ends in its line 3 after 17 characters; the run stopped there
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vxq::host {
 
+// The macro a call is made for, in parts, for the records programs read
+// (vxqhost --json): views the caller keeps alive for the call.
+struct CallSite {
+  std::u16string_view file = {};  // as messages name the template
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::u16string_view macro = {};  // as written
+};
+
 // A call into a plug-in, as the host names it in its messages.
 struct PluginCall {
   std::u16string plugin;  // the plug-in's file, as messages show it: "faulty.vxq"
   std::u16string call;    // "in VXQ_Process", "while loading", "while unloading"
   std::u16string place;   // the macro's "SOURCE:LINE:COLUMN", or empty
+  // The same place in parts (line 0 when there is none), and the macro.
+  std::u16string file = {};
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::u16string macro = {};
 };
 
 std::u16string CrashedMessage(const PluginCall& call, std::uint32_t exception);

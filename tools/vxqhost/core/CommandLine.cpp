@@ -18,7 +18,8 @@ enum Option : unsigned {
   kAt = 4,
   kFile = 8,
   kTimeout = 16,
-  kEncoding = 32
+  kEncoding = 32,
+  kJson = 64
 };
 
 struct CommandRule {
@@ -35,13 +36,13 @@ struct CommandRule {
 };
 
 constexpr CommandRule kCommands[] = {
-    {u"expand", Subcommand::kExpand, kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding, 0, 1,
-     true, Msg::kOperandText, Msg::kUsageExpand},
-    {u"plugins", Subcommand::kPlugins, kPlugins | kLocale | kTimeout, 0, 0, true, std::nullopt,
+    {u"expand", Subcommand::kExpand,
+     kPlugins | kLocale | kAt | kFile | kTimeout | kEncoding | kJson, 0, 1, true, Msg::kOperandText, Msg::kUsageExpand},
+    {u"plugins", Subcommand::kPlugins, kPlugins | kLocale | kTimeout | kJson, 0, 0, true, std::nullopt,
      Msg::kUsagePlugins},
     {u"info", Subcommand::kInfo, kLocale | kTimeout, 1, 1, true, Msg::kOperandPlugin,
      Msg::kUsageInfo},
-    {u"menu", Subcommand::kMenu, kLocale | kAt | kTimeout, 1, 1, true, Msg::kOperandPlugin,
+    {u"menu", Subcommand::kMenu, kLocale | kAt | kTimeout | kJson, 1, 1, true, Msg::kOperandPlugin,
      Msg::kUsageMenu},
     {u"check", Subcommand::kCheck, kLocale | kTimeout, 1, 1, false, Msg::kOperandPlugin,
      Msg::kUsageCheck},
@@ -53,10 +54,11 @@ struct OptionRule {
   std::u16string_view name;
   std::u16string_view shortName;  // empty when it has none
   Option bit;
-  std::optional<std::u16string> CommandLine::*field;
+  std::optional<std::u16string> CommandLine::*field;  // null for an option without a value
   Msg value;      // what the value is, for "--name needs ..."
   Msg valueName;  // the value's name in the usage: DIR, NAME ...
   Msg meaning;    // what the option does, for the usage
+  bool CommandLine::*flag = nullptr;  // an option without a value: what it sets
 };
 
 constexpr OptionRule kOptions[] = {
@@ -72,7 +74,22 @@ constexpr OptionRule kOptions[] = {
      Msg::kUsageTimeoutOption},
     {u"--encoding", u"", kEncoding, &CommandLine::encoding, Msg::kValueEncoding,
      Msg::kValueNameName, Msg::kUsageEncodingOption},
+    // (A flag has no value: its value and its value's name are never said.)
+    {.name = u"--json",
+     .shortName = u"",
+     .bit = kJson,
+     .field = nullptr,
+     .value = Msg::kUsageJsonOption,
+     .valueName = Msg::kUsageJsonOption,
+     .meaning = Msg::kUsageJsonOption,
+     .flag = &CommandLine::json},
 };
+
+// "--name VALUE", or "--name" for a flag.
+std::u16string OptionForm(const OptionRule& option) {
+  if (option.flag != nullptr) return std::u16string(option.name);
+  return std::u16string(option.name) + u" " + Say(option.valueName);
+}
 
 // The usage's lines are at most this wide, so that a window of 80 columns
 // shows each on one line.
@@ -120,7 +137,7 @@ std::vector<std::u16string> SynopsisParts(const CommandRule& command) {
       file = &option;
       continue;
     }
-    parts.push_back(u"[" + std::u16string(option.name) + u" " + Say(option.valueName) + u"]");
+    parts.push_back(u"[" + OptionForm(option) + u"]");
   }
   if (!command.operand) return parts;
   std::u16string operand = Say(*command.operand);
@@ -182,6 +199,18 @@ bool ReadOption(const std::vector<std::u16string>& args, std::size_t& at,
   if ((command.options & option->bit) == 0) {
     error = Say(Msg::kOptionNotUsed, {line.command, name});
     return false;
+  }
+  if (option->flag != nullptr) {
+    if (line.*(option->flag)) {
+      error = Say(Msg::kOptionTwice, {option->name});
+      return false;
+    }
+    if (equals != std::u16string::npos) {
+      error = Say(Msg::kOptionTakesNoValue, {option->name});
+      return false;
+    }
+    line.*(option->flag) = true;
+    return true;
   }
   std::optional<std::u16string>& field = line.*(option->field);
   if (field.has_value()) {
@@ -304,7 +333,7 @@ std::u16string Usage(std::u16string_view program, std::u16string_view endOfInput
   std::size_t widest = 0;
   for (const OptionRule& option : kOptions) {
     std::u16string form = option.shortName.empty() ? u"" : std::u16string(option.shortName) + u", ";
-    form += std::u16string(option.name) + u" " + Say(option.valueName);
+    form += OptionForm(option);
     widest = std::max(widest, form.size());
     forms.push_back(std::move(form));
   }

@@ -43,6 +43,7 @@ struct CommandLine {
   std::optional<std::u16string> file;                // --file FILE, -f FILE
   std::optional<std::u16string> timeout;             // --timeout SECONDS, as written
   std::optional<std::u16string> encoding;            // --encoding NAME
+  bool json = false;  // --json: the findings as JSON objects on standard output, for programs
   unsigned timeoutSeconds = kDefaultTimeoutSeconds;  // its value: the limit on one plug-in call
   std::vector<std::u16string> operands;
 };

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/Findings.h"
 #include "host/core/Messages.h"
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
@@ -85,9 +86,15 @@ BOOL WINAPI OnInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   static volatile LONG once = 0;
   if (IsWorker()) {
-    const bool says = ExpansionUnderWay();
+    // With --json the supervisor says it, as the records it writes: the
+    // "text" records already say where the output ends.
+    const bool says = ExpansionUnderWay() && !JsonOutput();
     if (!ClaimInterruption(says ? kWorkerSays : kSupervisorSays) || !says) return TRUE;
   } else if (InterlockedExchange(&once, 1) != 0) {
+    return TRUE;
+  } else if (JsonOutput()) {
+    SayInterruptedJson();
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(g_interruptedStatus));
     return TRUE;
   }
   SayInterrupted();
@@ -122,7 +129,15 @@ int Run(std::vector<std::u16string> args) {
     return WriteOut(u"vxqhost " + vxq::host::Ascii(VXQ_VERSION_STRING) + u"\n") ? kExitDone
                                                                                 : OutputFailed();
   }
-  if (line->loadsPlugins && !IsWorker()) return Supervise(args, line->timeoutSeconds);
+  SetJsonOutput(line->json);
+  if (line->json) PrepareInterruptedJson(g_interruptedStatus);
+  if (line->loadsPlugins && !IsWorker()) {
+    const int status = Supervise(args, line->timeoutSeconds);
+    // With --json the last record: a reader that sees none knows the run
+    // was cut short.
+    if (line->json && !WriteOut(EndJson(status))) return OutputFailed();
+    return status;
+  }
   switch (line->which) {
     case Subcommand::kExpand: return RunExpand(*line);
     case Subcommand::kPlugins: return RunPlugins(*line);

@@ -6,6 +6,7 @@
 #include "aevum/Aevum_win32.h"
 #include "host/core/AsciiCase.h"
 #include "host/core/Expansion.h"
+#include "host/core/Findings.h"
 #include "host/core/Messages.h"
 #include "host/core/Nearest.h"
 #include "host/core/TemplateReader.h"
@@ -35,7 +36,7 @@ bool LoadPlugins(const CommandLine& line, const LoadSettings& settings, PluginSe
                           line.plugins ? *line.plugins : ShownDefaultPluginFolder(), settings,
                           error))
     return false;
-  for (const std::u16string& warning : plugins.Warnings()) Warn(warning);
+  for (const Finding& warning : plugins.Warnings()) Report(warning);
   return true;
 }
 
@@ -46,16 +47,20 @@ void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
   // In pieces of some 64 K units: a template of many broken macros makes
   // many lines, and one write per line would cost more than the scan.
   constexpr std::size_t kPiece = 1 << 16;
+  const bool json = JsonOutput();
   std::u16string lines;
-  auto add = [&](std::u16string line) {
-    lines += line + u"\n";
-    if (lines.size() >= kPiece) {
+  auto flush = [&] {
+    if (json)
+      WriteOut(lines);
+    else
       WriteErr(lines);
-      lines.clear();
-    }
+    lines.clear();
   };
-  ReportLines(source, text, expansion, add);
-  if (!lines.empty()) WriteErr(lines);
+  for (const Finding& finding : ExpansionFindings(source, text, expansion)) {
+    lines += json ? FindingJson(finding) : FindingText(finding) + u"\n";
+    if (lines.size() >= kPiece) flush();
+  }
+  if (!lines.empty()) flush();
 }
 
 Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const MacroSite& site) {
@@ -75,42 +80,54 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   // The calls' names, said once (the language is set before any macro).
   static const std::u16string inProcess = Say(Msg::kCallIn, {Ascii(kProcessExport)});
   static const std::u16string inFree = Say(Msg::kCallIn, {Ascii(kFreeProcessOutDataExport)});
-  CallGuard guard(&loaded->fileName, &inProcess, &place);
+  // The macro as written: a complete one ends with the ")" just after its
+  // parameters, and its views point into the template.
+  const std::size_t length = site.end - site.begin;
+  const CallSite callSite{source, site.line, site.column,
+                          {site.params.data() + site.params.size() + 1 - length, length}};
+  CallGuard guard(&loaded->fileName, &inProcess, &place, &callSite);
   std::optional<ProcessAnswer> answer;
   answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
   const int32_t result = answer->result();
   if (result == VXQ_FAILED) {
-    CallGuard freeing(&loaded->fileName, &inFree, &place);
+    CallGuard freeing(&loaded->fileName, &inFree, &place, &callSite);
     answer.reset();
     if (aevum)
       if (std::optional<std::u16string> why = WhyAevumRefused(site, *aevum))
-        return {std::nullopt, *why};
-    return {std::nullopt, Say(Msg::kNoAnswer, {loaded->fileName})};
+        return {std::nullopt, *why, {}, loaded->fileName};
+    return {std::nullopt, Say(Msg::kNoAnswer, {loaded->fileName}), {}, loaded->fileName};
   }
   if (result != VXQ_OK)
     return {std::nullopt,
-            Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))})};
+            Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))}), {},
+            loaded->fileName};
   std::u16string text, fault;
   const bool readable = ReadWideText(answer->text(), text, fault);
   {
-    CallGuard freeing(&loaded->fileName, &inFree, &place);
+    CallGuard freeing(&loaded->fileName, &inFree, &place, &callSite);
     answer.reset();
   }
-  if (!readable) return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault})};
+  if (!readable)
+    return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault}), {},
+            loaded->fileName};
   if (aevum)
     if (std::optional<std::u16string> note = AevumNote(site, *aevum))
-      return {std::move(text), {}, *note};
-  return {std::move(text), {}};
+      return {std::move(text), {}, *note, loaded->fileName};
+  return {std::move(text), {}, {}, loaded->fileName};
 }
 
 namespace {
 
-// "SOURCE:LINE:COLUMN: WHY" of a template that cannot be read; for a text
+// The fault of a template that cannot be read, at its place; for a text
 // that is not UTF-8, the option that reads it in the ANSI code page.
-std::u16string Where(std::u16string_view source, const Unreadable& bad) {
-  std::u16string where = PlaceIn(source, bad.position) + u": " + bad.why;
-  if (bad.notUtf8) where = Say(Msg::kAnsiHint, {where, Ascii(std::to_string(GetACP()))});
-  return where;
+Finding Where(std::u16string_view source, const Unreadable& bad) {
+  Finding fault{.kind = FindingKind::kError,
+                .file = std::u16string(source),
+                .line = bad.position.line,
+                .column = bad.position.column,
+                .message = bad.why};
+  if (bad.notUtf8) fault.message = Say(Msg::kAnsiHint, {bad.why, Ascii(std::to_string(GetACP()))});
+  return fault;
 }
 
 // The template given as an argument: whole, written at once.
@@ -123,7 +140,7 @@ int ExpandArgument(const std::u16string& text, const PluginSet& plugins) {
   std::u16string out = expansion.text;
   // A template from the command line has no line end of its own.
   if (out.empty() || (out.back() != u'\n' && out.back() != u'\r')) out += u'\n';
-  if (!WriteOut(out)) return OutputFailed();
+  if (!WriteOut(JsonOutput() ? TextJson(out) : out)) return OutputFailed();
   return expansion.unexpanded.empty() ? kExitDone : kExitFaults;
 }
 

@@ -8,6 +8,8 @@
 
 #include "aevum/Aevum_win32.h"
 #include "host/core/Expansion.h"
+#include "host/core/Findings.h"
+#include "host/core/JsonLine.h"
 #include "host/core/Messages.h"
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
@@ -35,10 +37,14 @@ int RunMenu(const CommandLine& line) {
   std::u16string why;
   std::optional<LoadedPlugin> loaded = PluginSet::LoadOne(path, given, settings, why);
   if (!loaded) return Refuse(Say(Msg::kPathAndWhy, {given, why}));
-  if (loaded->clockMissed) Warn(ClockMissedWarning(*loaded));
-  if (loaded->clockLate) Warn(ClockLateWarning(*loaded));
+  const std::u16string fileName = loaded->fileName;
+  auto warn = [&](std::u16string message) {
+    Report({.kind = FindingKind::kWarning, .plugin = fileName, .message = std::move(message)});
+  };
+  if (loaded->clockMissed) warn(ClockMissedWarning(*loaded));
+  if (loaded->clockLate) warn(ClockLateWarning(*loaded));
   if (const auto problem = WhyNeverNamed(loaded->id); problem != IdentifierProblem::kNone)
-    Warn(Say(Msg::kNeverCalled, {given, NeverNamed(loaded->id, problem)}));
+    warn(Say(Msg::kNeverCalled, {given, NeverNamed(loaded->id, problem)}));
   PluginSet plugins;
   plugins.Add(std::move(*loaded));
   const Plugin& plugin = plugins.All().front().plugin;
@@ -51,12 +57,16 @@ int RunMenu(const CommandLine& line) {
     result = plugin.GetMenuInfo(&menu);
   }
   if (result != VXQ_OK) {
-    Warn(Say(Msg::kMenuInfoFailed, {given}));
+    warn(Say(Msg::kMenuInfoFailed, {given}));
     return kExitFaults;
   }
   std::u16string caption, text, fault;
   if (!ReadWideText(menu.Caption, caption, fault)) caption = u"(" + fault + u")";
   if (!ReadWideText(menu.Text, text, fault)) {
+    if (JsonOutput()) {
+      warn(Say(Msg::kLabelTemplate) + u" (" + fault + u")");
+      return kExitFaults;
+    }
     if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) +
                   Row(Say(Msg::kLabelTemplate), u"(" + fault + u")")))
       return OutputFailed();
@@ -66,6 +76,18 @@ int RunMenu(const CommandLine& line) {
   const std::u16string source = u"<menu>";
   const Expansion expansion =
       Expand(text, [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
+  if (JsonOutput()) {
+    // The menu first, then what expanding its template found.
+    if (!WriteOut(JsonLine(u"menu")
+                      .Text(u"plugin", fileName)
+                      .Text(u"caption", caption)
+                      .Text(u"template", text)
+                      .Text(u"expansion", expansion.text)
+                      .Done()))
+      return OutputFailed();
+    ReportUnexpanded(source, text, expansion);
+    return expansion.unexpanded.empty() ? kExitDone : kExitFaults;
+  }
   ReportUnexpanded(source, text, expansion);
   if (!WriteOut(Row(Say(Msg::kLabelCaption), caption) + Row(Say(Msg::kLabelTemplate), text) +
                 Row(Say(Msg::kLabelExpandsTo), expansion.text)))

@@ -144,23 +144,34 @@ const LoadedPlugin* PluginSet::Find(std::u16string_view id) const {
   return found == byId_.end() ? nullptr : &plugins_[found->second];
 }
 
-std::vector<std::u16string> PluginSet::Warnings() const {
-  std::vector<std::u16string> warnings;
+std::vector<Finding> PluginSet::Warnings() const {
+  std::vector<Finding> warnings;
   for (const RefusedPlugin& refused : refused_)
-    warnings.push_back(Say(Msg::kOthersCarryOn, {refused.shownPath, refused.why}));
+    warnings.push_back({.kind = FindingKind::kWarning,
+                        .plugin = BaseName(refused.shownPath),
+                        .message = Say(Msg::kOthersCarryOn, {refused.shownPath, refused.why})});
+  for (Finding& warning : LoadedWarnings()) warnings.push_back(std::move(warning));
+  return warnings;
+}
+
+std::vector<Finding> PluginSet::LoadedWarnings() const {
+  std::vector<Finding> warnings;
+  auto warn = [&](const LoadedPlugin& plugin, std::u16string message) {
+    warnings.push_back(
+        {.kind = FindingKind::kWarning, .plugin = plugin.fileName, .message = std::move(message)});
+  };
   for (const LoadedPlugin& loaded : plugins_) {
-    if (loaded.clockMissed) warnings.push_back(ClockMissedWarning(loaded));
-    if (loaded.clockLate) warnings.push_back(ClockLateWarning(loaded));
+    if (loaded.clockMissed) warn(loaded, ClockMissedWarning(loaded));
+    if (loaded.clockLate) warn(loaded, ClockLateWarning(loaded));
     const IdentifierProblem problem = WhyNeverNamed(loaded.id);
     if (problem != IdentifierProblem::kNone)
-      warnings.push_back(
-          Say(Msg::kNeverCalled, {loaded.shownPath, NeverNamed(loaded.id, problem)}));
+      warn(loaded, Say(Msg::kNeverCalled, {loaded.shownPath, NeverNamed(loaded.id, problem)}));
   }
   for (std::size_t i = 0; i < plugins_.size(); ++i) {
     const LoadedPlugin* first = Find(plugins_[i].id);
     if (first != &plugins_[i])
-      warnings.push_back(Say(Msg::kSharedIdentifier, {first->shownPath, plugins_[i].shownPath,
-                                                      plugins_[i].id, first->fileName}));
+      warn(plugins_[i], Say(Msg::kSharedIdentifier, {first->shownPath, plugins_[i].shownPath,
+                                                    plugins_[i].id, first->fileName}));
   }
   return warnings;
 }

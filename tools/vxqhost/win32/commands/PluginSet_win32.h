@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "aevum/Aevum_win32.h"
+#include "host/core/Findings.h"
 #include "host/core/Template.h"
 #include "host/win32/Plugin_win32.h"
 #include "vxqhost/win32/settings/LoadSettings_win32.h"
@@ -81,11 +82,12 @@ class PluginSet {
   const std::vector<LoadedPlugin>& All() const { return plugins_; }
   const std::vector<RefusedPlugin>& Refused() const { return refused_; }
 
-  // The warnings of a folder's loading, one line each without its end:
-  // every file refused, every plug-in --at does not reach, every
-  // identifier that no macro can name, every identifier that two plug-ins
-  // share.
-  std::vector<std::u16string> Warnings() const;
+  // The warnings of a folder's loading, each naming its plug-in's file:
+  // every file refused, then those of LoadedWarnings.
+  std::vector<Finding> Warnings() const;
+  // Every plug-in --at does not reach, every identifier that no macro can
+  // name, every identifier that two plug-ins share.
+  std::vector<Finding> LoadedWarnings() const;
 
  private:
   std::vector<LoadedPlugin> plugins_;

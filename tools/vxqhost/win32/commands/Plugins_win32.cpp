@@ -2,6 +2,8 @@
 // files of the folder that are none.
 #include <windows.h>
 
+#include "host/core/Findings.h"
+#include "host/core/JsonLine.h"
 #include "host/core/Messages.h"
 #include "host/win32/Paths_win32.h"
 #include "host/win32/WideTextReader_win32.h"
@@ -25,7 +27,8 @@ int RunPlugins(const CommandLine& line) {
                           error))
     return Refuse(error);
 
-  std::u16string out = Say(Msg::kPluginsIn, {dir}) + u"\n";
+  const bool json = JsonOutput();
+  std::u16string out = json ? u"" : Say(Msg::kPluginsIn, {dir}) + u"\n";
   for (const LoadedPlugin& loaded : plugins.All()) {
     std::u16string name, fault;
     {
@@ -35,6 +38,15 @@ int RunPlugins(const CommandLine& line) {
     }
     const std::u16string version = FileVersionOf(loaded.fullPath);
     const LoadedPlugin* answering = plugins.Find(loaded.id);
+    if (json) {
+      out += JsonLine(u"plugin")
+                 .Text(u"file", loaded.fileName)
+                 .Text(u"id", loaded.id)
+                 .Text(u"name", name)
+                 .Text(u"version", version)
+                 .Done();
+      continue;
+    }
     const IdentifierProblem problem = WhyNeverNamed(loaded.id);
     out += u"  " + loaded.fileName + u"  " + loaded.id + u"  " + name + u"  " + version +
            (problem != IdentifierProblem::kNone
@@ -44,7 +56,15 @@ int RunPlugins(const CommandLine& line) {
            u"\n";
   }
   for (const RefusedPlugin& refused : plugins.Refused())
-    out += u"  " + BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
+    out += json ? JsonLine(u"plugin")
+                      .Text(u"file", BaseName(refused.shownPath))
+                      .Text(u"message", refused.why)
+                      .Done()
+                : u"  " + BaseName(refused.shownPath) + u"  " + refused.why + u"\n";
+  // The rows say what a program reads from the warnings.
+  if (json)
+    for (const Finding& warning : plugins.LoadedWarnings()) out += FindingJson(warning);
+  if (json) return WriteOut(out) ? kExitDone : OutputFailed();
   if (plugins.All().empty() && plugins.Refused().empty())
     out += u"  " + Say(Msg::kNoVxqFiles) + u"\n";
   if (!WriteOut(out)) return OutputFailed();

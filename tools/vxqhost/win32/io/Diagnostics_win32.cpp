@@ -8,9 +8,25 @@
 
 namespace vxq::host {
 
-int Refuse(const std::u16string& message) {
-  WriteErr(u"vxqhost: " + message + u"\n");
+namespace {
+bool g_json = false;
+}  // namespace
+
+void SetJsonOutput(bool json) { g_json = json; }
+bool JsonOutput() { return g_json; }
+
+void Report(const Finding& finding) {
+  if (g_json && WriteOut(FindingJson(finding))) return;
+  WriteErr(u"vxqhost: " + FindingText(finding) + u"\n");
+}
+
+int Refuse(const Finding& fault) {
+  Report(fault);
   return kExitUsage;
+}
+
+int Refuse(const std::u16string& message) {
+  return Refuse(Finding{.kind = FindingKind::kError, .message = message});
 }
 
 void Warn(const std::u16string& message) { WriteErr(u"vxqhost: " + message + u"\n"); }
@@ -26,6 +42,22 @@ void PrepareInterrupted() {
 }
 
 void SayInterrupted() noexcept { WriteErrPrepared(g_interruptedText, g_interruptedBytes); }
+
+namespace {
+std::string g_interruptedJson;  // the two records' UTF-8
+}  // namespace
+
+void PrepareInterruptedJson(int status) {
+  g_interruptedJson =
+      EncodeUtf8(FindingJson({.kind = FindingKind::kError, .message = Say(Msg::kInterrupted)}) +
+                 EndJson(status));
+}
+
+void SayInterruptedJson() noexcept {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), g_interruptedJson.data(),
+            static_cast<DWORD>(g_interruptedJson.size()), &written, nullptr);
+}
 
 std::u16string SystemError(DWORD code) {
   // In the language of the host's messages where the system has it, else

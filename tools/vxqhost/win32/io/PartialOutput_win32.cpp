@@ -9,6 +9,7 @@
 #include "host/core/Utf8.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/win32/io/Console_win32.h"
+#include "vxqhost/win32/io/Diagnostics_win32.h"
 
 namespace vxq::host {
 namespace {
@@ -55,16 +56,21 @@ void BeginPartialOutput(std::u16string_view source) {
 
 bool WriteLines(std::u16string_view text, std::size_t lastLine) {
   EnterCriticalSection(OutputLock());
-  const bool written = WriteOut(text);
+  const bool written = WriteOut(JsonOutput() ? TextJson(text) : std::u16string(text));
   if (written) SetWhere(lastLine);
   LeaveCriticalSection(OutputLock());
   return written;
 }
 
 int StopPartWay(const std::u16string& why, int status) {
+  return StopPartWay(Finding{.kind = FindingKind::kError, .message = why}, status);
+}
+
+int StopPartWay(const Finding& why, int status) {
   EnterCriticalSection(OutputLock());
-  WriteErr(u"vxqhost: " + why + u"\n");
-  if (g_underWay) WriteErr(u"vxqhost: " + WhereOutputEnds(g_source, g_lines) + u"\n");
+  Report(why);
+  if (g_underWay && !JsonOutput())
+    WriteErr(u"vxqhost: " + WhereOutputEnds(g_source, g_lines) + u"\n");
   g_underWay = false;
   LeaveCriticalSection(OutputLock());
   return status;

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/core/Findings.h"
+
 namespace vxq::host {
 
 // Starts the count for the template `source` ("<stdin>", a file as given).
@@ -29,6 +31,9 @@ bool WriteLines(std::u16string_view text, std::size_t lastLine);
 // no expansion is under way), and gives `status`. For any part of the host
 // that stops an expansion.
 int StopPartWay(const std::u16string& why, int status);
+// With --json the fault alone, as an "error" record: the "text" records say
+// where the output ends.
+int StopPartWay(const Finding& why, int status);
 
 // The same, neither allocating nor taking a lock for longer than
 // `waitMs`: for exception filters and the Ctrl+C handler, with the text of

@@ -47,8 +47,8 @@ CallGuard::CallGuard(std::u16string plugin, std::u16string call, std::u16string 
 }
 
 CallGuard::CallGuard(const std::u16string* plugin, const std::u16string* call,
-                     const std::u16string* place)
-    : plugin_(*plugin), call_(*call), place_(*place), outer_(g_current) {
+                     const std::u16string* place, const CallSite* site)
+    : plugin_(*plugin), call_(*call), place_(*place), site_(site), outer_(g_current) {
   g_current = this;
   Publish();
 }
@@ -61,7 +61,7 @@ CallGuard::~CallGuard() {
     PublishNoCall();
 }
 
-void CallGuard::Publish() const { PublishCall(plugin_, call_, place_); }
+void CallGuard::Publish() const { PublishCall(plugin_, call_, place_, site_); }
 
 std::u16string VendorInfoCalls() {
   return Say(Msg::kCallInEither, {Ascii(kGetVendorInfoExport), Ascii(kFreeVendorInfoExport)});

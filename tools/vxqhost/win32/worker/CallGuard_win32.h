@@ -34,7 +34,9 @@ class CallGuard {
   // The same with texts the caller keeps for the guard's life, copied
   // nowhere but into the supervisor's block: the calls of every macro are
   // named so, where a copy of each text would cost as much as a call.
-  CallGuard(const std::u16string* plugin, const std::u16string* call, const std::u16string* place);
+  // `site`, when given, names the macro in parts too.
+  CallGuard(const std::u16string* plugin, const std::u16string* call, const std::u16string* place,
+            const CallSite* site = nullptr);
   ~CallGuard();
   CallGuard(const CallGuard&) = delete;
   CallGuard& operator=(const CallGuard&) = delete;
@@ -44,6 +46,7 @@ class CallGuard {
 
   std::u16string ownPlugin_, ownCall_, ownPlace_;  // the first form's texts
   std::u16string_view plugin_, call_, place_;
+  const CallSite* site_ = nullptr;
   const CallGuard* outer_;  // the guard it replaced, or null
 };
 

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "host/core/Findings.h"
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
@@ -97,6 +98,37 @@ BOOL WINAPI OnControl(DWORD) {
 // no more of the output, so that what it says of the output is exact.
 bool SupervisorSaysInterrupted() { return g_state->interruption == kSupervisorSays; }
 
+// With --json, standard output is written by two threads, the main one
+// (the worker's records) and the debug thread ("waiting"), each a whole
+// record at a time under this lock.
+CRITICAL_SECTION* OutputLock() {
+  static CRITICAL_SECTION* lock = [] {
+    static CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    return &section;
+  }();
+  return lock;
+}
+
+bool WriteRecords(std::u16string_view records) {
+  EnterCriticalSection(OutputLock());
+  const bool written = WriteOut(records);
+  LeaveCriticalSection(OutputLock());
+  return written;
+}
+
+// The "waiting" record of a call that has run for a second, at once.
+void SayWaiting(const PluginCall& call, unsigned limitSeconds) {
+  if (SupervisorSaysInterrupted()) return;
+  WriteRecords(FindingJson({.kind = FindingKind::kWaiting,
+                            .file = call.file,
+                            .line = call.line,
+                            .column = call.column,
+                            .macro = call.macro,
+                            .plugin = call.plugin,
+                            .limit = limitSeconds}));
+}
+
 // An inheritable copy of one of this process's handles, or null.
 HANDLE InheritableCopy(HANDLE handle) {
   HANDLE copy = nullptr;
@@ -118,10 +150,21 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
                 OutputTally& tally, DWORD& writeError) {
   std::string carriedByte;  // an odd byte, kept for the next piece
   std::u16string pending;   // a high surrogate, kept for the next piece
+  // With --json, the start of a record, kept until its line end: records go
+  // out whole, and one the worker did not finish never does.
+  const bool json = JsonOutput();
+  std::u16string partRecord;
   bool writing = true;
   auto write = [&](std::u16string_view text) {
     if (!writing || text.empty() || SupervisorSaysInterrupted()) return;
-    if (WriteOut(text)) {
+    if (json) {
+      partRecord.append(text);
+      const std::size_t end = partRecord.rfind(u'\n');
+      if (end == std::u16string::npos) return;
+      const bool written = WriteRecords(std::u16string_view(partRecord).substr(0, end + 1));
+      partRecord.erase(0, end + 1);
+      if (written) return;
+    } else if (WriteOut(text)) {
       tally.Add(text);
       return;
     }
@@ -231,6 +274,23 @@ int RunStatus(WorkerRun& run, const OutputTally& tally, DWORD writeError, unsign
         message = EndedOutsideCallsMessage(run.exitCode);
       break;
   }
+  if (JsonOutput()) {
+    // The place in parts, when the call was for a macro; the "text"
+    // records say where the output ends.
+    const PluginCall& call = run.stop == WorkerStop::kCrashed || run.stop == WorkerStop::kHung
+                                 ? run.call
+                                 : lastCall;
+    const bool placed = !message.empty() && call.line != 0 &&
+                        (run.stop == WorkerStop::kCrashed || run.stop == WorkerStop::kHung ||
+                         (inCall && !saysInterrupted && !g_interrupted));
+    if (!message.empty())
+      Report({.kind = FindingKind::kError,
+              .file = placed ? call.file : u"",
+              .line = placed ? call.line : 0,
+              .column = placed ? call.column : 0,
+              .message = message});
+    return status;
+  }
   if (!message.empty()) Warn(message);
   if (!tally.empty()) Warn(tally.StopsMessage());
   return status;
@@ -275,6 +335,7 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   run.state = state;
   run.timeoutSeconds = timeoutSeconds;
   run.interrupted = &g_endWorker;
+  if (JsonOutput()) run.waiting = SayWaiting;
 
   // The debug thread closes the write ends once the worker has them.
   run.outputWriteEnd.reset(output.ReleaseWriteEnd());

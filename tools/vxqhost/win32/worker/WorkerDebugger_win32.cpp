@@ -100,7 +100,13 @@ class WorkerLoop : public DebugLoop {
     if (sequence != lastSequence_) {
       lastSequence_ = sequence;
       since_ = now;
+      toldWaiting_ = false;
       return;
+    }
+    if (run_.waiting != nullptr && run_.state->inCall && !toldWaiting_ &&
+        now - since_ >= kWaitingMs) {
+      toldWaiting_ = true;
+      run_.waiting(RecordedCall(*run_.state), run_.timeoutSeconds);
     }
     if (run_.state->inCall && now - since_ >= run_.timeoutSeconds * 1000ull) {
       run_.stop = WorkerStop::kHung;
@@ -112,6 +118,7 @@ class WorkerLoop : public DebugLoop {
   WorkerRun& run_;
   LONG lastSequence_ = -1;
   ULONGLONG since_ = 0;
+  bool toldWaiting_ = false;  // the call of lastSequence_ was said to be waited for
 };
 
 }  // namespace

@@ -47,6 +47,9 @@ struct WorkerRun {
   // Set by the Ctrl+C handler to the status of an interrupted run: ends
   // the worker with it. (A flag that lives as long as the process.)
   const volatile LONG* interrupted = nullptr;
+  // Called on the debug thread, once per call, when a plug-in call has run
+  // for kWaitingMs and is still running (null: nobody is told).
+  void (*waiting)(const PluginCall& call, unsigned limitSeconds) = nullptr;
 
   // Out: valid once the debug thread has ended.
   std::u16string startError;  // why the worker did not start; empty when it did
@@ -56,6 +59,9 @@ struct WorkerRun {
   PluginCall call;        // with kCrashed and kHung: the call in progress
   DWORD exitCode = 0;
 };
+
+// How long a call runs before WorkerRun::waiting is told of it.
+inline constexpr DWORD kWaitingMs = 1000;
 
 // The thread procedure: `run` is a WorkerRun.
 DWORD WINAPI StartAndDebug(void* run);

@@ -36,11 +36,16 @@ std::u16string Text(const char16_t (&from)[WorkerState::kText]) {
 
 }  // namespace
 
-void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place) {
+void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place,
+                 const CallSite* site) {
   if (g_state == nullptr) return;
   Copy(g_state->plugin, plugin);
   Copy(g_state->call, call);
   Copy(g_state->place, place);
+  g_state->line = site != nullptr ? static_cast<LONG>(site->line) : 0;
+  g_state->column = site != nullptr ? static_cast<LONG>(site->column) : 0;
+  Copy(g_state->file, site != nullptr ? site->file : std::u16string_view());
+  Copy(g_state->macro, site != nullptr ? site->macro : std::u16string_view());
   g_state->inCall = 1;
   MemoryBarrier();
   InterlockedIncrement(&g_state->sequence);
@@ -54,7 +59,13 @@ void PublishNoCall() {
 }
 
 PluginCall RecordedCall(const WorkerState& state) {
-  return {Text(state.plugin), Text(state.call), Text(state.place)};
+  return {Text(state.plugin),
+          Text(state.call),
+          Text(state.place),
+          Text(state.file),
+          static_cast<std::size_t>(state.line),
+          static_cast<std::size_t>(state.column),
+          Text(state.macro)};
 }
 
 bool AttachWorker(std::vector<std::u16string>& args, std::u16string& error) {

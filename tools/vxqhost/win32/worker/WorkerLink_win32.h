@@ -38,6 +38,11 @@ struct WorkerState {
   char16_t plugin[kText];  // the call in progress, as in PluginCall
   char16_t call[kText];
   char16_t place[kText];
+  // The macro of the call, in parts (line 0 when there is none).
+  volatile LONG line;
+  volatile LONG column;
+  char16_t file[kText];
+  char16_t macro[kText];
 };
 
 // Ctrl+C reaches the supervisor, and the worker too when it came from a
@@ -78,7 +83,8 @@ void WorkFinished(int status);
 // Records the plug-in call in progress, its texts as PluginCall has them;
 // or that none is. Outside a worker they do nothing. (CallGuard_win32.h
 // does it for a scope.)
-void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place);
+void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place,
+                 const CallSite* site = nullptr);
 void PublishNoCall();
 
 }  // namespace vxq::host
