@@ -137,9 +137,8 @@ def group_expand(build, folder):
     with Session(build, f"vxqpreview-expand-{os.getpid()}") as session:
         if not started(session, faults, AT):
             return faults
-        template = session.ask("get", "template").get("text")
-        faults.check(template == SENTENCE, f"the window starts with {template!r}, not the "
-                     f"plug-in's menu item {SENTENCE!r}")
+        # The window asks vxqhost.exe for the menu item as it starts.
+        waited(session, faults, "template", "is", SENTENCE)
         waited(session, faults, "expansion", "is", EXPANDED)
         findings = session.ask("get", "findings").get("rows")
         faults.check(findings == [], f"findings of the menu item: {findings}")
@@ -156,8 +155,8 @@ def group_expand(build, folder):
 # this group's own, since a process started under another user locale
 # rewrites its prefix's locale settings under the feet of those running.
 LANGUAGES = [
-    ("ru", 1049, "Копировать", None),
-    ("en", 1033, "Copy", "en_US.UTF-8"),
+    ("ru", 1049, "&Копировать", None),
+    ("en", 1033, "&Copy", "en_US.UTF-8"),
 ]
 
 
