@@ -36,14 +36,18 @@ def escaped(text):
 class Session:
     """Xvfb and the driver; `with Session(...) as session:` ends both."""
 
-    def __init__(self, build, name, env=None):
+    def __init__(self, build, name, env=None, desktop=DESKTOP_SIZE, program=None):
         """BUILD: the mingw build folder (vxqpreview.exe, vxqhost.exe);
         NAME: the virtual desktop's name, unique among the runs at a time;
         ENV: the environment of Wine, the driver and the program (default:
-        this process's)."""
+        this process's); DESKTOP: the virtual desktop's width and height;
+        PROGRAM: the Windows path of the folder of vxqpreview.exe (default:
+        BUILD's)."""
         self.build = pathlib.Path(build)
         self.env = dict(os.environ if env is None else env)
         self.name = name
+        self.desktop = desktop
+        self.program = program or windows_path(self.build)
         self.xvfb = self.driver = None
 
     def __enter__(self):
@@ -66,9 +70,9 @@ class Session:
             raise RuntimeError("Xvfb gave no display number within 20 s")
         self.env["DISPLAY"] = ":" + display.decode().strip()
         driver = self.build / "tests" / "vxqpreview" / "preview_driver.exe"
-        width, height = DESKTOP_SIZE
+        width, height = self.desktop
         self.driver = subprocess.Popen(
-            ["wine", str(driver), "--program", windows_path(self.build),
+            ["wine", str(driver), "--program", self.program,
              "--desktop", f"{self.name},{width}x{height}"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
             env=self.env, cwd=self.build)
@@ -95,6 +99,20 @@ class Session:
                 return {"error": f"the driver ended at {line!r}"}
             answer += piece
         return json.loads(answer.decode("utf-8"))
+
+    def screenshot(self, out):
+        """The virtual desktop as the display shows it, to the PNG file OUT
+        (xwd, then ImageMagick's convert); gives the faults."""
+        width, height = self.desktop
+        shot = subprocess.run(["xwd", "-root", "-silent", "-display", self.env["DISPLAY"]],
+                              capture_output=True)
+        if shot.returncode != 0 or not shot.stdout:
+            return [f"xwd: status {shot.returncode}: {shot.stderr.decode(errors='replace')}"]
+        png = subprocess.run(["convert", "xwd:-", "-crop", f"{width}x{height}+0+0", "+repage",
+                              f"png:{out}"], input=shot.stdout, capture_output=True)
+        if png.returncode != 0:
+            return [f"convert: status {png.returncode}: {png.stderr.decode(errors='replace')}"]
+        return []
 
     def __exit__(self, *_):
         if self.driver is not None:
