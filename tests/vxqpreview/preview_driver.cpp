@@ -30,6 +30,12 @@
 //                       "rect":[l,t,r,b]},...]}, every visible direct child
 //                       in client coordinates
 //   memory              {"workingSet":N,"peak":N,"private":N} of the program
+//   spawn EXE ARG...    runs EXE (a full path) with ARG... from this program,
+//                       as the window runs vxqhost.exe (CREATE_NO_WINDOW,
+//                       pipes for the standard streams), the template's
+//                       text on its standard input as UTF-8; reads its
+//                       output to the end and waits for it:
+//                       {"ms":elapsed,"status":N,"bytes":N}
 //   close               WM_CLOSE; {"ok":bool,"status":N} once it has ended
 //
 // TEXT is the rest of the line with \\, \t, \n and \r as escapes. NAME is a
@@ -356,6 +362,59 @@ void Memory() {
          std::to_string(counters.PrivateUsage) + "}");
 }
 
+DWORD WINAPI Drain(void* pipe) {
+  char buffer[4096];
+  DWORD got = 0;
+  DWORD total = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got) total += got;
+  return total;
+}
+
+void Spawn(const std::string& rest) {
+  const std::string input = Utf8(WindowText(GetDlgItem(g_window, vxq::preview::kIdTemplate)));
+  std::wstring command = Unescaped(rest);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE inRead, inWrite, outRead, outWrite;
+  CreatePipe(&inRead, &inWrite, &inherit, 0);
+  CreatePipe(&outRead, &outWrite, &inherit, 0);
+  SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inRead;
+  startup.hStdOutput = outWrite;
+  startup.hStdError = outWrite;
+  PROCESS_INFORMATION started{};
+  const DWORD begin = GetTickCount();
+  const BOOL ok = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                                 CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started);
+  CloseHandle(inRead);
+  CloseHandle(outWrite);
+  if (!ok) {
+    CloseHandle(inWrite);
+    CloseHandle(outRead);
+    Error("CreateProcess " + Utf8(command) + ": error " + std::to_string(GetLastError()));
+    return;
+  }
+  const HANDLE reader = CreateThread(nullptr, 0, Drain, outRead, 0, nullptr);
+  DWORD wrote = 0;
+  WriteFile(inWrite, input.data(), DWORD(input.size()), &wrote, nullptr);
+  CloseHandle(inWrite);
+  WaitForSingleObject(reader, INFINITE);
+  WaitForSingleObject(started.hProcess, INFINITE);
+  const DWORD elapsed = GetTickCount() - begin;
+  DWORD status = 0, bytes = 0;
+  GetExitCodeProcess(started.hProcess, &status);
+  GetExitCodeThread(reader, &bytes);
+  CloseHandle(reader);
+  CloseHandle(outRead);
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
+  Answer("{\"ms\":" + std::to_string(elapsed) + ",\"status\":" + std::to_string(status) +
+         ",\"bytes\":" + std::to_string(bytes) + "}");
+}
+
 void Close() {
   PostMessageW(g_window, WM_CLOSE, 0, 0);
   const bool ended = WaitForSingleObject(g_process, 10000) == WAIT_OBJECT_0;
@@ -390,6 +449,7 @@ void Do(const std::string& line) {
     return Layout(width, std::stoi("0" + Word(line, at)));
   }
   if (command == "memory") return Memory();
+  if (command == "spawn") return Spawn(line.substr(at));
   if (command == "close") return Close();
   const std::string name = Word(line, at);
   const HWND control = ControlNamed(name);
