@@ -35,7 +35,7 @@ int LabelColumn(const Metrics& m) {
 // The width the block of settings keeps.
 int SettingsWidth(const Metrics& m, const Spacing& s) {
   const int moment_row = LabelColumn(m) + CheckWidth(m) + s.gap + MomentWidth(m);
-  const int locale_row = LabelColumn(m) + 30 * m.em;
+  const int locale_row = LabelColumn(m) + 36 * m.em;
   const int folder_row = 22 * m.em + s.gap + ButtonWidth(m, m.folder_text);
   return std::max({moment_row, locale_row, folder_row});
 }

@@ -40,6 +40,8 @@ std::u16string Number(std::int64_t n) { return U(std::to_wstring(n)); }
 // The guide of the release, beside the program.
 constexpr char16_t kGuideName[] = u"README.ru.txt";
 constexpr UINT_PTR kPauseTimer = 1;
+// Posted by WM_CREATE: the first runs, and the file of the command line.
+constexpr UINT kStartMessage = WM_APP + 3;
 
 // The controls, each with its part of the layout, its identifier, its
 // class and style, in Tab order (the order they are made in).
@@ -54,8 +56,10 @@ struct ControlRow {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTab = kChild | WS_TABSTOP;
+// The template and the expansion wrap their lines at the edge, so that a
+// sentence shows whole at any width.
 constexpr DWORD kMultiLine =
-    kTab | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL;
+    kTab | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
 constexpr DWORD kList = kTab | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
 
 const ControlRow kControls[] = {
@@ -79,6 +83,25 @@ const ControlRow kControls[] = {
     {Part::kLocale, kIdLocale, WC_COMBOBOXW, kTab | WS_VSCROLL | CBS_DROPDOWNLIST, 0, {}},
     {Part::kDateForm, kIdDateForm, L"STATIC", kChild | SS_NOPREFIX | SS_ENDELLIPSIS, 0, {}},
     {Part::kStatus, kIdStatus, L"STATIC", kChild | SS_NOPREFIX | SS_ENDELLIPSIS, 0, {}},
+};
+
+// The columns of the two lists: each its heading and the least width, in
+// average characters, its contents usually need.
+struct ColumnRow {
+  Part list;
+  int index;
+  Msg heading;
+  int least;
+};
+
+const ColumnRow kColumns[] = {
+    {Part::kFindings, 0, Msg::kPreviewColumnLine, 6},
+    {Part::kFindings, 1, Msg::kPreviewColumnColumn, 6},
+    {Part::kFindings, 2, Msg::kPreviewColumnWhat, 60},
+    {Part::kPlugins, 0, Msg::kPreviewColumnFile, 16},
+    {Part::kPlugins, 1, Msg::kPreviewColumnId, 10},
+    {Part::kPlugins, 2, Msg::kPreviewColumnName, 16},
+    {Part::kPlugins, 3, Msg::kPreviewColumnVersion, 30},
 };
 
 // A text without its access-key mark, as the font measures it.
@@ -197,7 +220,7 @@ class PreviewWindow {
   void ApplyDpi(UINT dpi);
   void PlaceControls();
   HWND Control(Part part) const { return controls_[static_cast<std::size_t>(part)]; }
-  void AddColumns(HWND list, std::initializer_list<std::pair<Msg, int>> columns);
+  void AddColumns();
   void FillLocales();
   void ShowDateForm();
   void SetStatus(const std::u16string& text) { SetWindowTextW(Control(Part::kStatus), W(text)); }
@@ -307,25 +330,26 @@ void PreviewWindow::Create() {
   }
   EnableWindow(Control(Part::kMoment), start_.moment.empty() ? FALSE : TRUE);
   FillLocales();
+  AddColumns();
   ApplyDpi(DpiOf(window_));
   SetStatus(Say(Msg::kPreviewReady));
   DragAcceptFiles(window_, TRUE);
   SetFocus(Control(Part::kTemplate));
-
-  ListPlugins();
-  if (!start_.file.empty()) OpenTemplate(host::FullPath(start_.file));
+  // The runs and the file once the window shows, so that a file that does
+  // not open is said over the window.
+  PostMessageW(window_, kStartMessage, 0, 0);
 }
 
-void PreviewWindow::AddColumns(HWND list, std::initializer_list<std::pair<Msg, int>> columns) {
-  int index = 0;
-  for (const auto& [key, width] : columns) {
-    const std::u16string text = Say(key);
+void PreviewWindow::AddColumns() {
+  for (const ColumnRow& row : kColumns) {
+    const std::u16string text = Say(row.heading);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.pszText = const_cast<wchar_t*>(W(text));
-    column.cx = width * metrics_.em;
-    column.iSubItem = index;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&column));
+    column.cx = row.least * metrics_.em;
+    column.iSubItem = row.index;
+    SendMessageW(Control(row.list), LVM_INSERTCOLUMNW, static_cast<WPARAM>(row.index),
+                 reinterpret_cast<LPARAM>(&column));
   }
 }
 
@@ -357,23 +381,19 @@ void PreviewWindow::ApplyDpi(UINT dpi) {
   metrics_.locale_label_text = width(Say(Msg::kPreviewLocaleLabel));
   metrics_.expansion_label_text = width(Say(Msg::kPreviewExpansionLabel));
   metrics_.moment_text = width(u"88.88.8888 88:88");
+  std::array<int, std::size(kColumns)> headers{};
+  for (std::size_t i = 0; i < std::size(kColumns); ++i) headers[i] = width(Say(kColumns[i].heading));
   SelectObject(dc, old);
   ReleaseDC(window_, dc);
+  // The list of locales opens as wide as their names need.
+  SendMessageW(Control(Part::kLocale), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(48 * metrics_.em), 0);
 
-  // The columns, made once and sized again for the font.
-  HWND findings = Control(Part::kFindings);
-  HWND plugins = Control(Part::kPlugins);
-  if (SendMessageW(HWND(SendMessageW(findings, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0) == 0) {
-    AddColumns(findings, {{Msg::kPreviewColumnLine, 8}, {Msg::kPreviewColumnColumn, 8},
-                          {Msg::kPreviewColumnWhat, 90}});
-    AddColumns(plugins, {{Msg::kPreviewColumnFile, 16}, {Msg::kPreviewColumnId, 12},
-                         {Msg::kPreviewColumnName, 16}, {Msg::kPreviewColumnVersion, 30}});
-  } else {
-    const int widths[2][4] = {{8, 8, 90, 0}, {16, 12, 16, 30}};
-    for (int i = 0; i < 4; ++i) {
-      if (widths[0][i] != 0) SendMessageW(findings, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), widths[0][i] * metrics_.em);
-      SendMessageW(plugins, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), widths[1][i] * metrics_.em);
-    }
+  // The columns: as wide as their headings, at least as their contents
+  // usually need.
+  for (const ColumnRow& row : kColumns) {
+    const int column_width =
+        std::max(row.least * metrics_.em, headers[static_cast<std::size_t>(&row - kColumns)] + 4 * metrics_.em);
+    SendMessageW(Control(row.list), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(row.index), column_width);
   }
   PlaceControls();
 }
@@ -520,8 +540,12 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
   if (!record) {
     // Something that is no finding of vxqhost's, said as it came.
     const Finding finding{0, 0, u"", Say(Msg::kPreviewNotAFinding, {host::ShownBytes(line)})};
-    if (tag == expand_tag_) pending_.findings.push_back(finding);
-    else findings_.push_back(finding), ShowExpansion();
+    if (tag == expand_tag_) {
+      pending_.findings.push_back(finding);
+    } else {
+      findings_.push_back(finding);
+      ShowExpansion();
+    }
     return;
   }
   const std::u16string kind = record->Text(u"kind").value_or(u"");
@@ -575,6 +599,10 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
       finding.what = plugin + u": " + message;
     pending_.findings.push_back(std::move(finding));
   } else if (kind == u"waiting") {
+    // What came before the call that takes long shows while it runs.
+    expansion_ = pending_.text;
+    findings_ = pending_.findings;
+    ShowExpansion();
     SetStatus(Say(Msg::kPreviewWaiting, {record->Text(u"plugin").value_or(u""),
                                          Number(record->Number(u"limit").value_or(0))}));
   } else if (kind == u"end") {
@@ -888,6 +916,10 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     }
     case kEndMessage: OnEnd(static_cast<std::uint32_t>(w), static_cast<DWORD>(l)); return 0;
+    case kStartMessage:
+      ListPlugins();
+      if (!start_.file.empty()) OpenTemplate(host::FullPath(start_.file));
+      return 0;
     case WM_COMMAND: OnCommand(LOWORD(w), HIWORD(w)); return 0;
     case WM_NOTIFY: OnNotify(*reinterpret_cast<const NMHDR*>(l)); return 0;
     case WM_DROPFILES: {
@@ -898,11 +930,14 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_CTLCOLORSTATIC:
-      // Read-only edits and labels on the window's own background.
-      SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(
-          reinterpret_cast<HWND>(l) == Control(Part::kExpansion) || reinterpret_cast<HWND>(l) == Control(Part::kFolder)
-              ? COLOR_WINDOW : COLOR_BTNFACE));
+      // The expansion is a text to read, on the background of texts, not
+      // greyed as read-only edits are by default.
+      if (reinterpret_cast<HWND>(l) == Control(Part::kExpansion)) {
+        SetTextColor(reinterpret_cast<HDC>(w), GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(reinterpret_cast<HDC>(w), GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      return DefWindowProcW(window_, message, w, l);
     case WM_DESTROY:
       expand_run_.End();
       plugins_run_.End();
