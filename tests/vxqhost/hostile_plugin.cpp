@@ -14,6 +14,7 @@
 //   noise              writes "PLUGIN-NOISE" to standard output, through
 //                      the handle and through the C run time, then answers
 //   crash              reads a null pointer
+//   late-crash         the same after three seconds in the call
 //   big                answers 512 K units of lines of "x"
 //   thread-crash FILE  starts a thread that reads a null pointer once FILE
 //                      exists, and answers as big does
@@ -179,7 +180,9 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
   if (command == u"terminate") TerminateProcess(GetCurrentProcess(), 0);
   if (command == u"sleep") Sleep(INFINITE);
   if (command == u"swallow-ctrl-c" && SetConsoleCtrlHandler(SwallowControl, TRUE)) Sleep(INFINITE);
-  if (command == u"crash") return *static_cast<volatile int32_t*>(nullptr);
+  if (command == u"late-crash") Sleep(3000);
+  if (command == u"crash" || command == u"late-crash")
+    return *static_cast<volatile int32_t*>(nullptr);
   if (command == u"noise") Noise();
   if (command == u"spawn" && !Spawn()) return VXQ_FAILED;
   if (command == u"spawn-chatter") {

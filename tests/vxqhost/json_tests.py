@@ -203,13 +203,13 @@ def a_usage_error_stays_text(wrapper, folder):
     return []
 
 
-def waited_for_then(wrapper, folder, command, error, status, interrupt=False):
+def waited_for_then(wrapper, folder, command, error, status, interrupt=False, limit=2):
     """hostile.vxq's COMMAND on line 2, after a line of text: a "waiting"
     record comes at once after a second, while the call still runs; then
-    an "error" that says ERROR (a hang past the limit of 2 s, or, with
-    INTERRUPT, Ctrl+C to the run's process group once the waiting record
-    came) and the end with STATUS."""
-    args = [wrapper, "expand", "--json", "--timeout", "2", "--plugins", "hostile",
+    an "error" that says ERROR (a hang past the LIMIT, a crash after the
+    second, or, with INTERRUPT, Ctrl+C to the run's process group once the
+    waiting record came) and the end with STATUS."""
+    args = [wrapper, "expand", "--json", "--timeout", str(limit), "--plugins", "hostile",
             "before\n\U0001F600%extrn(hostile, " + command + ")\n"]
     process = subprocess.Popen(args, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, start_new_session=True)
@@ -226,28 +226,35 @@ def waited_for_then(wrapper, folder, command, error, status, interrupt=False):
             process.wait()
     got = records(first + rest, faults)
     waiting = {"kind": "waiting", "plugin": "hostile.vxq", "file": "<arg>", "line": 2,
-               "column": 2, "macro": "%extrn(hostile, " + command + ")", "limit": 2}
+               "column": 2, "macro": "%extrn(hostile, " + command + ")", "limit": limit}
     if not got or got[0] != waiting or not running:
         faults.append(f"the first record {got[:1]!r} (the run still going: {running}), "
                       f"wanted {waiting!r} while it runs")
     kinds = [r["kind"] for r in got]
     if kinds != ["waiting", "error", "end"]:
         faults.append(f"records {got!r}\n    wanted waiting, error, end")
-    elif error not in got[1]["message"] or got[2]["status"] != status != process.returncode:
+    elif error not in got[1]["message"] or got[2]["status"] != status or \
+            process.returncode != status:
         faults.append(f"{got[1:]!r}, status {process.returncode}: wanted {error!r}, {status}")
     if err:
         faults.append(f"stderr {err!r}, wanted nothing")
     return faults
 
 
-def crash_is_an_error_at_its_macro(wrapper, folder):
-    """A plug-in that crashes: the error at the macro's place, then the end,
-    status 2, as the plain run says it."""
-    got, _, _, faults = run_json(wrapper, folder,
-                                 ["expand", "--plugins", "hostile", "a\n%extrn(hostile, crash)"])
-    kinds = [(r["kind"], r.get("line"), r.get("column")) for r in got]
-    if kinds != [("error", 2, 1), ("end", None, None)] or got[-1]["status"] != 2:
-        faults.append(f"records {got!r}")
+def ends_in_an_error_at_its_macro(wrapper, folder):
+    """A plug-in that crashes, or ends the process, in the call for the
+    macro on line 2: the error at the macro's place, then the end, status
+    2, as the plain run says it."""
+    faults = []
+    for command, said in (("crash", "hostile.vxq crashed in VXQ_Process"),
+                          ("exit-process", "hostile.vxq ended the process in VXQ_Process")):
+        got, _, _, more = run_json(wrapper, folder, ["expand", "--plugins", "hostile",
+                                                     f"a\n%extrn(hostile, {command})"])
+        faults += more
+        kinds = [(r["kind"], r.get("line"), r.get("column")) for r in got]
+        if kinds != [("error", 2, 1), ("end", None, None)] or got[-1]["status"] != 2 or \
+                not got[0]["message"].startswith(said):
+            faults.append(f"{command}: records {got!r}")
     return faults
 
 
@@ -265,8 +272,11 @@ GROUPS = {
     "hostile": [
         Check("a hang: waiting, then the error past the limit", waited_for_then, "sleep",
               "it did not return within 2 s", 2),
+        Check("a crash after a second: waiting, then the crash", waited_for_then, "late-crash",
+              "hostile.vxq crashed in VXQ_Process for the macro at <arg>:2:2 (exception 0xC0000005)",
+              2, False, 10),
         Check("Ctrl+C while waiting", waited_for_then, "sleep", "interrupted", 130, True),
-        Check.of(crash_is_an_error_at_its_macro),
+        Check.of(ends_in_an_error_at_its_macro),
     ],
 }
 

@@ -164,6 +164,7 @@ int wmain(int argc, wchar_t** argv) {
   // Started from Explorer, in a console of its own: the window would close
   // before anyone read it.
   const bool alone = vxq::host::ConsoleIsOwnAlone();
+  bool ended = false;  // by an exception
   try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
@@ -174,12 +175,18 @@ int wmain(int argc, wchar_t** argv) {
     }
   } catch (const std::bad_alloc&) {
     status = vxq::host::Refuse(vxq::host::Say(vxq::host::Msg::kOutOfMemory));
+    ended = true;
   } catch (const std::exception& e) {
     status = vxq::host::Refuse(
         vxq::host::Say(vxq::host::Msg::kInternalErrorWhat, {vxq::host::Ascii(e.what())}));
+    ended = true;
   } catch (...) {
     status = vxq::host::Refuse(vxq::host::Say(vxq::host::Msg::kInternalError));
+    ended = true;
   }
+  // With --json a run that ended so still ends with its end record.
+  if (ended && vxq::host::JsonOutput() && !vxq::host::IsWorker())
+    vxq::host::WriteOut(vxq::host::EndJson(status));
   if (vxq::host::IsWorker()) {
     // The supervisor goes by this. What the plug-ins left in the C run
     // time's buffers goes out; nothing of theirs runs any more (a module a

@@ -98,10 +98,11 @@ BOOL WINAPI OnControl(DWORD) {
 // no more of the output, so that what it says of the output is exact.
 bool SupervisorSaysInterrupted() { return g_state->interruption == kSupervisorSays; }
 
-// With --json, standard output is written by two threads, the main one
-// (the worker's records) and the debug thread ("waiting"), each a whole
-// record at a time under this lock.
-CRITICAL_SECTION* OutputLock() {
+// With --json, the "waiting" records the debug thread makes, for the main
+// thread to write between the worker's records: the debug thread never
+// writes itself, so that an output nobody reads cannot keep it from
+// ending a call past its limit.
+CRITICAL_SECTION* WaitingLock() {
   static CRITICAL_SECTION* lock = [] {
     static CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
@@ -109,24 +110,31 @@ CRITICAL_SECTION* OutputLock() {
   }();
   return lock;
 }
+std::u16string g_waiting;           // records not yet written, under WaitingLock
+HANDLE g_waitingReady = nullptr;    // a manual-reset event, set while g_waiting holds some
 
-bool WriteRecords(std::u16string_view records) {
-  EnterCriticalSection(OutputLock());
-  const bool written = WriteOut(records);
-  LeaveCriticalSection(OutputLock());
-  return written;
+// On the debug thread: a call that has run for a second.
+void SayWaiting(const PluginCall& call, unsigned limitSeconds) {
+  const std::u16string record = FindingJson({.kind = FindingKind::kWaiting,
+                                             .file = call.file,
+                                             .line = call.line,
+                                             .column = call.column,
+                                             .macro = call.macro,
+                                             .plugin = call.plugin,
+                                             .limit = limitSeconds});
+  EnterCriticalSection(WaitingLock());
+  g_waiting += record;
+  SetEvent(g_waitingReady);
+  LeaveCriticalSection(WaitingLock());
 }
 
-// The "waiting" record of a call that has run for a second, at once.
-void SayWaiting(const PluginCall& call, unsigned limitSeconds) {
-  if (SupervisorSaysInterrupted()) return;
-  WriteRecords(FindingJson({.kind = FindingKind::kWaiting,
-                            .file = call.file,
-                            .line = call.line,
-                            .column = call.column,
-                            .macro = call.macro,
-                            .plugin = call.plugin,
-                            .limit = limitSeconds}));
+std::u16string TakeWaiting() {
+  EnterCriticalSection(WaitingLock());
+  std::u16string records;
+  records.swap(g_waiting);
+  if (g_waitingReady != nullptr) ResetEvent(g_waitingReady);
+  LeaveCriticalSection(WaitingLock());
+  return records;
 }
 
 // An inheritable copy of one of this process's handles, or null.
@@ -155,22 +163,23 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
   const bool json = JsonOutput();
   std::u16string partRecord;
   bool writing = true;
-  auto write = [&](std::u16string_view text) {
+  auto emit = [&](std::u16string_view text) {
     if (!writing || text.empty() || SupervisorSaysInterrupted()) return;
-    if (json) {
-      partRecord.append(text);
-      const std::size_t end = partRecord.rfind(u'\n');
-      if (end == std::u16string::npos) return;
-      const bool written = WriteRecords(std::u16string_view(partRecord).substr(0, end + 1));
-      partRecord.erase(0, end + 1);
-      if (written) return;
-    } else if (WriteOut(text)) {
+    if (WriteOut(text)) {
       tally.Add(text);
       return;
     }
     writing = false;
     writeError = GetLastError();
     InterlockedExchange(&run.writeFailed, 1);
+  };
+  auto write = [&](std::u16string_view text) {
+    if (!json) return emit(text);
+    partRecord.append(text);
+    const std::size_t end = partRecord.rfind(u'\n');
+    if (end == std::u16string::npos) return;
+    emit(std::u16string_view(partRecord).substr(0, end + 1));
+    partRecord.erase(0, end + 1);
   };
   auto takeOutput = [&](std::string_view bytes) {
     std::string whole = carriedByte + std::string(bytes);
@@ -200,8 +209,9 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
   for (;;) {
     output.Read();
     if (errors != nullptr) errors->Read();
-    HANDLE waits[3];
+    HANDLE waits[4];
     DWORD count = 0;
+    if (g_waitingReady != nullptr) waits[count++] = g_waitingReady;
     if (output.reading()) waits[count++] = output.ready();
     if (errors != nullptr && errors->reading()) waits[count++] = errors->ready();
     waits[count++] = debugger;
@@ -214,11 +224,15 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
       takeErrors(errors->Finish());
     if (WaitForSingleObject(output.ready(), 0) == WAIT_OBJECT_0 && output.reading())
       takeOutput(output.Finish());
+    // Between two of the worker's records: it writes each whole.
+    if (g_waitingReady != nullptr && WaitForSingleObject(g_waitingReady, 0) == WAIT_OBJECT_0)
+      emit(TakeWaiting());
     if (WaitForSingleObject(debugger, 0) == WAIT_OBJECT_0) break;
   }
   if (errors != nullptr) errors->Drain(takeErrors);
   output.Drain(takeOutput);
   if (!pending.empty()) write(pending);
+  emit(TakeWaiting());
 }
 
 // "PROGRAM worker OUTPUT STATE ARGS...": the worker's command line, which
@@ -335,7 +349,12 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
   run.state = state;
   run.timeoutSeconds = timeoutSeconds;
   run.interrupted = &g_endWorker;
-  if (JsonOutput()) run.waiting = SayWaiting;
+  UniqueHandle waitingReady;
+  if (JsonOutput()) {
+    *waitingReady.put() = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_waitingReady = waitingReady.get();
+    if (g_waitingReady != nullptr) run.waiting = SayWaiting;
+  }
 
   // The debug thread closes the write ends once the worker has them.
   run.outputWriteEnd.reset(output.ReleaseWriteEnd());
