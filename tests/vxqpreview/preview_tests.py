@@ -6,7 +6,8 @@ Usage: preview_tests.py GROUP WRAPPER FOLDER
 
 GROUP is one of:
   expand    the sentence the window starts with expands; refusals show
-            their reason at their line and column; at the smallest size
+            their reason at their line and column; a template typed key by
+            key expands; at the smallest size
             and at a large one no control overlaps another or leaves the
             window
   language  Russian and English by the display language the program
@@ -143,6 +144,11 @@ def group_expand(build, folder):
         findings = session.ask("get", "findings").get("rows")
         faults.check(findings == [], f"findings of the menu item: {findings}")
         check_refusals(session, faults, "en")
+        # Typed one character a message, as the keyboard gives them: the
+        # edit control's own EN_CHANGE for each, the last one expanded.
+        session.ask("set", "template", "")
+        session.ask("type", "template", "Итого: %extrn(aevum, 19.08.1983#days).")
+        waited(session, faults, "expansion", "is", "Итого: 8749 дней.")
         smallest = check_layout(session, faults, 1, 1)
         faults.check("window" not in smallest or min(smallest["window"]) >= 200,
                      f"the smallest window is {smallest.get('window')}: no minimum enforced")
@@ -233,7 +239,8 @@ def group_hostile(build, folder):
         waited(session, faults, "findings", "has", "hostile.vxq crashed")
 
         session.ask("set", "template", "ждём %extrn(Rogue, x)")
-        waited(session, faults, "status", "has", "hang.vxq")
+        # Whom it waits for, and for how long at most: the --timeout given.
+        waited(session, faults, "status", "has", "hang.vxq: 3 s")
         for _ in range(3):
             pinged = session.ask("ping", 1000)
             faults.check(pinged.get("ok"), f"the window does not answer while hang.vxq runs: "
