@@ -14,6 +14,7 @@ struct HostRun::Shared {
   HWND window = nullptr;
   std::uint64_t number = 0;
   UniqueHandle job;
+  bool in_job = false;  // the system put the child in it
   UniqueHandle process;
   UniqueHandle input;   // the write end of the child's standard input
   UniqueHandle output;  // the read end of its output and error
@@ -171,7 +172,7 @@ bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& pro
   }
   run->process.reset(started.hProcess);
   UniqueHandle thread(started.hThread);
-  if (run->job) AssignProcessToJobObject(run->job.get(), run->process.get());
+  run->in_job = run->job && AssignProcessToJobObject(run->job.get(), run->process.get());
   ResumeThread(thread.get());
   // The child's ends are the child's now: closing ours lets the reader see
   // the end of the output when the child goes.
@@ -190,9 +191,10 @@ bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& pro
 
 void HostRun::End() {
   if (!shared_) return;
-  // The job ends vxqhost and its worker; without one (a system that
-  // refused it), the process alone.
-  if (shared_->job) {
+  // The job ends vxqhost and its worker; outside one (a system that
+  // refused it), vxqhost alone, and its worker, which it debugs, ends with
+  // it.
+  if (shared_->in_job) {
     TerminateJobObject(shared_->job.get(), 1);
   } else if (shared_->process) {
     TerminateProcess(shared_->process.get(), 1);

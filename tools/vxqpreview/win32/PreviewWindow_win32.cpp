@@ -224,6 +224,13 @@ class PreviewWindow {
   void FillLocales();
   void ShowDateForm();
   void SetStatus(const std::u16string& text) { SetWindowTextW(Control(Part::kStatus), W(text)); }
+  // The status line from what is under way: «Готово» only once nothing
+  // runs and no change waits, so that whoever reads it knows the
+  // expansion shown is that of the template shown.
+  void ShowState();
+  static LRESULT CALLBACK TemplateProcedure(HWND edit, UINT message, WPARAM w, LPARAM l,
+                                            UINT_PTR, DWORD_PTR self);
+  void TemplateEdited();
 
   // Runs.
   HostSettings Settings() const;
@@ -249,7 +256,7 @@ class PreviewWindow {
   void ChooseFolder();
   void ShowGuide();
   void SetTemplate(const std::u16string& text);
-  void Say_(Msg key, std::initializer_list<std::u16string_view> args, UINT icon);
+  void Tell(Msg key, std::initializer_list<std::u16string_view> args, UINT icon);
 
   HINSTANCE instance_;
   StartSettings start_;
@@ -278,6 +285,9 @@ class PreviewWindow {
   std::u16string expansion_;     // shown, as vxqhost wrote it
   std::vector<Finding> findings_;  // shown
   bool plugins_ended_ = false;
+  bool started_ = false;          // the first runs are made
+  std::u16string waiting_;        // what the run under way waits for
+  std::u16string problem_;        // why the last run did not start
   std::u16string menu_plugin_;   // the plug-in whose menu item starts the template
 };
 
@@ -332,8 +342,12 @@ void PreviewWindow::Create() {
   FillLocales();
   AddColumns();
   ApplyDpi(DpiOf(window_));
-  SetStatus(Say(Msg::kPreviewReady));
+  ShowState();
   DragAcceptFiles(window_, TRUE);
+  // A text set from outside (WM_SETTEXT: a test driver, a tool that reads
+  // the screen aloud and types) is an edit too, although a multi-line edit
+  // control says nothing of it (no EN_CHANGE).
+  SetWindowSubclass(Control(Part::kTemplate), TemplateProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
   SetFocus(Control(Part::kTemplate));
   // The runs and the file once the window shows, so that a file that does
   // not open is said over the window.
@@ -480,13 +494,14 @@ bool PreviewWindow::StartRun(HostRun& run, std::uint32_t& tag, const std::vector
                              std::string input) {
   tag = ++next_tag_;
   std::u16string error;
-  if (run.Start(window_, tag, HostPath(), CommandLine(HostPath(), args), std::move(input), error))
+  if (run.Start(window_, tag, HostPath(), CommandLine(HostPath(), args), std::move(input), error)) {
+    problem_.clear();
     return true;
+  }
   tag = 0;
-  findings_.clear();
-  findings_.push_back({0, 0, u"", Say(Msg::kPreviewNoHost, {error, program_folder_})});
+  problem_ = Say(Msg::kPreviewNoHost, {error, program_folder_});
+  findings_.assign(1, {0, 0, u"", problem_});
   ShowExpansion();
-  SetStatus(Say(Msg::kPreviewNoHost, {error, program_folder_}));
   return false;
 }
 
@@ -497,7 +512,23 @@ void PreviewWindow::Changed() {
     expand_run_.End();
     expand_tag_ = 0;
   }
+  waiting_.clear();
   SetTimer(window_, kPauseTimer, static_cast<UINT>(kPause), nullptr);
+  ShowState();
+}
+
+void PreviewWindow::ShowState() {
+  if (!problem_.empty()) {
+    SetStatus(problem_);
+  } else if (!started_ || plugins_tag_ != 0) {
+    SetStatus(Say(Msg::kPreviewListing));
+  } else if (!waiting_.empty()) {
+    SetStatus(waiting_);
+  } else if (menu_tag_ != 0 || expand_tag_ != 0 || schedule_.Wait(GetTickCount64())) {
+    SetStatus(Say(Msg::kPreviewExpanding));
+  } else {
+    SetStatus(Say(Msg::kPreviewReady));
+  }
 }
 
 void PreviewWindow::StartExpansion() {
@@ -507,17 +538,18 @@ void PreviewWindow::StartExpansion() {
   pending_ = {};
   std::string input;
   if (file_.empty()) input = host::EncodeUtf8(WindowText(Control(Part::kTemplate)));
-  SetStatus(Say(Msg::kPreviewExpanding));
+  waiting_.clear();
   if (!StartRun(expand_run_, expand_tag_, ExpandArguments(Settings(), file_), std::move(input)))
     schedule_.Ended(expand_number_);
+  ShowState();
 }
 
 void PreviewWindow::ListPlugins() {
   ListView_DeleteAllItems(Control(Part::kPlugins));
   plugins_ended_ = false;
   menu_plugin_.clear();
-  SetStatus(Say(Msg::kPreviewListing));
   StartRun(plugins_run_, plugins_tag_, PluginsArguments(Settings()), "");
+  ShowState();
 }
 
 void PreviewWindow::OnLines(std::uint32_t tag, const std::string& lines) {
@@ -603,8 +635,9 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
     expansion_ = pending_.text;
     findings_ = pending_.findings;
     ShowExpansion();
-    SetStatus(Say(Msg::kPreviewWaiting, {record->Text(u"plugin").value_or(u""),
-                                         Number(record->Number(u"limit").value_or(0))}));
+    waiting_ = Say(Msg::kPreviewWaiting, {record->Text(u"plugin").value_or(u""),
+                                          Number(record->Number(u"limit").value_or(0))});
+    ShowState();
   } else if (kind == u"end") {
     pending_.ended = true;
   }
@@ -615,17 +648,18 @@ void PreviewWindow::OnEnd(std::uint32_t tag, DWORD status) {
   if (tag == plugins_tag_) {
     plugins_tag_ = 0;
     plugins_ended_ = true;
-    SetStatus(Say(Msg::kPreviewReady));
     if (!menu_plugin_.empty() && start_.file.empty() && !template_touched_)
       StartRun(menu_run_, menu_tag_, MenuArguments(Settings(), host::JoinPath(folder_, menu_plugin_)), "");
     else if (!template_touched_ && file_.empty())
       Changed();  // no plug-in to start from: the empty template expands
+    ShowState();
     return;
   }
   if (tag == menu_tag_) {
     menu_tag_ = 0;
     if (!template_touched_ && file_.empty() && GetWindowTextLengthW(Control(Part::kTemplate)) == 0)
       Changed();
+    ShowState();
     return;
   }
   if (tag != expand_tag_ || !schedule_.Shows(expand_number_)) return;
@@ -636,8 +670,9 @@ void PreviewWindow::OnEnd(std::uint32_t tag, DWORD status) {
   expansion_ = std::move(pending_.text);
   findings_ = std::move(pending_.findings);
   pending_ = {};
+  waiting_.clear();
   ShowExpansion();
-  SetStatus(Say(Msg::kPreviewReady));
+  ShowState();
 }
 
 void PreviewWindow::ShowExpansion() {
@@ -679,6 +714,21 @@ void PreviewWindow::ChooseFinding(bool focus) {
   if (focus) SetFocus(edit);
 }
 
+void PreviewWindow::TemplateEdited() {
+  template_touched_ = true;
+  file_.clear();  // edited: the runs read the window's text now
+  Changed();
+}
+
+LRESULT CALLBACK PreviewWindow::TemplateProcedure(HWND edit, UINT message, WPARAM w, LPARAM l,
+                                                  UINT_PTR, DWORD_PTR self) {
+  const LRESULT result = DefSubclassProc(edit, message, w, l);
+  auto* window = reinterpret_cast<PreviewWindow*>(self);
+  if (message == WM_SETTEXT && result == TRUE && !window->setting_template_) window->TemplateEdited();
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, TemplateProcedure, 1);
+  return result;
+}
+
 void PreviewWindow::SetTemplate(const std::u16string& text) {
   setting_template_ = true;
   SetWindowTextW(Control(Part::kTemplate), W(text));
@@ -686,7 +736,7 @@ void PreviewWindow::SetTemplate(const std::u16string& text) {
   Changed();
 }
 
-void PreviewWindow::Say_(Msg key, std::initializer_list<std::u16string_view> args, UINT icon) {
+void PreviewWindow::Tell(Msg key, std::initializer_list<std::u16string_view> args, UINT icon) {
   MessageBoxW(window_, W(Say(key, args)), W(Say(Msg::kPreviewTitle)), MB_OK | icon);
 }
 
@@ -704,7 +754,7 @@ void PreviewWindow::OpenTemplate(const std::u16string& path) {
     while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
   }
   if (why != ERROR_SUCCESS) {
-    Say_(Msg::kPreviewOpenFailed, {path, SystemError(why)}, MB_ICONERROR);
+    Tell(Msg::kPreviewOpenFailed, {path, SystemError(why)}, MB_ICONERROR);
     return;
   }
   std::u16string text;
@@ -769,7 +819,7 @@ void PreviewWindow::SaveExpansion() {
   DWORD written = 0;
   if (!file || !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
       written != bytes.size() || !CloseHandle(file.release())) {
-    Say_(Msg::kPreviewSaveFailed, {chosen, SystemError(GetLastError())}, MB_ICONERROR);
+    Tell(Msg::kPreviewSaveFailed, {chosen, SystemError(GetLastError())}, MB_ICONERROR);
   }
 }
 
@@ -828,7 +878,7 @@ void PreviewWindow::ChooseFolder() {
 void PreviewWindow::ShowGuide() {
   const std::u16string guide = host::JoinPath(program_folder_, kGuideName);
   if (host::KindOf(guide) != host::PathKind::kFile) {
-    Say_(Msg::kPreviewNoGuide, {guide}, MB_ICONINFORMATION);
+    Tell(Msg::kPreviewNoGuide, {guide}, MB_ICONINFORMATION);
     return;
   }
   ShellExecuteW(window_, L"open", W(guide), nullptr, W(program_folder_), SW_SHOWNORMAL);
@@ -837,11 +887,7 @@ void PreviewWindow::ShowGuide() {
 void PreviewWindow::OnCommand(int id, int code) {
   switch (id) {
     case kIdTemplate:
-      if (code == EN_CHANGE && !setting_template_) {
-        template_touched_ = true;
-        file_.clear();  // edited: the runs read the window's text now
-        Changed();
-      }
+      if (code == EN_CHANGE && !setting_template_) TemplateEdited();
       break;
     case kIdCopy: CopyExpansion(); break;
     case kIdFolderChoose: ChooseFolder(); break;
@@ -865,7 +911,7 @@ void PreviewWindow::OnCommand(int id, int code) {
     case kCmdSaveExpansion: SaveExpansion(); break;
     case kCmdExit: DestroyWindow(window_); break;
     case kCmdGuide: ShowGuide(); break;
-    case kCmdAbout: Say_(Msg::kPreviewAbout, {u"" VXQ_VERSION_STRING}, MB_ICONINFORMATION); break;
+    case kCmdAbout: Tell(Msg::kPreviewAbout, {u"" VXQ_VERSION_STRING}, MB_ICONINFORMATION); break;
     default: break;
   }
 }
@@ -917,6 +963,7 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     }
     case kEndMessage: OnEnd(static_cast<std::uint32_t>(w), static_cast<DWORD>(l)); return 0;
     case kStartMessage:
+      started_ = true;
       ListPlugins();
       if (!start_.file.empty()) OpenTemplate(host::FullPath(start_.file));
       return 0;
