@@ -4,10 +4,11 @@
 // answers each with one JSON object a line on standard output (UTF-8), so
 // that a script keeps one program and one window for a group of checks.
 //
-//   start ARG...        starts vxqpreview.exe (beside this program's
-//                       --program, else in the current folder) with ARG...
-//                       and waits up to 30 s for its window, class
-//                       VxqPreviewWindow, owned by that process
+//   start ARG...        starts vxqpreview.exe (in the folder --program
+//                       names, else the current one) with ARG... in the
+//                       Wine virtual desktop --desktop NAME,WxH (default
+//                       vxqpreview-test,1600x1000), and waits up to 30 s
+//                       for its window, class VxqPreviewWindow, there
 //   language            {"ui":N,"acp":N}: GetUserDefaultUILanguage() and
 //                       GetACP() of this process, the condition a test sets
 //   set NAME TEXT       the control's text set as a user's typing leaves it:
@@ -29,7 +30,8 @@
 //                       "client":[w,h],"controls":[{"id":N,"class":...,
 //                       "rect":[l,t,r,b]},...]}, every visible direct child
 //                       in client coordinates
-//   memory              {"workingSet":N,"peak":N,"private":N} of the program
+//   memory              {"workingSet":N,"peak":N}: the program's working set
+//                       and its peak (PROCESS_MEMORY_COUNTERS), in bytes
 //   spawn EXE ARG...    runs EXE (a full path) with ARG... from this program,
 //                       as the window runs vxqhost.exe (CREATE_NO_WINDOW,
 //                       pipes for the standard streams), the template's
@@ -350,16 +352,14 @@ void Layout(int width, int height) {
 }
 
 void Memory() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  if (!GetProcessMemoryInfo(g_process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                            sizeof counters)) {
+  if (!GetProcessMemoryInfo(g_process, &counters, sizeof counters)) {
     Error("GetProcessMemoryInfo: error " + std::to_string(GetLastError()));
     return;
   }
   Answer("{\"workingSet\":" + std::to_string(counters.WorkingSetSize) + ",\"peak\":" +
-         std::to_string(counters.PeakWorkingSetSize) + ",\"private\":" +
-         std::to_string(counters.PrivateUsage) + "}");
+         std::to_string(counters.PeakWorkingSetSize) + "}");
 }
 
 DWORD WINAPI Drain(void* pipe) {
