@@ -23,6 +23,11 @@
 //                       lines) is TEXT (HOW "is"), holds it ("has") or is
 //                       no longer it ("not"), MS milliseconds at most:
 //                       {"ok":bool,"ms":elapsed,"text":...}
+//   choose NAME ROW     the list view's row ROW (from 0) selected and
+//                       focused, as a click on it leaves it (LVM_SETITEMSTATE,
+//                       which sends LVN_ITEMCHANGED to the window)
+//   selection NAME      {"begin":N,"end":N}: an edit control's selection
+//                       (EM_GETSEL), in UTF-16 units
 //   ping MS             SendMessageTimeoutW(WM_NULL) with that limit:
 //                       {"ok":bool,"ms":elapsed}
 //   layout W H          the window resized to W x H (1 x 1: to the smallest
@@ -262,6 +267,27 @@ void Start(const std::string& rest) {
   Answer("{\"ok\":true,\"ms\":" + std::to_string(GetTickCount() - begin) + "}");
 }
 
+void Choose(HWND list, int row) {
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  void* remote = VirtualAllocEx(g_process, nullptr, sizeof item, MEM_COMMIT | MEM_RESERVE,
+                                PAGE_READWRITE);
+  if (remote == nullptr) return Error("VirtualAllocEx: error " + std::to_string(GetLastError()));
+  WriteProcessMemory(g_process, remote, &item, sizeof item, nullptr);
+  const LRESULT done = SendMessageW(list, LVM_SETITEMSTATE, WPARAM(row), LPARAM(remote));
+  VirtualFreeEx(g_process, remote, 0, MEM_RELEASE);
+  Answer(std::string("{\"ok\":") + (done ? "true" : "false") + "}");
+}
+
+void Selection(HWND edit) {
+  // The two positions come back in the result (each below 65536 in a
+  // test's template): pointers of this process mean nothing in the other.
+  const LRESULT both = SendMessageW(edit, EM_GETSEL, 0, 0);
+  Answer("{\"begin\":" + std::to_string(LOWORD(both)) + ",\"end\":" +
+         std::to_string(HIWORD(both)) + "}");
+}
+
 void Set(HWND control, const std::wstring& text) {
   SendMessageW(control, WM_SETTEXT, 0, LPARAM(text.c_str()));
   SendMessageW(g_window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), EN_CHANGE),
@@ -457,6 +483,8 @@ void Do(const std::string& line) {
   if (command == "set") return Set(control, Unescaped(line.substr(at)));
   if (command == "type") return Type(control, Unescaped(line.substr(at)));
   if (command == "get") return Get(control);
+  if (command == "choose") return Choose(control, std::stoi("0" + Word(line, at)));
+  if (command == "selection") return Selection(control);
   if (command == "wait") {
     const std::string how = Word(line, at);
     const size_t last = line.rfind(' ');

@@ -6,7 +6,8 @@ Usage: preview_tests.py GROUP WRAPPER FOLDER
 
 GROUP is one of:
   expand    the sentence the window starts with expands; refusals show
-            their reason at their line and column; a template typed key by
+            their reason at their line and column, and choosing one
+            selects its macro; a template typed key by
             key expands; at the smallest size
             and at a large one no control overlaps another or leaves the
             window
@@ -87,8 +88,9 @@ def waited(session, faults, control, how, text, ms=EXPANSION_MS):
 
 def check_refusals(session, faults, language):
     """Each refusal of REFUSALS_TEMPLATE is a row of the findings: its
-    line, its column, and the reason with the macro in it; the expansion
-    keeps the macros as written."""
+    line, its column, and the reason with the macro in it, and choosing the
+    row selects the macro in the template; the expansion keeps the macros
+    as written."""
     session.ask("set", "template", REFUSALS_TEMPLATE)
     waited(session, faults, "expansion", "is", REFUSALS_TEMPLATE)
     last = REFUSALS[-1]
@@ -96,12 +98,20 @@ def check_refusals(session, faults, language):
     rows = session.ask("get", "findings").get("rows", [])
     for line, column, macro, english, russian in REFUSALS:
         reason = english if language == "en" else russian
-        matching = [row for row in rows if len(row) >= 3 and reason in row[2]]
+        matching = [i for i, row in enumerate(rows) if len(row) >= 3 and reason in row[2]]
         faults.check(len(matching) == 1, f"{reason!r}: {len(matching)} rows of {rows}")
-        if matching:
-            faults.check(matching[0][:2] == [line, column] and macro in matching[0][2],
-                         f"{reason!r}: the row {matching[0]}, wanted line {line}, column "
-                         f"{column} and the macro {macro!r}")
+        if not matching:
+            continue
+        row = rows[matching[0]]
+        faults.check(row[:2] == [line, column] and macro in row[2],
+                     f"{reason!r}: the row {row}, wanted line {line}, column {column} and "
+                     f"the macro {macro!r}")
+        # Choosing the row selects its macro in the template.
+        session.ask("choose", "findings", matching[0])
+        chosen = session.ask("selection", "template")
+        selected = REFUSALS_TEMPLATE[chosen.get("begin", 0):chosen.get("end", 0)]
+        faults.check(selected == macro, f"{reason!r}: choosing the row selects {selected!r} "
+                     f"({chosen}), not {macro!r}")
 
 
 def overlaps(a, b):
