@@ -11,7 +11,8 @@ namespace {
 TEST(JsonLine, ReadsTheRecordsVxqhostWrites) {
   // {"kind":"text","text":"Я прожил 8749 дней.\n"}
   const auto text = ReadJsonLine(
-      "{\"kind\":\"text\",\"text\":\"\xD0\xAF \xD0\xBF\xD1\x80\xD0\xBE\xD0\xB6\xD0\xB8\xD0\xBB 8749 "
+      "{\"kind\":\"text\",\"text\":\"\xD0\xAF \xD0\xBF\xD1\x80\xD0\xBE\xD0\xB6\xD0\xB8\xD0\xBB "
+      "8749 "
       "\xD0\xB4\xD0\xBD\xD0\xB5\xD0\xB9.\\n\"}");
   ASSERT_TRUE(text);
   EXPECT_EQ(text->Text(u"kind"), u"text");
@@ -46,10 +47,12 @@ TEST(JsonLine, EscapesSpacesAndNumbersAsJsonHasThem) {
       {R"j({"s":"\"\\\/\b\f\n\r\t"})j", u"\"\\/\b\f\n\r\t"},
       {R"j({"s":"\u0000\u001f"})j", std::u16string(u"\0\x1f", 2)},
       {R"j({"s":"\u0434\u0410"})j", u"\u0434\u0410"},
-      {R"j({"s":"\uD83D\uDE00"})j", u"\U0001F600"},                 // a pair: one character
-      {"{\"s\":\"\xF0\x9F\x98\x80\"}", u"\U0001F600"},             // the same as UTF-8
-      {R"j({"s":"a\uD800b"})j", u"a\xD800" u"b"},                    // a lone surrogate, kept
-      {" { \"s\" : \"x\" } \r", u"x"},                              // white space between tokens
+      {R"j({"s":"\uD83D\uDE00"})j", u"\U0001F600"},     // a pair: one character
+      {"{\"s\":\"\xF0\x9F\x98\x80\"}", u"\U0001F600"},  // the same as UTF-8
+      {R"j({"s":"a\uD800b"})j",
+       u"a\xD800"
+       u"b"},                           // a lone surrogate, kept
+      {" { \"s\" : \"x\" } \r", u"x"},  // white space between tokens
       {R"j({"s":""})j", u""},
   };
   for (const auto& row : strings) {
@@ -79,20 +82,20 @@ TEST(JsonLine, EscapesSpacesAndNumbersAsJsonHasThem) {
 TEST(JsonLine, RefusesEveryLineThatIsNotOneFlatObject) {
   const char* const lines[] = {
       "",
-      "vxqhost: unknown option --json",   // a text message
+      "vxqhost: unknown option --json",  // a text message
       "Press Enter to close this window.",
       "{",
       "}",
-      "{\"kind\":\"text\"",                // cut short
-      "{\"kind\":\"text\",}",              // a trailing comma
-      "{\"kind\" \"text\"}",               // no colon
-      "{kind:\"text\"}",                   // a name without quotes
+      "{\"kind\":\"text\"",    // cut short
+      "{\"kind\":\"text\",}",  // a trailing comma
+      "{\"kind\" \"text\"}",   // no colon
+      "{kind:\"text\"}",       // a name without quotes
       "{\"kind\":'text'}",
-      "{\"a\":1}{\"b\":2}",                // two objects
+      "{\"a\":1}{\"b\":2}",  // two objects
       "{\"a\":1} x",
       "[1,2]",
       "\"text\"",
-      "{\"a\":{\"b\":1}}",                 // nested
+      "{\"a\":{\"b\":1}}",  // nested
       "{\"a\":[1]}",
       "{\"a\":true}",
       "{\"a\":null}",
@@ -101,16 +104,16 @@ TEST(JsonLine, RefusesEveryLineThatIsNotOneFlatObject) {
       "{\"a\":01}",
       "{\"a\":-}",
       "{\"a\":+1}",
-      "{\"a\":9223372036854775808}",       // beyond 64 bits
+      "{\"a\":9223372036854775808}",  // beyond 64 bits
       "{\"a\":-9223372036854775809}",
-      "{\"a\":1,\"a\":2}",                 // a name twice
-      "{\"a\":\"x\ty\"}",                  // a raw control character
-      "{\"a\":\"x\\qy\"}",                 // no such escape
+      "{\"a\":1,\"a\":2}",  // a name twice
+      "{\"a\":\"x\ty\"}",   // a raw control character
+      "{\"a\":\"x\\qy\"}",  // no such escape
       "{\"a\":\"\\u12G4\"}",
       "{\"a\":\"\\u12\"}",
-      "{\"a\":\"\xFF\"}",                  // not UTF-8
-      "{\"a\":\"\xC0\xAF\"}",              // an overlong form
-      "{\"a\":\"\xED\xA0\x80\"}",          // a surrogate written as UTF-8
+      "{\"a\":\"\xFF\"}",          // not UTF-8
+      "{\"a\":\"\xC0\xAF\"}",      // an overlong form
+      "{\"a\":\"\xED\xA0\x80\"}",  // a surrogate written as UTF-8
       "{\"a\":\"x}",
   };
   for (const char* line : lines) EXPECT_FALSE(ReadJsonLine(line)) << line;

@@ -14,10 +14,10 @@ namespace {
 // 96, 144 and 192 DPI, with the widths of the Russian texts (the longer)
 // and of the English ones, and a large font of a user who asked for one.
 const Metrics kFonts[] = {
-    {15, 7, 71, 47, 46, 86, 45, 60, 98},      // 96 DPI, Russian
-    {15, 7, 31, 47, 24, 50, 42, 61, 98},      // 96 DPI, English
-    {23, 10, 106, 70, 69, 129, 68, 90, 147},  // 144 DPI, Russian
-    {30, 14, 142, 94, 92, 172, 90, 120, 196}, // 192 DPI, Russian
+    {15, 7, 71, 47, 46, 86, 45, 60, 98},       // 96 DPI, Russian
+    {15, 7, 31, 47, 24, 50, 42, 61, 98},       // 96 DPI, English
+    {23, 10, 106, 70, 69, 129, 68, 90, 147},   // 144 DPI, Russian
+    {30, 14, 142, 94, 92, 172, 90, 120, 196},  // 192 DPI, Russian
     {40, 17, 190, 125, 123, 230, 120, 160, 261},
 };
 
@@ -102,7 +102,8 @@ TEST(Layout, WhatTheWindowGainsGoesToTheTextsAndLists) {
   EXPECT_EQ(least.width + 400 - wide[Part::kFolderChoose].right,
             least.width - small[Part::kFolderChoose].right);
   // The status line stays at the foot.
-  EXPECT_EQ(least.height + 300 - wide[Part::kStatus].bottom, least.height - small[Part::kStatus].bottom);
+  EXPECT_EQ(least.height + 300 - wide[Part::kStatus].bottom,
+            least.height - small[Part::kStatus].bottom);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/Messages.h"
+#include "vxqhost/core/Moment.h"
 #include "vxqpreview/core/HostCommand.h"
 #include "vxqpreview/core/WindowTexts.h"
 
@@ -14,13 +15,13 @@ TEST(HostCommand, QuotesAnArgumentSoThatTheRuntimeReadsItBack) {
     std::u16string_view argument, quoted;
   } rows[] = {
       {u"expand", u"expand"},
-      {u"C:\\plug-ins", u"C:\\plug-ins"},          // backslashes alone stay
+      {u"C:\\plug-ins", u"C:\\plug-ins"},  // backslashes alone stay
       {u"", u"\"\""},
       {u"C:\\\u041c\u043e\u0438 x", u"\"C:\\\u041c\u043e\u0438 x\""},  // C:\Мои x
-      {u"C:\\dir with space\\", u"\"C:\\dir with space\\\\\""},  // before the closing quote
+      {u"C:\\dir with space\\", u"\"C:\\dir with space\\\\\""},        // before the closing quote
       {u"a\"b", u"\"a\\\"b\""},
-      {u"a\\\"b", u"\"a\\\\\\\"b\""},              // a\"b: the backslash doubled, the quote escaped
-      {u"a\\\\b c", u"\"a\\\\b c\""},              // not before a quote: as they are
+      {u"a\\\"b", u"\"a\\\\\\\"b\""},  // a\"b: the backslash doubled, the quote escaped
+      {u"a\\\\b c", u"\"a\\\\b c\""},  // not before a quote: as they are
       {u"tab\there", u"\"tab\there\""},
       {u"2007-08-02 12:00", u"\"2007-08-02 12:00\""},
   };
@@ -45,7 +46,8 @@ TEST(HostCommand, TheRunsGetTheSettingsTheWindowHas) {
                   u"--timeout", u"5", u"D:\\m\\vxqaevum.vxq"}));
   // The user's locale, the clock, vxqhost's own limit: no option at all.
   const HostSettings plain{u"D:\\m", u"", u"", u""};
-  EXPECT_EQ(ExpandArguments(plain, u""), (Args{u"expand", u"--json", u"--plugins", u"D:\\m", u"-"}));
+  EXPECT_EQ(ExpandArguments(plain, u""),
+            (Args{u"expand", u"--json", u"--plugins", u"D:\\m", u"-"}));
   EXPECT_EQ(MenuArguments(plain, u"x.vxq"), (Args{u"menu", u"--json", u"x.vxq"}));
 }
 
@@ -55,15 +57,29 @@ TEST(WindowTexts, ATemplateFileInTheEncodingsVxqhostReads) {
     std::optional<std::u16string> text;
   } rows[] = {
       {"plain", u"plain"},
-      {"\xEF\xBB\xBF\xD0\xB4\xD0\xBD", u"\u0434\u043d"},           // UTF-8 with a mark: dropped
-      {"\xD0\xB4\r\n", u"\u0434\r\n"},                             // UTF-8 without one
-      {std::string("\xFF\xFE\x34\x04\x0A\x00", 6), u"\u0434\n"},   // UTF-16 LE
+      {"\xEF\xBB\xBF\xD0\xB4\xD0\xBD", u"\u0434\u043d"},          // UTF-8 with a mark: dropped
+      {"\xD0\xB4\r\n", u"\u0434\r\n"},                            // UTF-8 without one
+      {std::string("\xFF\xFE\x34\x04\x0A\x00", 6), u"\u0434\n"},  // UTF-16 LE
       {std::string("\xFE\xFF\x04\x34\xD8\x3D\xDE\x00", 8), u"\u0434\U0001F600"},  // UTF-16 BE
       {"", u""},
-      {"\xE4\xED\xE5\xE9", std::nullopt},                          // «дней» in code page 1251
-      {std::string("\xFF\xFE\x34", 3), std::nullopt},              // half a unit
+      {"\xE4\xED\xE5\xE9", std::nullopt},              // «дней» in code page 1251
+      {std::string("\xFF\xFE\x34", 3), std::nullopt},  // half a unit
   };
   for (const auto& row : rows) EXPECT_EQ(DecodeTemplateFile(row.bytes), row.text) << row.bytes;
+}
+
+TEST(WindowTexts, TheMomentOfThePickerAsVxqhostReadsIt) {
+  EXPECT_EQ(MomentArgument(2007, 8, 2, 12, 0), u"2007-08-02 12:00");
+  EXPECT_EQ(MomentArgument(1601, 1, 1, 0, 0), u"1601-01-01 00:00");
+  EXPECT_EQ(MomentArgument(9999, 12, 31, 23, 59), u"9999-12-31 23:59");
+  // Read back by vxqhost's own reader of --at, field for field.
+  const auto moment = host::ParseMoment(MomentArgument(2024, 2, 29, 7, 5));
+  ASSERT_TRUE(moment);
+  EXPECT_EQ(moment->year, 2024);
+  EXPECT_EQ(moment->month, 2);
+  EXPECT_EQ(moment->day, 29);
+  EXPECT_EQ(moment->hour, 7);
+  EXPECT_EQ(moment->minute, 5);
 }
 
 TEST(WindowTexts, LineEndsAsTheEditControlShowsThem) {

@@ -39,7 +39,8 @@ void AddCommon(std::vector<std::u16string>& args, const HostSettings& settings, 
 
 }  // namespace
 
-std::vector<std::u16string> ExpandArguments(const HostSettings& settings, std::u16string_view file) {
+std::vector<std::u16string> ExpandArguments(const HostSettings& settings,
+                                            std::u16string_view file) {
   std::vector<std::u16string> args{u"expand", u"--json", u"--plugins", settings.plugins};
   AddCommon(args, settings, true);
   if (file.empty()) {
@@ -56,7 +57,8 @@ std::vector<std::u16string> PluginsArguments(const HostSettings& settings) {
   return args;
 }
 
-std::vector<std::u16string> MenuArguments(const HostSettings& settings, std::u16string_view plugin) {
+std::vector<std::u16string> MenuArguments(const HostSettings& settings,
+                                          std::u16string_view plugin) {
   std::vector<std::u16string> args{u"menu", u"--json"};
   AddCommon(args, settings, true);
   args.push_back(std::u16string(plugin));

@@ -79,7 +79,8 @@ class Cursor {
   bool Integer(std::int64_t& out) {
     const bool negative = Take('-');
     if (at_ == line_.size() || line_[at_] < '0' || line_[at_] > '9') return false;
-    if (line_[at_] == '0' && at_ + 1 < line_.size() && line_[at_ + 1] >= '0' && line_[at_ + 1] <= '9')
+    if (line_[at_] == '0' && at_ + 1 < line_.size() && line_[at_ + 1] >= '0' &&
+        line_[at_ + 1] <= '9')
       return false;  // a leading zero
     // Counted as a negative number, whose range is one wider.
     std::int64_t value = 0;
@@ -105,10 +106,14 @@ class Cursor {
     for (int i = 0; i < 4; ++i) {
       const char h = line_[at_++];
       unsigned digit = 0;
-      if (h >= '0' && h <= '9') digit = static_cast<unsigned>(h - '0');
-      else if (h >= 'a' && h <= 'f') digit = static_cast<unsigned>(h - 'a' + 10);
-      else if (h >= 'A' && h <= 'F') digit = static_cast<unsigned>(h - 'A' + 10);
-      else return false;
+      if (h >= '0' && h <= '9')
+        digit = static_cast<unsigned>(h - '0');
+      else if (h >= 'a' && h <= 'f')
+        digit = static_cast<unsigned>(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F')
+        digit = static_cast<unsigned>(h - 'A' + 10);
+      else
+        return false;
       value = value * 16 + digit;
     }
     unit = static_cast<char16_t>(value);

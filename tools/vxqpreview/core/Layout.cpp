@@ -121,8 +121,8 @@ Layout LayOut(Size client, const Metrics& m) {
   // The template and the expansion side by side, the findings under them,
   // sharing what is left.
   const int room = block_top - s.gap - y0 - s.gap;
-  const int top_height =
-      std::max(MinimumTopHeight(m, s), std::min(room * 11 / 20, room - MinimumFindingsHeight(m, s)));
+  const int top_height = std::max(MinimumTopHeight(m, s),
+                                  std::min(room * 11 / 20, room - MinimumFindingsHeight(m, s)));
   const int top_bottom = y0 + top_height;
   const int middle = x0 + (x1 - x0 - s.gap) / 2;
   const int right_left = middle + s.gap;

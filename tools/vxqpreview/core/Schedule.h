@@ -16,7 +16,7 @@
 
 namespace vxq::preview {
 
-using Millis = std::uint64_t;   // a time, in milliseconds of a steady clock
+using Millis = std::uint64_t;     // a time, in milliseconds of a steady clock
 using RunNumber = std::uint64_t;  // a run, from 1; 0 is none
 
 inline constexpr Millis kPause = 300;

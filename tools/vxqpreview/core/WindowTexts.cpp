@@ -29,6 +29,17 @@ std::optional<std::u16string> DecodeTemplateFile(std::string_view bytes) {
   return text;
 }
 
+std::u16string MomentArgument(int year, int month, int day, int hour, int minute) {
+  auto digits = [](int value, int width) {
+    std::u16string text(static_cast<std::size_t>(width), u'0');
+    for (int i = width - 1; i >= 0 && value > 0; --i, value /= 10)
+      text[static_cast<std::size_t>(i)] = static_cast<char16_t>(u'0' + value % 10);
+    return text;
+  };
+  return digits(year, 4) + u'-' + digits(month, 2) + u'-' + digits(day, 2) + u' ' +
+         digits(hour, 2) + u':' + digits(minute, 2);
+}
+
 std::u16string WithWindowsLineEnds(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size() + text.size() / 16);

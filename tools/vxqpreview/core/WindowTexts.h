@@ -19,6 +19,10 @@ std::u16string DateFormInWords(std::u16string_view form, std::u16string_view sep
 // code page, and vxqhost's finding says where they stop being UTF-8).
 std::optional<std::u16string> DecodeTemplateFile(std::string_view bytes);
 
+// The moment the date picker shows, as --at takes it: "YYYY-MM-DD HH:MM"
+// (each number with its leading zeros).
+std::u16string MomentArgument(int year, int month, int day, int hour, int minute);
+
 // Line ends as an edit control shows them: each "\n" and lone "\r" as
 // "\r\n". The expansion is kept as vxqhost wrote it, for Save; this is
 // what the window and the clipboard get.

@@ -39,11 +39,11 @@ enum LabelId : int {
 
 // The menu's commands (WM_COMMAND), and the keys that give them.
 enum CommandId : int {
-  kCmdOpen = 2001,         // File > Open..., Ctrl+O
+  kCmdOpen = 2001,           // File > Open..., Ctrl+O
   kCmdSaveExpansion = 2002,  // File > Save the expansion..., Ctrl+S
-  kCmdExit = 2003,         // File > Exit
-  kCmdGuide = 2004,        // Help > The guide, F1
-  kCmdAbout = 2005,        // Help > About
+  kCmdExit = 2003,           // File > Exit
+  kCmdGuide = 2004,          // Help > The guide, F1
+  kCmdAbout = 2005,          // Help > About
 };
 
 }  // namespace vxq::preview

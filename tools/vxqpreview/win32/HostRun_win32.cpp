@@ -28,8 +28,8 @@ std::u16string SystemError(DWORD code) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string why = u"error " + std::u16string(reinterpret_cast<const char16_t*>(
-                                       std::to_wstring(code).c_str()));
+  std::u16string why =
+      u"error " + std::u16string(reinterpret_cast<const char16_t*>(std::to_wstring(code).c_str()));
   if (length > 0 && text != nullptr) {
     std::wstring message(text, length);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
@@ -145,10 +145,9 @@ bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& pro
   InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
   std::vector<unsigned char> storage(size);
   auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
-  const bool listed =
-      size > 0 && InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
-      UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
-                                sizeof handles, nullptr, nullptr);
+  const bool listed = size > 0 && InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
+                      UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                                handles, sizeof handles, nullptr, nullptr);
 
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;

@@ -36,10 +36,14 @@ vxq::preview::StartSettings ReadCommandLine() {
   for (int i = 1; i < count; ++i) {
     const std::wstring arg = args[i];
     std::u16string* option = nullptr;
-    if (arg == L"--plugins") option = &settings.plugins;
-    else if (arg == L"--locale") option = &settings.locale;
-    else if (arg == L"--at") option = &settings.moment;
-    else if (arg == L"--timeout") option = &settings.timeout;
+    if (arg == L"--plugins")
+      option = &settings.plugins;
+    else if (arg == L"--locale")
+      option = &settings.locale;
+    else if (arg == L"--at")
+      option = &settings.moment;
+    else if (arg == L"--timeout")
+      option = &settings.timeout;
     if (option != nullptr) {
       if (i + 1 < count) *option = Text(args[++i]);
     } else if (settings.file.empty()) {

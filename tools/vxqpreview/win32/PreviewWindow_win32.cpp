@@ -17,6 +17,7 @@
 #include "host/win32/Paths_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
 #include "version.h"
+#include "vxqhost/core/Moment.h"
 #include "vxqpreview/core/HostCommand.h"
 #include "vxqpreview/core/JsonLine.h"
 #include "vxqpreview/core/Layout.h"
@@ -32,7 +33,9 @@ namespace {
 using host::Msg;
 using host::Say;
 
-const wchar_t* W(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+const wchar_t* W(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
 std::u16string U(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
 std::u16string U(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 std::u16string Number(std::int64_t n) { return U(std::to_wstring(n)); }
@@ -58,8 +61,7 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTab = kChild | WS_TABSTOP;
 // The template and the expansion wrap their lines at the edge, so that a
 // sentence shows whole at any width.
-constexpr DWORD kMultiLine =
-    kTab | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
+constexpr DWORD kMultiLine = kTab | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
 constexpr DWORD kList = kTab | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
 
 const ControlRow kControls[] = {
@@ -133,8 +135,7 @@ UINT DpiOf(HWND window) {
 // The message font of the system (what dialogs use), at `dpi`.
 HFONT MessageFont(UINT dpi) {
   using ForDpiFn = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
-  static const auto for_dpi =
-      SystemFunction<ForDpiFn>(L"user32.dll", "SystemParametersInfoForDpi");
+  static const auto for_dpi = SystemFunction<ForDpiFn>(L"user32.dll", "SystemParametersInfoForDpi");
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   if (for_dpi != nullptr && for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
@@ -209,7 +210,8 @@ struct Expansion {
 
 class PreviewWindow {
  public:
-  PreviewWindow(HINSTANCE instance, const StartSettings& start) : instance_(instance), start_(start) {}
+  PreviewWindow(HINSTANCE instance, const StartSettings& start)
+      : instance_(instance), start_(start) {}
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   HWND window() const { return window_; }
@@ -228,8 +230,8 @@ class PreviewWindow {
   // runs and no change waits, so that whoever reads it knows the
   // expansion shown is that of the template shown.
   void ShowState();
-  static LRESULT CALLBACK TemplateProcedure(HWND edit, UINT message, WPARAM w, LPARAM l,
-                                            UINT_PTR, DWORD_PTR self);
+  static LRESULT CALLBACK TemplateProcedure(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+                                            DWORD_PTR self);
   void TemplateEdited();
 
   // Runs.
@@ -242,7 +244,8 @@ class PreviewWindow {
   void ListPlugins();
   void OnLines(std::uint32_t tag, const std::string& lines);
   void OnEnd(std::uint32_t tag, DWORD status);
-  void OnRecord(std::uint32_t tag, const std::optional<JsonObject>& record, const std::string& line);
+  void OnRecord(std::uint32_t tag, const std::optional<JsonObject>& record,
+                const std::string& line);
   void ShowExpansion();
 
   // Commands.
@@ -281,14 +284,13 @@ class PreviewWindow {
   HostRun expand_run_, plugins_run_, menu_run_;
   std::uint32_t expand_tag_ = 0, plugins_tag_ = 0, menu_tag_ = 0;
   RunNumber expand_number_ = 0;
-  Expansion pending_;            // of the run under way
-  std::u16string expansion_;     // shown, as vxqhost wrote it
+  Expansion pending_;              // of the run under way
+  std::u16string expansion_;       // shown, as vxqhost wrote it
   std::vector<Finding> findings_;  // shown
-  bool plugins_ended_ = false;
-  bool started_ = false;          // the first runs are made
-  std::u16string waiting_;        // what the run under way waits for
-  std::u16string problem_;        // why the last run did not start
-  std::u16string menu_plugin_;   // the plug-in whose menu item starts the template
+  bool started_ = false;           // the first runs are made
+  std::u16string waiting_;         // what the run under way waits for
+  std::u16string problem_;         // why the last run did not start
+  std::u16string menu_plugin_;     // the plug-in whose menu item starts the template
 };
 
 LRESULT CALLBACK PreviewWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -305,9 +307,9 @@ LRESULT CALLBACK PreviewWindow::Procedure(HWND window, UINT message, WPARAM w, L
 void PreviewWindow::Create() {
   for (const ControlRow& row : kControls) {
     const std::u16string text = row.text ? Say(*row.text) : u"";
-    HWND control = CreateWindowExW(row.ex_style, row.window_class, W(text), row.style, 0, 0, 0, 0,
-                                   window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
-                                   instance_, nullptr);
+    HWND control =
+        CreateWindowExW(row.ex_style, row.window_class, W(text), row.style, 0, 0, 0, 0, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance_, nullptr);
     controls_[static_cast<std::size_t>(row.part)] = control;
   }
   // No limit but memory on the template and the expansion (an edit
@@ -318,22 +320,25 @@ void PreviewWindow::Create() {
     const LPARAM styles = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP;
     SendMessageW(Control(list), LVM_SETEXTENDEDLISTVIEWSTYLE, static_cast<WPARAM>(styles), styles);
   }
-  SendMessageW(Control(Part::kMoment), DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"dd.MM.yyyy HH:mm"));
+  SendMessageW(Control(Part::kMoment), DTM_SETFORMATW, 0,
+               reinterpret_cast<LPARAM>(L"dd.MM.yyyy HH:mm"));
 
   program_folder_ = host::ProgramFolder();
   folder_ = start_.plugins.empty() ? program_folder_ : host::FullPath(start_.plugins);
   SetWindowTextW(Control(Part::kFolder), W(folder_));
   if (!start_.moment.empty()) {
-    // The moment given: shown in the picker when it reads as one.
-    SYSTEMTIME at{};
-    unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0;
-    if (swscanf(W(start_.moment), L"%4u-%2u-%2u %2u:%2u", &y, &mo, &d, &h, &mi) >= 3) {
-      at.wYear = static_cast<WORD>(y);
-      at.wMonth = static_cast<WORD>(mo);
-      at.wDay = static_cast<WORD>(d);
-      at.wHour = static_cast<WORD>(h);
-      at.wMinute = static_cast<WORD>(mi);
-      SendMessageW(Control(Part::kMoment), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&at));
+    // The moment given: shown in the picker when it is one (vxqhost says
+    // what is wrong with one that is not).
+    if (const std::optional<host::Moment> at = host::ParseMoment(start_.moment)) {
+      SYSTEMTIME shown{};
+      shown.wYear = static_cast<WORD>(at->year);
+      shown.wMonth = static_cast<WORD>(at->month);
+      shown.wDay = static_cast<WORD>(at->day);
+      shown.wDayOfWeek = static_cast<WORD>(at->dayOfWeek);
+      shown.wHour = static_cast<WORD>(at->hour);
+      shown.wMinute = static_cast<WORD>(at->minute);
+      SendMessageW(Control(Part::kMoment), DTM_SETSYSTEMTIME, GDT_VALID,
+                   reinterpret_cast<LPARAM>(&shown));
     }
   } else {
     SendMessageW(Control(Part::kMomentNow), BM_SETCHECK, BST_CHECKED, 0);
@@ -347,7 +352,8 @@ void PreviewWindow::Create() {
   // A text set from outside (WM_SETTEXT: a test driver, a tool that reads
   // the screen aloud and types) is an edit too, although a multi-line edit
   // control says nothing of it (no EN_CHANGE).
-  SetWindowSubclass(Control(Part::kTemplate), TemplateProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(Control(Part::kTemplate), TemplateProcedure, 1,
+                    reinterpret_cast<DWORD_PTR>(this));
   SetFocus(Control(Part::kTemplate));
   // The runs and the file once the window shows, so that a file that does
   // not open is said over the window.
@@ -372,7 +378,8 @@ void PreviewWindow::AddColumns() {
 void PreviewWindow::ApplyDpi(UINT dpi) {
   dpi_ = dpi;
   HFONT font = MessageFont(dpi);
-  for (HWND control : controls_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  for (HWND control : controls_)
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   if (font_ != nullptr) DeleteObject(font_);
   font_ = font;
 
@@ -396,18 +403,22 @@ void PreviewWindow::ApplyDpi(UINT dpi) {
   metrics_.expansion_label_text = width(Say(Msg::kPreviewExpansionLabel));
   metrics_.moment_text = width(u"88.88.8888 88:88");
   std::array<int, std::size(kColumns)> headers{};
-  for (std::size_t i = 0; i < std::size(kColumns); ++i) headers[i] = width(Say(kColumns[i].heading));
+  for (std::size_t i = 0; i < std::size(kColumns); ++i)
+    headers[i] = width(Say(kColumns[i].heading));
   SelectObject(dc, old);
   ReleaseDC(window_, dc);
   // The list of locales opens as wide as their names need.
-  SendMessageW(Control(Part::kLocale), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(48 * metrics_.em), 0);
+  SendMessageW(Control(Part::kLocale), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(48 * metrics_.em),
+               0);
 
   // The columns: as wide as their headings, at least as their contents
   // usually need.
   for (const ColumnRow& row : kColumns) {
     const int column_width =
-        std::max(row.least * metrics_.em, headers[static_cast<std::size_t>(&row - kColumns)] + 4 * metrics_.em);
-    SendMessageW(Control(row.list), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(row.index), column_width);
+        std::max(row.least * metrics_.em,
+                 headers[static_cast<std::size_t>(&row - kColumns)] + 4 * metrics_.em);
+    SendMessageW(Control(row.list), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(row.index),
+                 column_width);
   }
   PlaceControls();
 }
@@ -445,11 +456,13 @@ void PreviewWindow::FillLocales() {
   // The user's own first: no --locale, so that their own settings of the
   // date form hold as in their host.
   locales_.assign(1, u"");
-  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(Say(Msg::kPreviewUserLocale, {shown(user)}))));
+  SendMessageW(combo, CB_ADDSTRING, 0,
+               reinterpret_cast<LPARAM>(W(Say(Msg::kPreviewUserLocale, {shown(user)}))));
   int chosen = 0;
   for (const auto& [text, name] : rows) {
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(text)));
-    if (!start_.locale.empty() && CompareStringOrdinal(W(name), -1, W(start_.locale), -1, TRUE) == CSTR_EQUAL)
+    if (!start_.locale.empty() &&
+        CompareStringOrdinal(W(name), -1, W(start_.locale), -1, TRUE) == CSTR_EQUAL)
       chosen = static_cast<int>(locales_.size());
     locales_.push_back(name);
   }
@@ -467,9 +480,10 @@ void PreviewWindow::FillLocales() {
 void PreviewWindow::ShowDateForm() {
   const LRESULT item = SendMessageW(Control(Part::kLocale), CB_GETCURSEL, 0, 0);
   const std::u16string name = item >= 0 && static_cast<std::size_t>(item) < locales_.size()
-                                  ? locales_[static_cast<std::size_t>(item)] : u"";
-  SetWindowTextW(Control(Part::kDateForm),
-                 W(DateFormInWords(LocaleInfo(name, LOCALE_SSHORTDATE), LocaleInfo(name, LOCALE_SDATE))));
+                                  ? locales_[static_cast<std::size_t>(item)]
+                                  : u"";
+  SetWindowTextW(Control(Part::kDateForm), W(DateFormInWords(LocaleInfo(name, LOCALE_SSHORTDATE),
+                                                             LocaleInfo(name, LOCALE_SDATE))));
 }
 
 HostSettings PreviewWindow::Settings() const {
@@ -480,18 +494,17 @@ HostSettings PreviewWindow::Settings() const {
     settings.locale = locales_[static_cast<std::size_t>(item)];
   if (SendMessageW(Control(Part::kMomentNow), BM_GETCHECK, 0, 0) != BST_CHECKED) {
     SYSTEMTIME at{};
-    if (SendMessageW(Control(Part::kMoment), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&at)) == GDT_VALID) {
-      wchar_t text[32];
-      swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u", at.wYear, at.wMonth, at.wDay, at.wHour, at.wMinute);
-      settings.moment = U(text);
+    if (SendMessageW(Control(Part::kMoment), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&at)) ==
+        GDT_VALID) {
+      settings.moment = MomentArgument(at.wYear, at.wMonth, at.wDay, at.wHour, at.wMinute);
     }
   }
   settings.timeout = start_.timeout;
   return settings;
 }
 
-bool PreviewWindow::StartRun(HostRun& run, std::uint32_t& tag, const std::vector<std::u16string>& args,
-                             std::string input) {
+bool PreviewWindow::StartRun(HostRun& run, std::uint32_t& tag,
+                             const std::vector<std::u16string>& args, std::string input) {
   tag = ++next_tag_;
   std::u16string error;
   if (run.Start(window_, tag, HostPath(), CommandLine(HostPath(), args), std::move(input), error)) {
@@ -546,7 +559,6 @@ void PreviewWindow::StartExpansion() {
 
 void PreviewWindow::ListPlugins() {
   ListView_DeleteAllItems(Control(Part::kPlugins));
-  plugins_ended_ = false;
   menu_plugin_.clear();
   StartRun(plugins_run_, plugins_tag_, PluginsArguments(Settings()), "");
   ShowState();
@@ -593,12 +605,14 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
       item.mask = LVIF_TEXT;
       item.iItem = ListView_GetItemCount(list);
       item.pszText = const_cast<wchar_t*>(W(cells[0]));
-      const int row = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+      const int row =
+          static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
       for (int i = 1; i < 4; ++i) {
         LVITEMW cell{};
         cell.iSubItem = i;
         cell.pszText = const_cast<wchar_t*>(W(cells[i]));
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&cell));
       }
       // The template starts with vxqaevum.vxq's menu item, else with that
       // of the first plug-in that loads.
@@ -647,9 +661,9 @@ void PreviewWindow::OnEnd(std::uint32_t tag, DWORD status) {
   if (tag == 0) return;
   if (tag == plugins_tag_) {
     plugins_tag_ = 0;
-    plugins_ended_ = true;
     if (!menu_plugin_.empty() && start_.file.empty() && !template_touched_)
-      StartRun(menu_run_, menu_tag_, MenuArguments(Settings(), host::JoinPath(folder_, menu_plugin_)), "");
+      StartRun(menu_run_, menu_tag_,
+               MenuArguments(Settings(), host::JoinPath(folder_, menu_plugin_)), "");
     else if (!template_touched_ && file_.empty())
       Changed();  // no plug-in to start from: the empty template expands
     ShowState();
@@ -666,7 +680,8 @@ void PreviewWindow::OnEnd(std::uint32_t tag, DWORD status) {
   schedule_.Ended(expand_number_);
   expand_tag_ = 0;
   if (!pending_.ended)
-    pending_.findings.push_back({0, 0, u"", Say(Msg::kPreviewCutShort, {Number(static_cast<std::int64_t>(status))})});
+    pending_.findings.push_back(
+        {0, 0, u"", Say(Msg::kPreviewCutShort, {Number(static_cast<std::int64_t>(status))})});
   expansion_ = std::move(pending_.text);
   findings_ = std::move(pending_.findings);
   pending_ = {};
@@ -682,18 +697,21 @@ void PreviewWindow::ShowExpansion() {
   ListView_DeleteAllItems(list);
   for (std::size_t i = 0; i < findings_.size(); ++i) {
     const Finding& f = findings_[i];
-    const std::u16string cells[] = {f.line > 0 ? Number(f.line) : u"", f.column > 0 ? Number(f.column) : u"", f.what};
+    const std::u16string cells[] = {f.line > 0 ? Number(f.line) : u"",
+                                    f.column > 0 ? Number(f.column) : u"", f.what};
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = static_cast<int>(i);
     item.lParam = static_cast<LPARAM>(i);
     item.pszText = const_cast<wchar_t*>(W(cells[0]));
-    const int row = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    const int row =
+        static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     for (int c = 1; c < 3; ++c) {
       LVITEMW cell{};
       cell.iSubItem = c;
       cell.pszText = const_cast<wchar_t*>(W(cells[c]));
-      SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+      SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&cell));
     }
   }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -724,7 +742,8 @@ LRESULT CALLBACK PreviewWindow::TemplateProcedure(HWND edit, UINT message, WPARA
                                                   UINT_PTR, DWORD_PTR self) {
   const LRESULT result = DefSubclassProc(edit, message, w, l);
   auto* window = reinterpret_cast<PreviewWindow*>(self);
-  if (message == WM_SETTEXT && result == TRUE && !window->setting_template_) window->TemplateEdited();
+  if (message == WM_SETTEXT && result == TRUE && !window->setting_template_)
+    window->TemplateEdited();
   if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, TemplateProcedure, 1);
   return result;
 }
@@ -742,8 +761,8 @@ void PreviewWindow::Tell(Msg key, std::initializer_list<std::u16string_view> arg
 
 void PreviewWindow::OpenTemplate(const std::u16string& path) {
   host::UniqueHandle file(CreateFileW(W(host::SystemPath(path)), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string bytes;
   DWORD why = ERROR_SUCCESS;
   if (!file) {
@@ -751,7 +770,8 @@ void PreviewWindow::OpenTemplate(const std::u16string& path) {
   } else {
     char buffer[65536];
     DWORD got = 0;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+      bytes.append(buffer, got);
   }
   if (why != ERROR_SUCCESS) {
     Tell(Msg::kPreviewOpenFailed, {path, SystemError(why)}, MB_ICONERROR);
@@ -762,9 +782,11 @@ void PreviewWindow::OpenTemplate(const std::u16string& path) {
     text = *decoded;
   } else {
     // Not UTF-8: shown in the ANSI code page; vxqhost says where.
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), length);
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
+                        length);
     text = U(wide);
   }
   // The file as opened is what the runs read until the first edit.
@@ -787,7 +809,8 @@ std::u16string Filter(std::initializer_list<std::pair<Msg, const char16_t*>> row
 
 void PreviewWindow::AskOpen() {
   wchar_t path[32768] = L"";
-  const std::u16string filter = Filter({{Msg::kPreviewFilterTemplates, u"*.txt"}, {Msg::kPreviewFilterAll, u"*.*"}});
+  const std::u16string filter =
+      Filter({{Msg::kPreviewFilterTemplates, u"*.txt"}, {Msg::kPreviewFilterAll, u"*.*"}});
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = window_;
@@ -800,7 +823,8 @@ void PreviewWindow::AskOpen() {
 
 void PreviewWindow::SaveExpansion() {
   wchar_t path[32768] = L"";
-  const std::u16string filter = Filter({{Msg::kPreviewFilterText, u"*.txt"}, {Msg::kPreviewFilterAll, u"*.*"}});
+  const std::u16string filter =
+      Filter({{Msg::kPreviewFilterText, u"*.txt"}, {Msg::kPreviewFilterAll, u"*.*"}});
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = window_;
@@ -817,7 +841,8 @@ void PreviewWindow::SaveExpansion() {
   host::UniqueHandle file(CreateFileW(W(host::SystemPath(chosen)), GENERIC_WRITE, 0, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
-  if (!file || !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+  if (!file ||
+      !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
       written != bytes.size() || !CloseHandle(file.release())) {
     Tell(Msg::kPreviewSaveFailed, {chosen, SystemError(GetLastError())}, MB_ICONERROR);
   }
@@ -842,8 +867,8 @@ void PreviewWindow::CopyExpansion() {
 
 void PreviewWindow::ChooseFolder() {
   IFileOpenDialog* dialog = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                              reinterpret_cast<void**>(&dialog))))
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog))))
     return;
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
@@ -920,11 +945,13 @@ void PreviewWindow::OnNotify(const NMHDR& header) {
   if (header.idFrom == static_cast<UINT_PTR>(kIdFindings)) {
     if (header.code == LVN_ITEMCHANGED) {
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-      if ((change.uNewState & LVIS_SELECTED) != 0 && (change.uOldState & LVIS_SELECTED) == 0) ChooseFinding(false);
+      if ((change.uNewState & LVIS_SELECTED) != 0 && (change.uOldState & LVIS_SELECTED) == 0)
+        ChooseFinding(false);
     } else if (header.code == NM_DBLCLK) {
       ChooseFinding(true);
     }
-  } else if (header.idFrom == static_cast<UINT_PTR>(kIdMoment) && header.code == DTN_DATETIMECHANGE) {
+  } else if (header.idFrom == static_cast<UINT_PTR>(kIdMoment) &&
+             header.code == DTN_DATETIMECHANGE) {
     Changed();
   }
 }
@@ -935,8 +962,9 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_SIZE: PlaceControls(); return 0;
     case WM_GETMINMAXINFO: {
       const Size least = MinimumClientSize(metrics_);
-      const RECT frame = WindowRectFor(least, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)),
-                                       static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)), dpi_);
+      const RECT frame =
+          WindowRectFor(least, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)),
+                        static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)), dpi_);
       auto* info = reinterpret_cast<MINMAXINFO*>(l);
       info->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
       return 0;
@@ -944,16 +972,19 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_DPICHANGED: {
       ApplyDpi(HIWORD(w));
       const auto* suggested = reinterpret_cast<const RECT*>(l);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_TIMER:
       if (w == kPauseTimer) {
         KillTimer(window_, kPauseTimer);
         const std::optional<Millis> wait = schedule_.Wait(GetTickCount64());
-        if (wait && *wait > 0) SetTimer(window_, kPauseTimer, static_cast<UINT>(*wait), nullptr);
-        else StartExpansion();
+        if (wait && *wait > 0)
+          SetTimer(window_, kPauseTimer, static_cast<UINT>(*wait), nullptr);
+        else
+          StartExpansion();
       }
       return 0;
     case kLineMessage: {
@@ -1017,7 +1048,8 @@ HACCEL g_keys = nullptr;
 }  // namespace
 
 bool CreatePreviewWindow(HINSTANCE instance, const StartSettings& settings, int show) {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_DATE_CLASSES | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls,
+                                ICC_LISTVIEW_CLASSES | ICC_DATE_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 
@@ -1038,11 +1070,14 @@ bool CreatePreviewWindow(HINSTANCE instance, const StartSettings& settings, int 
   // A size that shows every part at ease, within the screen's work area.
   RECT work{0, 0, 1024, 768};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int width = std::min(MulDiv(1000, static_cast<int>(dpi), 96), static_cast<int>(work.right - work.left));
-  const int height = std::min(MulDiv(720, static_cast<int>(dpi), 96), static_cast<int>(work.bottom - work.top));
+  const int width =
+      std::min(MulDiv(1000, static_cast<int>(dpi), 96), static_cast<int>(work.right - work.left));
+  const int height =
+      std::min(MulDiv(720, static_cast<int>(dpi), 96), static_cast<int>(work.bottom - work.top));
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  g_window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass, W(Say(Msg::kPreviewTitle)),
-                             style, CW_USEDEFAULT, CW_USEDEFAULT, width, height, nullptr, MakeMenu(), instance, window);
+  g_window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass,
+                             W(Say(Msg::kPreviewTitle)), style, CW_USEDEFAULT, CW_USEDEFAULT, width,
+                             height, nullptr, MakeMenu(), instance, window);
   if (g_window == nullptr) return false;
   ACCEL keys[] = {
       {FVIRTKEY | FCONTROL, 'O', kCmdOpen},

@@ -12,11 +12,11 @@ namespace vxq::preview {
 
 // How the program was started: the command line's settings.
 struct StartSettings {
-  std::u16string plugins;   // --plugins DIR; empty: the program's folder
-  std::u16string locale;    // --locale NAME; empty: the user's
-  std::u16string moment;    // --at MOMENT; empty: the clock
-  std::u16string timeout;   // --timeout SECONDS; empty: vxqhost's own
-  std::u16string file;      // a template file to open
+  std::u16string plugins;  // --plugins DIR; empty: the program's folder
+  std::u16string locale;   // --locale NAME; empty: the user's
+  std::u16string moment;   // --at MOMENT; empty: the clock
+  std::u16string timeout;  // --timeout SECONDS; empty: vxqhost's own
+  std::u16string file;     // a template file to open
 };
 
 // Creates and shows the window; false when it cannot be made.
