@@ -50,6 +50,7 @@
 // cannot be done answers {"error":"..."}. Nothing here knows what the
 // program should show: the scripts decide.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <psapi.h>
 
@@ -68,12 +69,18 @@ struct Control {
 };
 
 constexpr Control kControls[] = {
-    {"template", vxq::preview::kIdTemplate},       {"expansion", vxq::preview::kIdExpansion},
-    {"copy", vxq::preview::kIdCopy},               {"findings", vxq::preview::kIdFindings},
-    {"plugins", vxq::preview::kIdPlugins},         {"folder", vxq::preview::kIdFolder},
-    {"folder-choose", vxq::preview::kIdFolderChoose}, {"moment-now", vxq::preview::kIdMomentNow},
-    {"moment", vxq::preview::kIdMoment},           {"locale", vxq::preview::kIdLocale},
-    {"date-form", vxq::preview::kIdDateForm},     {"status", vxq::preview::kIdStatus},
+    {"template", vxq::preview::kIdTemplate},
+    {"expansion", vxq::preview::kIdExpansion},
+    {"copy", vxq::preview::kIdCopy},
+    {"findings", vxq::preview::kIdFindings},
+    {"plugins", vxq::preview::kIdPlugins},
+    {"folder", vxq::preview::kIdFolder},
+    {"folder-choose", vxq::preview::kIdFolderChoose},
+    {"moment-now", vxq::preview::kIdMomentNow},
+    {"moment", vxq::preview::kIdMoment},
+    {"locale", vxq::preview::kIdLocale},
+    {"date-form", vxq::preview::kIdDateForm},
+    {"status", vxq::preview::kIdStatus},
 };
 
 HWND g_window = nullptr;
@@ -81,8 +88,8 @@ HANDLE g_process = nullptr;
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(size_t(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
                       nullptr);
@@ -153,8 +160,8 @@ std::wstring WindowText(HWND control) {
     return L"";
   std::wstring text(length + 1, L'\0');
   DWORD_PTR copied = 0;
-  SendMessageTimeoutW(control, WM_GETTEXT, length + 1, LPARAM(text.data()), SMTO_ABORTIFHUNG,
-                      5000, &copied);
+  SendMessageTimeoutW(control, WM_GETTEXT, length + 1, LPARAM(text.data()), SMTO_ABORTIFHUNG, 5000,
+                      &copied);
   text.resize(copied);
   return text;
 }
@@ -185,8 +192,8 @@ std::vector<std::vector<std::wstring>> Rows(HWND list) {
       WriteProcessMemory(g_process, remote + sizeof(LVITEMW), text.data(), sizeof(wchar_t),
                          nullptr);
       SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), LPARAM(remote));
-      ReadProcessMemory(g_process, remote + sizeof(LVITEMW), text.data(),
-                        kChars * sizeof(wchar_t), nullptr);
+      ReadProcessMemory(g_process, remote + sizeof(LVITEMW), text.data(), kChars * sizeof(wchar_t),
+                        nullptr);
       text.back() = L'\0';
       cells.emplace_back(text.data());
     }
@@ -230,8 +237,8 @@ std::wstring g_programFolder, g_desktop = L"vxqpreview-test,1600x1000";
 // messages reach it.
 void Start(const std::string& rest) {
   const std::wstring name = g_desktop.substr(0, g_desktop.find(L','));
-  std::wstring command = L"explorer.exe /desktop=" + g_desktop + L" \"" + g_programFolder +
-                         L"vxqpreview.exe\"";
+  std::wstring command =
+      L"explorer.exe /desktop=" + g_desktop + L" \"" + g_programFolder + L"vxqpreview.exe\"";
   if (!rest.empty()) command += L" " + Unescaped(rest);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -271,8 +278,8 @@ void Choose(HWND list, int row) {
   LVITEMW item{};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   item.state = LVIS_SELECTED | LVIS_FOCUSED;
-  void* remote = VirtualAllocEx(g_process, nullptr, sizeof item, MEM_COMMIT | MEM_RESERVE,
-                                PAGE_READWRITE);
+  void* remote =
+      VirtualAllocEx(g_process, nullptr, sizeof item, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (remote == nullptr) return Error("VirtualAllocEx: error " + std::to_string(GetLastError()));
   WriteProcessMemory(g_process, remote, &item, sizeof item, nullptr);
   const LRESULT done = SendMessageW(list, LVM_SETITEMSTATE, WPARAM(row), LPARAM(remote));
@@ -284,14 +291,13 @@ void Selection(HWND edit) {
   // The two positions come back in the result (each below 65536 in a
   // test's template): pointers of this process mean nothing in the other.
   const LRESULT both = SendMessageW(edit, EM_GETSEL, 0, 0);
-  Answer("{\"begin\":" + std::to_string(LOWORD(both)) + ",\"end\":" +
-         std::to_string(HIWORD(both)) + "}");
+  Answer("{\"begin\":" + std::to_string(LOWORD(both)) + ",\"end\":" + std::to_string(HIWORD(both)) +
+         "}");
 }
 
 void Set(HWND control, const std::wstring& text) {
   SendMessageW(control, WM_SETTEXT, 0, LPARAM(text.c_str()));
-  SendMessageW(g_window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), EN_CHANGE),
-               LPARAM(control));
+  SendMessageW(g_window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), EN_CHANGE), LPARAM(control));
   Answer("{\"ok\":true}");
 }
 
@@ -322,21 +328,22 @@ void Wait(HWND control, const std::string& how, const std::wstring& text, DWORD 
   bool ok = false;
   for (;;) {
     now = Flat(control);
-    ok = how == "is" ? now == text : how == "has" ? now.find(text) != std::wstring::npos
-                                                  : now != text;
+    ok = how == "is"    ? now == text
+         : how == "has" ? now.find(text) != std::wstring::npos
+                        : now != text;
     if (ok || GetTickCount() - begin >= limit) break;
     Sleep(10);
   }
-  Answer(std::string("{\"ok\":") + (ok ? "true" : "false") + ",\"ms\":" +
-         std::to_string(GetTickCount() - begin) + ",\"text\":" + Json(now) + "}");
+  Answer(std::string("{\"ok\":") + (ok ? "true" : "false") +
+         ",\"ms\":" + std::to_string(GetTickCount() - begin) + ",\"text\":" + Json(now) + "}");
 }
 
 void Ping(DWORD limit) {
   const DWORD begin = GetTickCount();
   DWORD_PTR result = 0;
   const bool ok = SendMessageTimeoutW(g_window, WM_NULL, 0, 0, SMTO_NORMAL, limit, &result) != 0;
-  Answer(std::string("{\"ok\":") + (ok ? "true" : "false") + ",\"ms\":" +
-         std::to_string(GetTickCount() - begin) + "}");
+  Answer(std::string("{\"ok\":") + (ok ? "true" : "false") +
+         ",\"ms\":" + std::to_string(GetTickCount() - begin) + "}");
 }
 
 struct Children {
@@ -352,10 +359,9 @@ BOOL CALLBACK AddChild(HWND child, LPARAM param) {
   wchar_t name[64] = L"";
   GetClassNameW(child, name, 64);
   if (!children->json.empty()) children->json += ",";
-  children->json += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) + ",\"class\":" +
-                    Json(name) + ",\"rect\":[" + std::to_string(rect.left) + "," +
-                    std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
-                    std::to_string(rect.bottom) + "]}";
+  children->json += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) + ",\"class\":" + Json(name) +
+                    ",\"rect\":[" + std::to_string(rect.left) + "," + std::to_string(rect.top) +
+                    "," + std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "]}";
   return TRUE;
 }
 
@@ -373,8 +379,8 @@ void Layout(int width, int height) {
   EnumChildWindows(g_window, AddChild, LPARAM(&children));
   Answer("{\"window\":[" + std::to_string(window.right - window.left) + "," +
          std::to_string(window.bottom - window.top) + "],\"client\":[" +
-         std::to_string(client.right) + "," + std::to_string(client.bottom) +
-         "],\"controls\":[" + children.json + "]}");
+         std::to_string(client.right) + "," + std::to_string(client.bottom) + "],\"controls\":[" +
+         children.json + "]}");
 }
 
 void Memory() {
@@ -384,8 +390,8 @@ void Memory() {
     Error("GetProcessMemoryInfo: error " + std::to_string(GetLastError()));
     return;
   }
-  Answer("{\"workingSet\":" + std::to_string(counters.WorkingSetSize) + ",\"peak\":" +
-         std::to_string(counters.PeakWorkingSetSize) + "}");
+  Answer("{\"workingSet\":" + std::to_string(counters.WorkingSetSize) +
+         ",\"peak\":" + std::to_string(counters.PeakWorkingSetSize) + "}");
 }
 
 DWORD WINAPI Drain(void* pipe) {
@@ -413,8 +419,8 @@ void Spawn(const std::string& rest) {
   startup.hStdError = outWrite;
   PROCESS_INFORMATION started{};
   const DWORD begin = GetTickCount();
-  const BOOL ok = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started);
+  const BOOL ok = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &startup, &started);
   CloseHandle(inRead);
   CloseHandle(outWrite);
   if (!ok) {
@@ -446,8 +452,8 @@ void Close() {
   const bool ended = WaitForSingleObject(g_process, 10000) == WAIT_OBJECT_0;
   DWORD status = 0;
   GetExitCodeProcess(g_process, &status);
-  Answer(std::string("{\"ok\":") + (ended ? "true" : "false") + ",\"status\":" +
-         std::to_string(status) + "}");
+  Answer(std::string("{\"ok\":") + (ended ? "true" : "false") +
+         ",\"status\":" + std::to_string(status) + "}");
   g_window = nullptr;
 }
 
@@ -464,8 +470,8 @@ void Do(const std::string& line) {
   const std::string command = Word(line, at);
   if (command == "start") return Start(line.substr(at));
   if (command == "language") {
-    Answer("{\"ui\":" + std::to_string(GetUserDefaultUILanguage()) + ",\"acp\":" +
-           std::to_string(GetACP()) + "}");
+    Answer("{\"ui\":" + std::to_string(GetUserDefaultUILanguage()) +
+           ",\"acp\":" + std::to_string(GetACP()) + "}");
     return;
   }
   if (!g_window) return Error("no window: start the program first");
