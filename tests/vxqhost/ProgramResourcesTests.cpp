@@ -1,15 +1,19 @@
-// vxqhost.exe as Windows sees it: the version record Explorer shows on its
-// «Подробно» tab, with the numbers of res/version.h; the icon; and the
-// application manifest, without which Windows runs a 32-bit program as a
-// legacy one. The manifest must not choose an ANSI code page of its own
-// (host.codepage checks what a plug-in sees inside the running host).
+// vxqhost.exe and vxqpreview.exe as Windows sees them: the version record
+// Explorer shows on its «Подробно» tab, with the numbers of res/version.h;
+// the icon; and the application manifest, without which Windows runs a
+// 32-bit program as a legacy one. No manifest chooses an ANSI code page of
+// its own (host.codepage checks what a plug-in sees inside the running
+// host); the window's asks for the common controls 6 and each monitor's
+// DPI.
 //
-// The program lies beside vxqhost.exe in the build folder; it reads the
-// file as a data file, never running it.
+// The program lies beside both in the build folder; it reads the files as
+// data files, never running them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -17,15 +21,32 @@
 
 namespace {
 
-std::wstring HostPath() {
+// A program, and what its resources say that the other's do not.
+struct Program {
+  const wchar_t* file;
+  const wchar_t* internal_name;
+  std::vector<const char*> manifest;  // more parts of its manifest
+};
+
+const Program kPrograms[] = {
+    {L"vxqhost.exe", L"vxqhost", {}},
+    {L"vxqpreview.exe",
+     L"vxqpreview",
+     {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", ">true/pm</dpiAware>",
+      ">PerMonitorV2, PerMonitor</dpiAwareness>"}},
+};
+
+std::wstring ProgramPath(const wchar_t* file) {
   wchar_t own[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
   std::wstring path(own, length);
-  return path.substr(0, path.find_last_of(L"\\/") + 1) + L"vxqhost.exe";
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + file;
 }
 
-class HostResources : public testing::Test {
+class HostResources : public testing::TestWithParam<Program> {
  protected:
+  std::wstring HostPath() const { return ProgramPath(GetParam().file); }
+
   void SetUp() override {
     module_ = LoadLibraryExW(HostPath().c_str(), nullptr,
                              LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -47,11 +68,11 @@ class HostResources : public testing::Test {
   HMODULE module_ = nullptr;
 };
 
-TEST_F(HostResources, VersionRecordHasTheNumbersOfVersionH) {
+TEST_P(HostResources, VersionRecordHasTheNumbersOfVersionH) {
   const std::wstring path = HostPath();
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-  ASSERT_GT(size, 0u) << "vxqhost.exe has no version record";
+  ASSERT_GT(size, 0u) << "no version record";
   std::vector<char> block(size);
   ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
 
@@ -71,8 +92,8 @@ TEST_F(HostResources, VersionRecordHasTheNumbersOfVersionH) {
   } strings[] = {
       {L"FileVersion", L"" VXQ_VERSION_STRING},
       {L"ProductVersion", L"" VXQ_PRODUCT_VERSION_STRING},
-      {L"OriginalFilename", L"vxqhost.exe"},
-      {L"InternalName", L"vxqhost"},
+      {L"OriginalFilename", GetParam().file},
+      {L"InternalName", GetParam().internal_name},
   };
   for (const auto& expected : strings) {
     wchar_t* value = nullptr;
@@ -82,11 +103,20 @@ TEST_F(HostResources, VersionRecordHasTheNumbersOfVersionH) {
         << "no " << testing::PrintToString(std::wstring(expected.name));
     EXPECT_EQ(std::wstring(value), expected.value);
   }
+  // What the program is, in Russian, for Explorer; each says its own.
+  wchar_t* description = nullptr;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\StringFileInfo\\041904E3\\FileDescription",
+                             reinterpret_cast<void**>(&description), &length));
+  const std::wstring said(description);
+  EXPECT_NE(said.find_first_of(L"\u0430\u0435\u043e"), std::wstring::npos) << "not Russian";
+  static std::vector<std::wstring> seen;
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), said), seen.end()) << "the same as another's";
+  seen.push_back(said);
 }
 
-TEST_F(HostResources, ManifestRunsAsInvokerOnTheSupportedWindowsWithTheSystemsCodePage) {
+TEST_P(HostResources, ManifestRunsAsInvokerOnTheSupportedWindowsWithTheSystemsCodePage) {
   const std::string manifest = Resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
-  ASSERT_FALSE(manifest.empty()) << "vxqhost.exe has no application manifest";
+  ASSERT_FALSE(manifest.empty()) << "no application manifest";
   EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\""), std::string::npos);
   for (const char* windows : {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",     // 7
                               "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",     // 8
@@ -97,8 +127,17 @@ TEST_F(HostResources, ManifestRunsAsInvokerOnTheSupportedWindowsWithTheSystemsCo
         << windows;
   }
   EXPECT_EQ(manifest.find("<activeCodePage"), std::string::npos);
+  for (const char* part : GetParam().manifest)
+    EXPECT_NE(manifest.find(part), std::string::npos) << part;
 }
 
-TEST_F(HostResources, HasAnIcon) { EXPECT_FALSE(Resource(RT_GROUP_ICON, L"MAINICON").empty()); }
+TEST_P(HostResources, HasAnIcon) { EXPECT_FALSE(Resource(RT_GROUP_ICON, L"MAINICON").empty()); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, HostResources, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<Program>& program) {
+                           return std::string(program.param.internal_name,
+                                              program.param.internal_name +
+                                                  std::wcslen(program.param.internal_name));
+                         });
 
 }  // namespace

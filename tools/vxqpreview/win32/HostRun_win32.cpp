@@ -1,5 +1,6 @@
 #include "vxqpreview/win32/HostRun_win32.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "host/win32/UniqueHandle_win32.h"
@@ -22,24 +23,6 @@ struct HostRun::Shared {
 };
 
 namespace {
-
-std::u16string SystemError(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string why =
-      u"error " + std::u16string(reinterpret_cast<const char16_t*>(std::to_wstring(code).c_str()));
-  if (length > 0 && text != nullptr) {
-    std::wstring message(text, length);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                                message.back() == L' ' || message.back() == L'.'))
-      message.pop_back();
-    why += u": " + std::u16string(message.begin(), message.end());
-  }
-  if (text != nullptr) LocalFree(text);
-  return why;
-}
 
 DWORD WINAPI WriteInput(void* parameter) {
   std::unique_ptr<std::shared_ptr<HostRun::Shared>> held(
@@ -113,7 +96,7 @@ bool StartThread(LPTHREAD_START_ROUTINE routine, const std::shared_ptr<HostRun::
 }  // namespace
 
 bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& program,
-                    const std::u16string& commandLine, std::string input, std::u16string& error) {
+                    const std::u16string& commandLine, std::string input, DWORD& error) {
   End();
   auto run = std::make_shared<Shared>();
   run->window = window;
@@ -124,7 +107,7 @@ bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& pro
   UniqueHandle child_input, child_output;
   if (!CreatePipe(child_input.put(), run->input.put(), &inherit, 0) ||
       !CreatePipe(run->output.put(), child_output.put(), &inherit, 0)) {
-    error = SystemError(GetLastError());
+    error = GetLastError();
     return false;
   }
   // Our ends stay ours.
@@ -166,7 +149,7 @@ bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& pro
   const DWORD why = GetLastError();
   if (listed) DeleteProcThreadAttributeList(attributes);
   if (!ok) {
-    error = SystemError(why);
+    error = why;
     return false;
   }
   run->process.reset(started.hProcess);
@@ -182,7 +165,7 @@ bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& pro
   if (!StartThread(WriteInput, run)) run->input.reset();
   if (!StartThread(ReadOutput, run)) {
     End();
-    error = SystemError(GetLastError());
+    error = GetLastError();
     return false;
   }
   return true;

@@ -37,10 +37,10 @@ inline constexpr UINT kEndMessage = WM_APP + 2;
 class HostRun {
  public:
   // Starts `commandLine` (the program's full path first) and feeds it
-  // `input`. False, with `error` the system's reason, when it does not
+  // `input`. False, with `error` the system's error code, when it does not
   // start.
   bool Start(HWND window, std::uint64_t number, const std::u16string& program,
-             const std::u16string& commandLine, std::string input, std::u16string& error);
+             const std::u16string& commandLine, std::string input, DWORD& error);
 
   // Ends the run at once: every process of its job, and with it the
   // threads' pipes. What it posts from now on is the window's to drop.

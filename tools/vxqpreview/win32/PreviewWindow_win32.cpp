@@ -18,6 +18,7 @@
 #include "host/win32/UniqueHandle_win32.h"
 #include "version.h"
 #include "vxqhost/core/Moment.h"
+#include "vxqhost/core/SystemMessage.h"
 #include "vxqpreview/core/HostCommand.h"
 #include "vxqpreview/core/JsonLine.h"
 #include "vxqpreview/core/Layout.h"
@@ -182,16 +183,16 @@ BOOL CALLBACK AddLocale(LPWSTR name, DWORD, LPARAM list) {
   return TRUE;
 }
 
+// "(ошибка 2: Не удается найти указанный файл.)", as vxqhost says a
+// system error.
 std::u16string SystemError(DWORD code) {
   wchar_t* text = nullptr;
   FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string why = text != nullptr ? U(text) : u"";
+  const std::u16string said = text != nullptr ? U(text) : u"";
   if (text != nullptr) LocalFree(text);
-  while (!why.empty() && (why.back() == u'\n' || why.back() == u'\r' || why.back() == u' '))
-    why.pop_back();
-  return u"error " + Number(code) + (why.empty() ? u"" : u": " + why);
+  return host::SystemErrorText(code, said);
 }
 
 // One row of the findings.
@@ -506,13 +507,13 @@ HostSettings PreviewWindow::Settings() const {
 bool PreviewWindow::StartRun(HostRun& run, std::uint32_t& tag,
                              const std::vector<std::u16string>& args, std::string input) {
   tag = ++next_tag_;
-  std::u16string error;
+  DWORD error = 0;
   if (run.Start(window_, tag, HostPath(), CommandLine(HostPath(), args), std::move(input), error)) {
     problem_.clear();
     return true;
   }
   tag = 0;
-  problem_ = Say(Msg::kPreviewNoHost, {error, program_folder_});
+  problem_ = Say(Msg::kPreviewNoHost, {SystemError(error), program_folder_});
   findings_.assign(1, {0, 0, u"", problem_});
   ShowExpansion();
   return false;
@@ -998,6 +999,18 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       ListPlugins();
       if (!start_.file.empty()) OpenTemplate(host::FullPath(start_.file));
       return 0;
+    case WM_NEXTDLGCTL: {
+      // What a dialog's own procedure does, for the window is none: the
+      // multi-line edits and the access keys of the labels (through
+      // IsDialogMessage) ask for the next control so.
+      HWND next = LOWORD(l) != 0 ? reinterpret_cast<HWND>(w)
+                                 : GetNextDlgTabItem(window_, GetFocus(), w != 0 ? TRUE : FALSE);
+      // The caret and selection of an edit stay where they were: tabbing
+      // into the template must not choose it whole for the next key to
+      // replace.
+      if (next != nullptr) SetFocus(next);
+      return 0;
+    }
     case WM_COMMAND: OnCommand(LOWORD(w), HIWORD(w)); return 0;
     case WM_NOTIFY: OnNotify(*reinterpret_cast<const NMHDR*>(l)); return 0;
     case WM_DROPFILES: {
