@@ -244,6 +244,9 @@ class PreviewWindow {
   void StartExpansion();
   void ListPlugins();
   void OnLines(std::uint32_t tag, const std::string& lines);
+  // Whether what run `tag` says is still to be taken: it is one of the
+  // runs under way, and for an expansion, the latest.
+  bool Current(std::uint32_t tag) const;
   void OnEnd(std::uint32_t tag, DWORD status);
   void OnRecord(std::uint32_t tag, const std::optional<JsonObject>& record,
                 const std::string& line);
@@ -289,6 +292,7 @@ class PreviewWindow {
   std::u16string expansion_;       // shown, as vxqhost wrote it
   std::vector<Finding> findings_;  // shown
   bool started_ = false;           // the first runs are made
+  HWND focus_ = nullptr;           // the control that had the focus last
   std::u16string waiting_;         // what the run under way waits for
   std::u16string problem_;         // why the last run did not start
   std::u16string menu_plugin_;     // the plug-in whose menu item starts the template
@@ -565,11 +569,16 @@ void PreviewWindow::ListPlugins() {
   ShowState();
 }
 
+bool PreviewWindow::Current(std::uint32_t tag) const {
+  if (tag == 0) return false;
+  if (tag == expand_tag_) return schedule_.Shows(expand_number_);
+  return tag == plugins_tag_ || tag == menu_tag_;
+}
+
 void PreviewWindow::OnLines(std::uint32_t tag, const std::string& lines) {
-  if (tag == 0 || (tag != expand_tag_ && tag != plugins_tag_ && tag != menu_tag_)) return;
-  if (tag == expand_tag_ && !schedule_.Shows(expand_number_)) return;
   std::size_t start = 0;
-  while (start < lines.size()) {
+  // A run ends at its "end", and nothing after that counts.
+  while (start < lines.size() && Current(tag)) {
     std::size_t end = lines.find('\n', start);
     if (end == std::string::npos) end = lines.size();
     std::string line = lines.substr(start, end - start);
@@ -595,6 +604,13 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
   }
   const std::u16string kind = record->Text(u"kind").value_or(u"");
   const std::u16string message = record->Text(u"message").value_or(u"");
+  if (kind == u"end") {
+    // The run is over once vxqhost says so, even while a process it left
+    // behind (one a plug-in started) still holds its output open.
+    if (tag == expand_tag_) pending_.ended = true;
+    OnEnd(tag, static_cast<DWORD>(record->Number(u"status").value_or(0)));
+    return;
+  }
   if (tag == plugins_tag_) {
     if (kind == u"plugin") {
       HWND list = Control(Part::kPlugins);
@@ -653,13 +669,11 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
     waiting_ = Say(Msg::kPreviewWaiting, {record->Text(u"plugin").value_or(u""),
                                           Number(record->Number(u"limit").value_or(0))});
     ShowState();
-  } else if (kind == u"end") {
-    pending_.ended = true;
   }
 }
 
 void PreviewWindow::OnEnd(std::uint32_t tag, DWORD status) {
-  if (tag == 0) return;
+  if (!Current(tag)) return;
   if (tag == plugins_tag_) {
     plugins_tag_ = 0;
     if (!menu_plugin_.empty() && start_.file.empty() && !template_touched_)
@@ -677,7 +691,6 @@ void PreviewWindow::OnEnd(std::uint32_t tag, DWORD status) {
     ShowState();
     return;
   }
-  if (tag != expand_tag_ || !schedule_.Shows(expand_number_)) return;
   schedule_.Ended(expand_number_);
   expand_tag_ = 0;
   if (!pending_.ended)
@@ -999,6 +1012,15 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       ListPlugins();
       if (!start_.file.empty()) OpenTemplate(host::FullPath(start_.file));
       return 0;
+    case WM_ACTIVATE:
+      // The control that had the focus gets it back when the user returns
+      // to the window (Alt+Tab, a click on its frame), as in a dialog.
+      if (LOWORD(w) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+      }
+      return DefWindowProcW(window_, message, w, l);
+    case WM_SETFOCUS: SetFocus(focus_ != nullptr ? focus_ : Control(Part::kTemplate)); return 0;
     case WM_NEXTDLGCTL: {
       // What a dialog's own procedure does, for the window is none: the
       // multi-line edits and the access keys of the labels (through
