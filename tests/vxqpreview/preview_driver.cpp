@@ -23,6 +23,8 @@
 //                       lines) is TEXT (HOW "is"), holds it ("has") or is
 //                       no longer it ("not"), MS milliseconds at most:
 //                       {"ok":bool,"ms":elapsed,"text":...}
+//   click NAME          a click on the button (BM_CLICK)
+//   clipboard           {"text":...}: the clipboard's text (CF_UNICODETEXT)
 //   choose NAME ROW     the list view's row ROW (from 0) selected and
 //                       focused, as a click on it leaves it (LVM_SETITEMSTATE,
 //                       which sends LVN_ITEMCHANGED to the window)
@@ -287,6 +289,19 @@ void Choose(HWND list, int row) {
   Answer(std::string("{\"ok\":") + (done ? "true" : "false") + "}");
 }
 
+void Clipboard() {
+  std::wstring text;
+  for (int tries = 0; tries < 50 && !OpenClipboard(nullptr); ++tries) Sleep(20);
+  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  Answer("{\"text\":" + Json(text) + "}");
+}
+
 void Selection(HWND edit) {
   // The two positions come back in the result (each below 65536 in a
   // test's template): pointers of this process mean nothing in the other.
@@ -483,6 +498,7 @@ void Do(const std::string& line) {
   if (command == "memory") return Memory();
   if (command == "spawn") return Spawn(line.substr(at));
   if (command == "close") return Close();
+  if (command == "clipboard") return Clipboard();
   const std::string name = Word(line, at);
   const HWND control = ControlNamed(name);
   if (!control) return Error("no control " + name);
@@ -491,6 +507,10 @@ void Do(const std::string& line) {
   if (command == "get") return Get(control);
   if (command == "choose") return Choose(control, std::stoi("0" + Word(line, at)));
   if (command == "selection") return Selection(control);
+  if (command == "click") {
+    SendMessageW(control, BM_CLICK, 0, 0);
+    return Answer("{\"ok\":true}");
+  }
   if (command == "wait") {
     const std::string how = Word(line, at);
     const size_t last = line.rfind(' ');

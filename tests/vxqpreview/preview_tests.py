@@ -5,7 +5,8 @@ driven through its controls as keys and clicks reach them.
 Usage: preview_tests.py GROUP WRAPPER FOLDER
 
 GROUP is one of:
-  expand    the sentence the window starts with expands; refusals show
+  expand    the sentence the window starts with expands, and Copy puts it
+            on the clipboard; refusals show
             their reason at their line and column, and choosing one
             selects its macro; a template typed key by
             key expands; at the smallest size
@@ -153,6 +154,9 @@ def group_expand(build, folder):
         waited(session, faults, "expansion", "is", EXPANDED)
         findings = session.ask("get", "findings").get("rows")
         faults.check(findings == [], f"findings of the menu item: {findings}")
+        session.ask("click", "copy")
+        copied = session.ask("clipboard").get("text")
+        faults.check(copied == EXPANDED, f"Copy put {copied!r} on the clipboard")
         check_refusals(session, faults, "en")
         # Typed one character a message, as the keyboard gives them: the
         # edit control's own EN_CHANGE for each, the last one expanded.
