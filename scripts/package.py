@@ -4,7 +4,8 @@
 Usage: package.py --build-dir DIR --out DIR [--pkcs12 FILE [--password-file FILE] [--timestamp URL]]
 
 The archive holds one folder, vxqaevum-<version>/, with the plug-in, the
-template host, the Russian user's guide, the licence and the checksums;
+template host, the window program that runs it, the Russian user's guide,
+the licence and the checksums;
 unpacked anywhere, it leaves that folder and nothing beside it. Every text is
 a .txt file with CRLF line ends, so that a double click opens it in Notepad
 and Notepad shows its lines on every Windows the plug-in runs on (before
@@ -17,7 +18,7 @@ from, not by the clock: SOURCE_DATE_EPOCH (the reproducible-builds
 convention, seconds since 1970 UTC) or, without it, the time of the last
 commit.
 
-With --pkcs12, the plug-in and the host are signed (Authenticode, with
+With --pkcs12, the plug-in, the host and the window program are signed (Authenticode, with
 osslsigncode) before they are packed: the build's own files stay unsigned.
 The password is the first line of --password-file FILE or the variable
 VXQ_SIGN_PASSWORD, never an argument (every user of the machine can read a
@@ -51,7 +52,7 @@ import time
 import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-BINARIES = ("vxqaevum.vxq", "vxqhost.exe")
+BINARIES = ("vxqaevum.vxq", "vxqhost.exe", "vxqpreview.exe")
 # The earliest time a zip entry can hold.
 EARLIEST = (1980, 1, 1, 0, 0, 0)
 # "Made by" Unix: external_attr then holds st_mode in its upper 16 bits.

@@ -111,8 +111,10 @@ vxq_build_locked() { vxq_locked "$VXQ_ROOT/build/.vxq-build.lock" "$@"; }
 
 VXQ_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 python3)
 VXQ_WINE_PACKAGES=(wine wine32:i386)
+# The window program's tests and pictures: a virtual X display (xvfb), the
+# screenshot of it (x11-apps' xwd) and its conversion to PNG (imagemagick).
 VXQ_TEST_PACKAGES=(g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3 unzip
-  git openssl osslsigncode)
+  git openssl osslsigncode xvfb x11-apps imagemagick)
 
 # Wine. There are two prefixes, so that runs sharing a clone never stop
 # each other: the tests' own, build/mingw/wineprefix, whose server lives as

@@ -29,7 +29,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 # The version the build read from res/version.h (CMakeLists.txt hands it on).
 VERSION = os.environ.get("VXQ_VERSION") or sys.exit("check_package.py: VXQ_VERSION is not set (ctest sets it)")
 FOLDER = f"vxqaevum-{VERSION}/"
-EXPECTED = ["vxqaevum.vxq", "vxqhost.exe", "README.ru.txt", "LICENSE.txt", "SHA256SUMS.txt"]
+EXPECTED = ["vxqaevum.vxq", "vxqhost.exe", "vxqpreview.exe", "README.ru.txt", "LICENSE.txt",
+            "SHA256SUMS.txt"]
 UNIX = 3
 # 2001-09-09 01:46:40 UTC: a date that no commit of this project has.
 EPOCH = 1000000000
@@ -137,7 +138,9 @@ def main():
                   "unzip does not give the folder rwxr-xr-x and each file rw-r--r-- with its bytes: "
                   + repr({name: (oct(mode), len(content or b"")) for name, (mode, content)
                           in unpacked.items()}))
-        check(data["vxqaevum.vxq"] == (build_dir / "vxqaevum.vxq").read_bytes(), "plug-in differs")
+        for name in ("vxqaevum.vxq", "vxqhost.exe", "vxqpreview.exe"):
+            check(data.get(name) == (build_dir / name).read_bytes(),
+                  f"{name} differs from the build's")
         guide = data.get("README.ru.txt", b"")
         check(guide.startswith(b"\xef\xbb\xbf"), "guide has no UTF-8 byte-order mark")
         check(f"версия {VERSION}".encode() in guide, "guide does not name the version")

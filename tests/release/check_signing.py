@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A signed release: package.py signs both binaries with a certificate made
+"""A signed release: package.py signs the three binaries with a certificate made
 here (openssl, self-signed, for code signing), osslsigncode verifies each
 signature against that certificate, and the signed host loads the signed
 plug-in under Wine and expands a macro with it.
@@ -33,7 +33,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 VERSION = os.environ.get("VXQ_VERSION") or sys.exit("check_signing.py: VXQ_VERSION is not set (ctest sets it)")
 FOLDER = f"vxqaevum-{VERSION}/"
 ARCHIVE = f"vxqaevum-{VERSION}.zip"
-BINARIES = ("vxqaevum.vxq", "vxqhost.exe")
+BINARIES = ("vxqaevum.vxq", "vxqhost.exe", "vxqpreview.exe")
 # A password outside ASCII, with a space, as a user may choose one.
 PASSWORD = "пароль подписи 1"
 WRONG = "не тот пароль 2"

@@ -7,8 +7,9 @@ GROUP is one of:
   why       every reason a macro was not expanded, in English and in
             Russian, as ./vxq prints them (the language from VXQ_LANG and
             from the caller's LC_ALL, LC_MESSAGES and LANG)
-  alone     vxqhost.exe in a console of its own: it explains itself and
-            waits for Enter; in a shared console, or in one without a
+  alone     vxqhost.exe in a console of its own: it explains itself,
+            names the window program to double-click instead, and waits
+            for Enter; in a shared console, or in one without a
             window, it does not
 
 WRAPPER is the repo's ./vxq, FOLDER this test's build folder (beside it,
@@ -129,11 +130,16 @@ def check_alone(wrapper, folder):
         if not text.strip().isdigit() or (int(text) == 1) != alone:
             failures.append(f"{args}: {text.strip()!r} processes share the console: the "
                             f"condition is not set up")
-    for language, first in (("en", "vxqhost is a command-line program"),
-                            ("ru", "vxqhost — программа для командной строки")):
+    # Most who double-click it want the window program: it is named, as
+    # the user finds it: by its file name and the title of its window.
+    for language, first, window in (
+            ("en", "vxqhost is a command-line program",
+             "double-click\nvxqpreview.exe (Template preview)"),
+            ("ru", "vxqhost — программа для командной строки",
+             "vxqpreview.exe («Проверка шаблонов»)")):
         status, text, waited = run_in_terminal(["wine", str(host)],
                                                 dict(env, VXQ_LANG=language), True)
-        if not text.startswith(first) or status != 2 or not waited:
+        if not text.startswith(first) or window not in text or status != 2 or not waited:
             failures.append(f"alone, {language}: status {status}, waited {waited}:\n{text}")
     # Shared with cmd, it says what is wrong and ends at once.
     status, text, _ = run_in_terminal(["wine", "cmd", "/c", str(host)],
