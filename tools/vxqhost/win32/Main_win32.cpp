@@ -33,7 +33,7 @@
 #include "vxqhost/win32/io/PartialOutput_win32.h"
 #include "vxqhost/win32/io/StartedAlone_win32.h"
 #include "vxqhost/win32/settings/Invocation_win32.h"
-#include "vxqhost/win32/settings/Language_win32.h"
+#include "host/win32/Language_win32.h"
 #include "vxqhost/win32/settings/LoadSettings_win32.h"
 #include "vxqhost/win32/worker/CallGuard_win32.h"
 #include "vxqhost/win32/worker/Supervisor_win32.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "host/core/Messages.h"
-#include "vxqhost/win32/settings/Language_win32.h"
+#include "host/win32/Language_win32.h"
 #include "vxqpreview/win32/PreviewWindow_win32.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "vxqhost/win32/settings/Language_win32.h"
+#include "host/win32/Language_win32.h"
 
 #include <windows.h>
 

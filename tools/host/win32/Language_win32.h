@@ -1,4 +1,5 @@
-// The language vxqhost speaks, chosen once at start.
+// The language a host program speaks (vxqhost, vxqpreview), chosen once at
+// start.
 #pragma once
 
 #include "host/core/Messages.h"
