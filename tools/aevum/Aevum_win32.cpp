@@ -55,15 +55,22 @@ std::u16string LocaleText(LCID locale, LCTYPE type) {
   return std::u16string(reinterpret_cast<const char16_t*>(text));
 }
 
-// The clock the plug-ins see, read at every call as the plug-in reads it:
-// a template streamed through a pipe may be expanded over midnight, and a
-// reason must speak of the day the answer was refused on.
+// The clock the plug-ins see. A template streamed through a pipe may be
+// expanded over midnight, and a reason must speak of the day the answer
+// was refused on, so the clock is read again once a second has passed
+// (GetTickCount, which reads no clock of the system's, tells; GetLocalTime
+// on every answer would cost half the plug-in's own call).
 vxq::LocalTime Now() {
-  SYSTEMTIME time;
-  if (g_fixedTime)
+  static SYSTEMTIME time;
+  static DWORD readAt = 0;
+  static bool read = false;
+  if (g_fixedTime) {
     time = *g_fixedTime;
-  else
+  } else if (const DWORD tick = GetTickCount(); !read || tick - readAt >= 1000) {
     GetLocalTime(&time);
+    readAt = tick;
+    read = true;
+  }
   return vxq::LocalTime{{time.wYear, time.wMonth, time.wDay},
                         time.wHour,
                         time.wMinute,
