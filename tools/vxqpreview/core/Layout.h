@@ -44,13 +44,13 @@ struct Metrics {
   int em = 7;     // the average character width (tmAveCharWidth)
   // The widths of texts as the font draws them (GetTextExtentPoint32),
   // without any border or padding:
-  int copy_text = 0;             // the Copy button's
-  int folder_text = 0;           // the Folder... button's
-  int now_text = 0;              // the Now check box's
-  int moment_label_text = 0;     // "Moment:"
-  int locale_label_text = 0;     // "Locale:"
-  int expansion_label_text = 0;  // "Expansion:"
-  int moment_text = 0;           // "88.88.8888 88:88", the date picker's widest value
+  int copyText = 0;            // the Copy button's
+  int folderText = 0;          // the Folder... button's
+  int nowText = 0;             // the Now check box's
+  int momentLabelText = 0;     // "Moment:"
+  int localeLabelText = 0;     // "Locale:"
+  int expansionLabelText = 0;  // "Expansion:"
+  int momentText = 0;          // "88.88.8888 88:88", the date picker's widest value
 };
 
 enum class Part : std::size_t {

@@ -7,19 +7,17 @@
 
 namespace vxq::preview {
 
-using host::UniqueHandle;
-
 // What the run and its two threads share; the last of them to let go
 // closes the handles.
 struct HostRun::Shared {
   HWND window = nullptr;
   std::uint64_t number = 0;
-  UniqueHandle job;
-  bool in_job = false;  // the system put the child in it
-  UniqueHandle process;
-  UniqueHandle input;   // the write end of the child's standard input
-  UniqueHandle output;  // the read end of its output and error
-  std::string text;     // what goes to its standard input
+  host::UniqueHandle job;
+  bool inJob = false;  // the system put the child in it
+  host::UniqueHandle process;
+  host::UniqueHandle input;   // the write end of the child's standard input
+  host::UniqueHandle output;  // the read end of its output and error
+  std::string text;           // what goes to its standard input
 };
 
 namespace {
@@ -104,9 +102,9 @@ bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& pro
   run->text = std::move(input);
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  UniqueHandle child_input, child_output;
-  if (!CreatePipe(child_input.put(), run->input.put(), &inherit, 0) ||
-      !CreatePipe(run->output.put(), child_output.put(), &inherit, 0)) {
+  host::UniqueHandle childInput, childOutput;
+  if (!CreatePipe(childInput.put(), run->input.put(), &inherit, 0) ||
+      !CreatePipe(run->output.put(), childOutput.put(), &inherit, 0)) {
     error = GetLastError();
     return false;
   }
@@ -123,7 +121,7 @@ bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& pro
   }
 
   // Only the three standard handles go to the child.
-  HANDLE handles[] = {child_input.get(), child_output.get()};
+  HANDLE handles[] = {childInput.get(), childOutput.get()};
   SIZE_T size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
   std::vector<unsigned char> storage(size);
@@ -135,9 +133,9 @@ bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& pro
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = child_input.get();
-  startup.StartupInfo.hStdOutput = child_output.get();
-  startup.StartupInfo.hStdError = child_output.get();
+  startup.StartupInfo.hStdInput = childInput.get();
+  startup.StartupInfo.hStdOutput = childOutput.get();
+  startup.StartupInfo.hStdError = childOutput.get();
   if (listed) startup.lpAttributeList = attributes;
   std::wstring line(commandLine.begin(), commandLine.end());
   const std::wstring path(program.begin(), program.end());
@@ -153,13 +151,13 @@ bool HostRun::Start(HWND window, std::uint64_t number, const std::u16string& pro
     return false;
   }
   run->process.reset(started.hProcess);
-  UniqueHandle thread(started.hThread);
-  run->in_job = run->job && AssignProcessToJobObject(run->job.get(), run->process.get());
+  host::UniqueHandle thread(started.hThread);
+  run->inJob = run->job && AssignProcessToJobObject(run->job.get(), run->process.get());
   ResumeThread(thread.get());
   // The child's ends are the child's now: closing ours lets the reader see
   // the end of the output when the child goes.
-  child_input.reset();
-  child_output.reset();
+  childInput.reset();
+  childOutput.reset();
 
   shared_ = run;
   if (!StartThread(WriteInput, run)) run->input.reset();
@@ -176,7 +174,7 @@ void HostRun::End() {
   // The job ends vxqhost and its worker; outside one (a system that
   // refused it), vxqhost alone, and its worker, which it debugs, ends with
   // it.
-  if (shared_->in_job) {
+  if (shared_->inJob) {
     TerminateJobObject(shared_->job.get(), 1);
   } else if (shared_->process) {
     TerminateProcess(shared_->process.get(), 1);

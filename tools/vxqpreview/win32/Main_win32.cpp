@@ -57,10 +57,10 @@ vxq::preview::StartSettings ReadCommandLine() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  using vxq::host::Language;
-  const Language language = vxq::host::ChooseLanguage();
+  // The vxqhost.exe it runs speaks the same language.
+  const vxq::host::Language language = vxq::host::ChooseLanguage();
   vxq::host::SetLanguage(language);
-  SetEnvironmentVariableW(L"VXQ_LANG", language == Language::kRussian ? L"ru" : L"en");
+  SetEnvironmentVariableW(L"VXQ_LANG", language == vxq::host::Language::kRussian ? L"ru" : L"en");
   if (!vxq::preview::CreatePreviewWindow(instance, ReadCommandLine(), show)) return 1;
   return vxq::preview::RunMessageLoop();
 }

@@ -20,7 +20,7 @@
 #include "vxqhost/core/Moment.h"
 #include "vxqhost/core/SystemMessage.h"
 #include "vxqpreview/core/HostCommand.h"
-#include "vxqpreview/core/JsonLine.h"
+#include "vxqpreview/core/JsonReader.h"
 #include "vxqpreview/core/Layout.h"
 #include "vxqpreview/core/Schedule.h"
 #include "vxqpreview/core/TemplatePlace.h"
@@ -30,9 +30,6 @@
 
 namespace vxq::preview {
 namespace {
-
-using host::Msg;
-using host::Say;
 
 const wchar_t* W(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
@@ -52,10 +49,10 @@ constexpr UINT kStartMessage = WM_APP + 3;
 struct ControlRow {
   Part part;
   int id;
-  const wchar_t* window_class;
+  const wchar_t* windowClass;
   DWORD style;
-  DWORD ex_style;
-  std::optional<Msg> text;
+  DWORD exStyle;
+  std::optional<host::Msg> text;
 };
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
@@ -66,23 +63,27 @@ constexpr DWORD kMultiLine = kTab | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
 constexpr DWORD kList = kTab | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
 
 const ControlRow kControls[] = {
-    {Part::kTemplateLabel, kIdTemplateLabel, L"STATIC", kChild, 0, Msg::kPreviewTemplateLabel},
+    {Part::kTemplateLabel, kIdTemplateLabel, L"STATIC", kChild, 0,
+     host::Msg::kPreviewTemplateLabel},
     {Part::kTemplate, kIdTemplate, L"EDIT", kMultiLine | ES_WANTRETURN, WS_EX_CLIENTEDGE, {}},
-    {Part::kExpansionLabel, kIdExpansionLabel, L"STATIC", kChild, 0, Msg::kPreviewExpansionLabel},
+    {Part::kExpansionLabel, kIdExpansionLabel, L"STATIC", kChild, 0,
+     host::Msg::kPreviewExpansionLabel},
     {Part::kExpansion, kIdExpansion, L"EDIT", kMultiLine | ES_READONLY, WS_EX_CLIENTEDGE, {}},
-    {Part::kCopy, kIdCopy, L"BUTTON", kTab | BS_PUSHBUTTON, 0, Msg::kPreviewCopy},
-    {Part::kFindingsLabel, kIdFindingsLabel, L"STATIC", kChild, 0, Msg::kPreviewFindingsLabel},
+    {Part::kCopy, kIdCopy, L"BUTTON", kTab | BS_PUSHBUTTON, 0, host::Msg::kPreviewCopy},
+    {Part::kFindingsLabel, kIdFindingsLabel, L"STATIC", kChild, 0,
+     host::Msg::kPreviewFindingsLabel},
     {Part::kFindings, kIdFindings, WC_LISTVIEWW, kList, WS_EX_CLIENTEDGE, {}},
-    {Part::kPluginsLabel, kIdPluginsLabel, L"STATIC", kChild, 0, Msg::kPreviewPluginsLabel},
+    {Part::kPluginsLabel, kIdPluginsLabel, L"STATIC", kChild, 0, host::Msg::kPreviewPluginsLabel},
     {Part::kPlugins, kIdPlugins, WC_LISTVIEWW, kList, WS_EX_CLIENTEDGE, {}},
-    {Part::kFolderLabel, kIdFolderLabel, L"STATIC", kChild, 0, Msg::kPreviewFolderLabel},
+    {Part::kFolderLabel, kIdFolderLabel, L"STATIC", kChild, 0, host::Msg::kPreviewFolderLabel},
     {Part::kFolder, kIdFolder, L"EDIT", kTab | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, {}},
     {Part::kFolderChoose, kIdFolderChoose, L"BUTTON", kTab | BS_PUSHBUTTON, 0,
-     Msg::kPreviewFolderChoose},
-    {Part::kMomentLabel, kIdMomentLabel, L"STATIC", kChild, 0, Msg::kPreviewMomentLabel},
-    {Part::kMomentNow, kIdMomentNow, L"BUTTON", kTab | BS_AUTOCHECKBOX, 0, Msg::kPreviewMomentNow},
+     host::Msg::kPreviewFolderChoose},
+    {Part::kMomentLabel, kIdMomentLabel, L"STATIC", kChild, 0, host::Msg::kPreviewMomentLabel},
+    {Part::kMomentNow, kIdMomentNow, L"BUTTON", kTab | BS_AUTOCHECKBOX, 0,
+     host::Msg::kPreviewMomentNow},
     {Part::kMoment, kIdMoment, DATETIMEPICK_CLASSW, kTab | DTS_SHORTDATECENTURYFORMAT, 0, {}},
-    {Part::kLocaleLabel, kIdLocaleLabel, L"STATIC", kChild, 0, Msg::kPreviewLocaleLabel},
+    {Part::kLocaleLabel, kIdLocaleLabel, L"STATIC", kChild, 0, host::Msg::kPreviewLocaleLabel},
     {Part::kLocale, kIdLocale, WC_COMBOBOXW, kTab | WS_VSCROLL | CBS_DROPDOWNLIST, 0, {}},
     {Part::kDateForm, kIdDateForm, L"STATIC", kChild | SS_NOPREFIX | SS_ENDELLIPSIS, 0, {}},
     {Part::kStatus, kIdStatus, L"STATIC", kChild | SS_NOPREFIX | SS_ENDELLIPSIS, 0, {}},
@@ -93,18 +94,18 @@ const ControlRow kControls[] = {
 struct ColumnRow {
   Part list;
   int index;
-  Msg heading;
+  host::Msg heading;
   int least;
 };
 
 const ColumnRow kColumns[] = {
-    {Part::kFindings, 0, Msg::kPreviewColumnLine, 6},
-    {Part::kFindings, 1, Msg::kPreviewColumnColumn, 6},
-    {Part::kFindings, 2, Msg::kPreviewColumnWhat, 60},
-    {Part::kPlugins, 0, Msg::kPreviewColumnFile, 16},
-    {Part::kPlugins, 1, Msg::kPreviewColumnId, 10},
-    {Part::kPlugins, 2, Msg::kPreviewColumnName, 16},
-    {Part::kPlugins, 3, Msg::kPreviewColumnVersion, 30},
+    {Part::kFindings, 0, host::Msg::kPreviewColumnLine, 6},
+    {Part::kFindings, 1, host::Msg::kPreviewColumnColumn, 6},
+    {Part::kFindings, 2, host::Msg::kPreviewColumnWhat, 60},
+    {Part::kPlugins, 0, host::Msg::kPreviewColumnFile, 16},
+    {Part::kPlugins, 1, host::Msg::kPreviewColumnId, 10},
+    {Part::kPlugins, 2, host::Msg::kPreviewColumnName, 16},
+    {Part::kPlugins, 3, host::Msg::kPreviewColumnVersion, 30},
 };
 
 // A text without its access-key mark, as the font measures it.
@@ -136,10 +137,10 @@ UINT DpiOf(HWND window) {
 // The message font of the system (what dialogs use), at `dpi`.
 HFONT MessageFont(UINT dpi) {
   using ForDpiFn = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
-  static const auto for_dpi = SystemFunction<ForDpiFn>(L"user32.dll", "SystemParametersInfoForDpi");
+  static const auto forDpi = SystemFunction<ForDpiFn>(L"user32.dll", "SystemParametersInfoForDpi");
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (for_dpi != nullptr && for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
+  if (forDpi != nullptr && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
     return CreateFontIndirectW(&metrics.lfMessageFont);
   }
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
@@ -151,14 +152,14 @@ HFONT MessageFont(UINT dpi) {
 
 // The rectangle of a window for a client area, with its frame and menu at
 // `dpi`.
-RECT WindowRectFor(Size client, DWORD style, DWORD ex_style, UINT dpi) {
+RECT WindowRectFor(Size client, DWORD style, DWORD exStyle, UINT dpi) {
   using AdjustFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
   static const auto adjust = SystemFunction<AdjustFn>(L"user32.dll", "AdjustWindowRectExForDpi");
   RECT rect{0, 0, client.width, client.height};
   if (adjust != nullptr) {
-    adjust(&rect, style, TRUE, ex_style, dpi);
+    adjust(&rect, style, TRUE, exStyle, dpi);
   } else {
-    AdjustWindowRectEx(&rect, style, TRUE, ex_style);
+    AdjustWindowRectEx(&rect, style, TRUE, exStyle);
   }
   return rect;
 }
@@ -237,7 +238,7 @@ class PreviewWindow {
 
   // Runs.
   HostSettings Settings() const;
-  std::u16string HostPath() const { return host::JoinPath(program_folder_, u"vxqhost.exe"); }
+  std::u16string HostPath() const { return host::JoinPath(programFolder_, u"vxqhost.exe"); }
   bool StartRun(HostRun& run, std::uint32_t& tag, const std::vector<std::u16string>& args,
                 std::string input);
   void Changed();
@@ -263,7 +264,7 @@ class PreviewWindow {
   void ChooseFolder();
   void ShowGuide();
   void SetTemplate(const std::u16string& text);
-  void Tell(Msg key, std::initializer_list<std::u16string_view> args, UINT icon);
+  void Tell(host::Msg key, std::initializer_list<std::u16string_view> args, UINT icon);
 
   HINSTANCE instance_;
   StartSettings start_;
@@ -273,21 +274,21 @@ class PreviewWindow {
   UINT dpi_ = 96;
   Metrics metrics_;
 
-  std::u16string program_folder_;
+  std::u16string programFolder_;
   std::u16string folder_;
   std::vector<std::u16string> locales_;  // per item of the combo box; "" the user's
 
   // The template as a file opened and not edited since: its runs read the
   // file itself.
   std::u16string file_;
-  bool setting_template_ = false;
-  bool template_touched_ = false;
+  bool settingTemplate_ = false;
+  bool templateTouched_ = false;
 
   Schedule schedule_;
-  std::uint32_t next_tag_ = 0;
-  HostRun expand_run_, plugins_run_, menu_run_;
-  std::uint32_t expand_tag_ = 0, plugins_tag_ = 0, menu_tag_ = 0;
-  RunNumber expand_number_ = 0;
+  std::uint32_t nextTag_ = 0;
+  HostRun expandRun_, pluginsRun_, menuRun_;
+  std::uint32_t expandTag_ = 0, pluginsTag_ = 0, menuTag_ = 0;
+  RunNumber expandNumber_ = 0;
   Expansion pending_;              // of the run under way
   std::u16string expansion_;       // shown, as vxqhost wrote it
   std::vector<Finding> findings_;  // shown
@@ -295,7 +296,7 @@ class PreviewWindow {
   HWND focus_ = nullptr;           // the control that had the focus last
   std::u16string waiting_;         // what the run under way waits for
   std::u16string problem_;         // why the last run did not start
-  std::u16string menu_plugin_;     // the plug-in whose menu item starts the template
+  std::u16string menuPlugin_;      // the plug-in whose menu item starts the template
 };
 
 LRESULT CALLBACK PreviewWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -311,9 +312,9 @@ LRESULT CALLBACK PreviewWindow::Procedure(HWND window, UINT message, WPARAM w, L
 
 void PreviewWindow::Create() {
   for (const ControlRow& row : kControls) {
-    const std::u16string text = row.text ? Say(*row.text) : u"";
+    const std::u16string text = row.text ? host::Say(*row.text) : u"";
     HWND control =
-        CreateWindowExW(row.ex_style, row.window_class, W(text), row.style, 0, 0, 0, 0, window_,
+        CreateWindowExW(row.exStyle, row.windowClass, W(text), row.style, 0, 0, 0, 0, window_,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance_, nullptr);
     controls_[static_cast<std::size_t>(row.part)] = control;
   }
@@ -328,8 +329,8 @@ void PreviewWindow::Create() {
   SendMessageW(Control(Part::kMoment), DTM_SETFORMATW, 0,
                reinterpret_cast<LPARAM>(L"dd.MM.yyyy HH:mm"));
 
-  program_folder_ = host::ProgramFolder();
-  folder_ = start_.plugins.empty() ? program_folder_ : host::FullPath(start_.plugins);
+  programFolder_ = host::ProgramFolder();
+  folder_ = start_.plugins.empty() ? programFolder_ : host::FullPath(start_.plugins);
   SetWindowTextW(Control(Part::kFolder), W(folder_));
   if (!start_.moment.empty()) {
     // The moment given: shown in the picker when it is one (vxqhost says
@@ -367,7 +368,7 @@ void PreviewWindow::Create() {
 
 void PreviewWindow::AddColumns() {
   for (const ColumnRow& row : kColumns) {
-    const std::u16string text = Say(row.heading);
+    const std::u16string text = host::Say(row.heading);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.pszText = const_cast<wchar_t*>(W(text));
@@ -400,16 +401,16 @@ void PreviewWindow::ApplyDpi(UINT dpi) {
   };
   metrics_.line = tm.tmHeight + tm.tmExternalLeading;
   metrics_.em = std::max<int>(tm.tmAveCharWidth, 1);
-  metrics_.copy_text = width(Say(Msg::kPreviewCopy));
-  metrics_.folder_text = width(Say(Msg::kPreviewFolderChoose));
-  metrics_.now_text = width(Say(Msg::kPreviewMomentNow));
-  metrics_.moment_label_text = width(Say(Msg::kPreviewMomentLabel));
-  metrics_.locale_label_text = width(Say(Msg::kPreviewLocaleLabel));
-  metrics_.expansion_label_text = width(Say(Msg::kPreviewExpansionLabel));
-  metrics_.moment_text = width(u"88.88.8888 88:88");
+  metrics_.copyText = width(host::Say(host::Msg::kPreviewCopy));
+  metrics_.folderText = width(host::Say(host::Msg::kPreviewFolderChoose));
+  metrics_.nowText = width(host::Say(host::Msg::kPreviewMomentNow));
+  metrics_.momentLabelText = width(host::Say(host::Msg::kPreviewMomentLabel));
+  metrics_.localeLabelText = width(host::Say(host::Msg::kPreviewLocaleLabel));
+  metrics_.expansionLabelText = width(host::Say(host::Msg::kPreviewExpansionLabel));
+  metrics_.momentText = width(u"88.88.8888 88:88");
   std::array<int, std::size(kColumns)> headers{};
   for (std::size_t i = 0; i < std::size(kColumns); ++i)
-    headers[i] = width(Say(kColumns[i].heading));
+    headers[i] = width(host::Say(kColumns[i].heading));
   SelectObject(dc, old);
   ReleaseDC(window_, dc);
   // The list of locales opens as wide as their names need.
@@ -419,11 +420,11 @@ void PreviewWindow::ApplyDpi(UINT dpi) {
   // The columns: as wide as their headings, at least as their contents
   // usually need.
   for (const ColumnRow& row : kColumns) {
-    const int column_width =
+    const int columnWidth =
         std::max(row.least * metrics_.em,
                  headers[static_cast<std::size_t>(&row - kColumns)] + 4 * metrics_.em);
     SendMessageW(Control(row.list), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(row.index),
-                 column_width);
+                 columnWidth);
   }
   PlaceControls();
 }
@@ -461,8 +462,9 @@ void PreviewWindow::FillLocales() {
   // The user's own first: no --locale, so that their own settings of the
   // date form hold as in their host.
   locales_.assign(1, u"");
-  SendMessageW(combo, CB_ADDSTRING, 0,
-               reinterpret_cast<LPARAM>(W(Say(Msg::kPreviewUserLocale, {shown(user)}))));
+  SendMessageW(
+      combo, CB_ADDSTRING, 0,
+      reinterpret_cast<LPARAM>(W(host::Say(host::Msg::kPreviewUserLocale, {shown(user)}))));
   int chosen = 0;
   for (const auto& [text, name] : rows) {
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(text)));
@@ -510,14 +512,14 @@ HostSettings PreviewWindow::Settings() const {
 
 bool PreviewWindow::StartRun(HostRun& run, std::uint32_t& tag,
                              const std::vector<std::u16string>& args, std::string input) {
-  tag = ++next_tag_;
+  tag = ++nextTag_;
   DWORD error = 0;
   if (run.Start(window_, tag, HostPath(), CommandLine(HostPath(), args), std::move(input), error)) {
     problem_.clear();
     return true;
   }
   tag = 0;
-  problem_ = Say(Msg::kPreviewNoHost, {SystemError(error), program_folder_});
+  problem_ = host::Say(host::Msg::kPreviewNoHost, {SystemError(error), programFolder_});
   findings_.assign(1, {0, 0, u"", problem_});
   ShowExpansion();
   return false;
@@ -527,8 +529,8 @@ bool PreviewWindow::StartRun(HostRun& run, std::uint32_t& tag,
 // at once, and a new one starts once the pause is over.
 void PreviewWindow::Changed() {
   if (schedule_.Changed(GetTickCount64())) {
-    expand_run_.End();
-    expand_tag_ = 0;
+    expandRun_.End();
+    expandTag_ = 0;
   }
   waiting_.clear();
   SetTimer(window_, kPauseTimer, static_cast<UINT>(kPause), nullptr);
@@ -538,41 +540,41 @@ void PreviewWindow::Changed() {
 void PreviewWindow::ShowState() {
   if (!problem_.empty()) {
     SetStatus(problem_);
-  } else if (!started_ || plugins_tag_ != 0) {
-    SetStatus(Say(Msg::kPreviewListing));
+  } else if (!started_ || pluginsTag_ != 0) {
+    SetStatus(host::Say(host::Msg::kPreviewListing));
   } else if (!waiting_.empty()) {
     SetStatus(waiting_);
-  } else if (menu_tag_ != 0 || expand_tag_ != 0 || schedule_.Wait(GetTickCount64())) {
-    SetStatus(Say(Msg::kPreviewExpanding));
+  } else if (menuTag_ != 0 || expandTag_ != 0 || schedule_.Wait(GetTickCount64())) {
+    SetStatus(host::Say(host::Msg::kPreviewExpanding));
   } else {
-    SetStatus(Say(Msg::kPreviewReady));
+    SetStatus(host::Say(host::Msg::kPreviewReady));
   }
 }
 
 void PreviewWindow::StartExpansion() {
   const std::optional<RunNumber> number = schedule_.Start(GetTickCount64());
   if (!number) return;
-  expand_number_ = *number;
+  expandNumber_ = *number;
   pending_ = {};
   std::string input;
   if (file_.empty()) input = host::EncodeUtf8(WindowText(Control(Part::kTemplate)));
   waiting_.clear();
-  if (!StartRun(expand_run_, expand_tag_, ExpandArguments(Settings(), file_), std::move(input)))
-    schedule_.Ended(expand_number_);
+  if (!StartRun(expandRun_, expandTag_, ExpandArguments(Settings(), file_), std::move(input)))
+    schedule_.Ended(expandNumber_);
   ShowState();
 }
 
 void PreviewWindow::ListPlugins() {
   ListView_DeleteAllItems(Control(Part::kPlugins));
-  menu_plugin_.clear();
-  StartRun(plugins_run_, plugins_tag_, PluginsArguments(Settings()), "");
+  menuPlugin_.clear();
+  StartRun(pluginsRun_, pluginsTag_, PluginsArguments(Settings()), "");
   ShowState();
 }
 
 bool PreviewWindow::Current(std::uint32_t tag) const {
   if (tag == 0) return false;
-  if (tag == expand_tag_) return schedule_.Shows(expand_number_);
-  return tag == plugins_tag_ || tag == menu_tag_;
+  if (tag == expandTag_) return schedule_.Shows(expandNumber_);
+  return tag == pluginsTag_ || tag == menuTag_;
 }
 
 void PreviewWindow::OnLines(std::uint32_t tag, const std::string& lines) {
@@ -593,8 +595,9 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
                              const std::string& line) {
   if (!record) {
     // Something that is no finding of vxqhost's, said as it came.
-    const Finding finding{0, 0, u"", Say(Msg::kPreviewNotAFinding, {host::ShownBytes(line)})};
-    if (tag == expand_tag_) {
+    const Finding finding{0, 0, u"",
+                          host::Say(host::Msg::kPreviewNotAFinding, {host::ShownBytes(line)})};
+    if (tag == expandTag_) {
       pending_.findings.push_back(finding);
     } else {
       findings_.push_back(finding);
@@ -607,11 +610,11 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
   if (kind == u"end") {
     // The run is over once vxqhost says so, even while a process it left
     // behind (one a plug-in started) still holds its output open.
-    if (tag == expand_tag_) pending_.ended = true;
+    if (tag == expandTag_) pending_.ended = true;
     OnEnd(tag, static_cast<DWORD>(record->Number(u"status").value_or(0)));
     return;
   }
-  if (tag == plugins_tag_) {
+  if (tag == pluginsTag_) {
     if (kind == u"plugin") {
       HWND list = Control(Part::kPlugins);
       const std::u16string file = record->Text(u"file").value_or(u"");
@@ -635,14 +638,14 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
       // of the first plug-in that loads.
       if (record->Text(u"id")) {
         if (CompareStringOrdinal(W(file), -1, L"vxqaevum.vxq", -1, TRUE) == CSTR_EQUAL ||
-            menu_plugin_.empty())
-          menu_plugin_ = file;
+            menuPlugin_.empty())
+          menuPlugin_ = file;
       }
     }
     return;
   }
-  if (tag == menu_tag_) {
-    if (kind == u"menu" && !template_touched_ && file_.empty() &&
+  if (tag == menuTag_) {
+    if (kind == u"menu" && !templateTouched_ && file_.empty() &&
         GetWindowTextLengthW(Control(Part::kTemplate)) == 0)
       SetTemplate(WithWindowsLineEnds(record->Text(u"template").value_or(u"")));
     return;
@@ -666,36 +669,38 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
     expansion_ = pending_.text;
     findings_ = pending_.findings;
     ShowExpansion();
-    waiting_ = Say(Msg::kPreviewWaiting, {record->Text(u"plugin").value_or(u""),
-                                          Number(record->Number(u"limit").value_or(0))});
+    waiting_ = host::Say(
+        host::Msg::kPreviewWaiting,
+        {record->Text(u"plugin").value_or(u""), Number(record->Number(u"limit").value_or(0))});
     ShowState();
   }
 }
 
 void PreviewWindow::OnEnd(std::uint32_t tag, DWORD status) {
   if (!Current(tag)) return;
-  if (tag == plugins_tag_) {
-    plugins_tag_ = 0;
-    if (!menu_plugin_.empty() && start_.file.empty() && !template_touched_)
-      StartRun(menu_run_, menu_tag_,
-               MenuArguments(Settings(), host::JoinPath(folder_, menu_plugin_)), "");
-    else if (!template_touched_ && file_.empty())
+  if (tag == pluginsTag_) {
+    pluginsTag_ = 0;
+    if (!menuPlugin_.empty() && start_.file.empty() && !templateTouched_)
+      StartRun(menuRun_, menuTag_, MenuArguments(Settings(), host::JoinPath(folder_, menuPlugin_)),
+               "");
+    else if (!templateTouched_ && file_.empty())
       Changed();  // no plug-in to start from: the empty template expands
     ShowState();
     return;
   }
-  if (tag == menu_tag_) {
-    menu_tag_ = 0;
-    if (!template_touched_ && file_.empty() && GetWindowTextLengthW(Control(Part::kTemplate)) == 0)
+  if (tag == menuTag_) {
+    menuTag_ = 0;
+    if (!templateTouched_ && file_.empty() && GetWindowTextLengthW(Control(Part::kTemplate)) == 0)
       Changed();
     ShowState();
     return;
   }
-  schedule_.Ended(expand_number_);
-  expand_tag_ = 0;
+  schedule_.Ended(expandNumber_);
+  expandTag_ = 0;
   if (!pending_.ended)
     pending_.findings.push_back(
-        {0, 0, u"", Say(Msg::kPreviewCutShort, {Number(static_cast<std::int64_t>(status))})});
+        {0, 0, u"",
+         host::Say(host::Msg::kPreviewCutShort, {Number(static_cast<std::int64_t>(status))})});
   expansion_ = std::move(pending_.text);
   findings_ = std::move(pending_.findings);
   pending_ = {};
@@ -747,7 +752,7 @@ void PreviewWindow::ChooseFinding(bool focus) {
 }
 
 void PreviewWindow::TemplateEdited() {
-  template_touched_ = true;
+  templateTouched_ = true;
   file_.clear();  // edited: the runs read the window's text now
   Changed();
 }
@@ -756,21 +761,23 @@ LRESULT CALLBACK PreviewWindow::TemplateProcedure(HWND edit, UINT message, WPARA
                                                   UINT_PTR, DWORD_PTR self) {
   const LRESULT result = DefSubclassProc(edit, message, w, l);
   auto* window = reinterpret_cast<PreviewWindow*>(self);
-  if (message == WM_SETTEXT && result == TRUE && !window->setting_template_)
+  if (message == WM_SETTEXT && result == TRUE && !window->settingTemplate_)
     window->TemplateEdited();
   if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, TemplateProcedure, 1);
   return result;
 }
 
 void PreviewWindow::SetTemplate(const std::u16string& text) {
-  setting_template_ = true;
+  settingTemplate_ = true;
   SetWindowTextW(Control(Part::kTemplate), W(text));
-  setting_template_ = false;
+  settingTemplate_ = false;
   Changed();
 }
 
-void PreviewWindow::Tell(Msg key, std::initializer_list<std::u16string_view> args, UINT icon) {
-  MessageBoxW(window_, W(Say(key, args)), W(Say(Msg::kPreviewTitle)), MB_OK | icon);
+void PreviewWindow::Tell(host::Msg key, std::initializer_list<std::u16string_view> args,
+                         UINT icon) {
+  MessageBoxW(window_, W(host::Say(key, args)), W(host::Say(host::Msg::kPreviewTitle)),
+              MB_OK | icon);
 }
 
 void PreviewWindow::OpenTemplate(const std::u16string& path) {
@@ -788,7 +795,7 @@ void PreviewWindow::OpenTemplate(const std::u16string& path) {
       bytes.append(buffer, got);
   }
   if (why != ERROR_SUCCESS) {
-    Tell(Msg::kPreviewOpenFailed, {path, SystemError(why)}, MB_ICONERROR);
+    Tell(host::Msg::kPreviewOpenFailed, {path, SystemError(why)}, MB_ICONERROR);
     return;
   }
   std::u16string text;
@@ -805,15 +812,16 @@ void PreviewWindow::OpenTemplate(const std::u16string& path) {
   }
   // The file as opened is what the runs read until the first edit.
   file_ = path;
-  template_touched_ = true;
+  templateTouched_ = true;
   SetTemplate(WithWindowsLineEnds(text));
-  SetWindowTextW(window_, W(host::BaseName(path) + u" \u2014 " + Say(Msg::kPreviewTitle)));
+  SetWindowTextW(window_,
+                 W(host::BaseName(path) + u" \u2014 " + host::Say(host::Msg::kPreviewTitle)));
 }
 
-std::u16string Filter(std::initializer_list<std::pair<Msg, const char16_t*>> rows) {
+std::u16string Filter(std::initializer_list<std::pair<host::Msg, const char16_t*>> rows) {
   std::u16string filter;
   for (const auto& [key, pattern] : rows) {
-    filter += Say(key);
+    filter += host::Say(key);
     filter += u'\0';
     filter += pattern;
     filter += u'\0';
@@ -823,8 +831,8 @@ std::u16string Filter(std::initializer_list<std::pair<Msg, const char16_t*>> row
 
 void PreviewWindow::AskOpen() {
   wchar_t path[32768] = L"";
-  const std::u16string filter =
-      Filter({{Msg::kPreviewFilterTemplates, u"*.txt"}, {Msg::kPreviewFilterAll, u"*.*"}});
+  const std::u16string filter = Filter(
+      {{host::Msg::kPreviewFilterTemplates, u"*.txt"}, {host::Msg::kPreviewFilterAll, u"*.*"}});
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = window_;
@@ -838,7 +846,7 @@ void PreviewWindow::AskOpen() {
 void PreviewWindow::SaveExpansion() {
   wchar_t path[32768] = L"";
   const std::u16string filter =
-      Filter({{Msg::kPreviewFilterText, u"*.txt"}, {Msg::kPreviewFilterAll, u"*.*"}});
+      Filter({{host::Msg::kPreviewFilterText, u"*.txt"}, {host::Msg::kPreviewFilterAll, u"*.*"}});
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = window_;
@@ -858,7 +866,7 @@ void PreviewWindow::SaveExpansion() {
   if (!file ||
       !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
       written != bytes.size() || !CloseHandle(file.release())) {
-    Tell(Msg::kPreviewSaveFailed, {chosen, SystemError(GetLastError())}, MB_ICONERROR);
+    Tell(host::Msg::kPreviewSaveFailed, {chosen, SystemError(GetLastError())}, MB_ICONERROR);
   }
 }
 
@@ -887,7 +895,7 @@ void PreviewWindow::ChooseFolder() {
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
-  dialog->SetTitle(W(Say(Msg::kPreviewChooseFolder)));
+  dialog->SetTitle(W(host::Say(host::Msg::kPreviewChooseFolder)));
   IShellItem* current = nullptr;
   if (SUCCEEDED(SHCreateItemFromParsingName(W(folder_), nullptr, IID_IShellItem,
                                             reinterpret_cast<void**>(&current)))) {
@@ -915,18 +923,18 @@ void PreviewWindow::ChooseFolder() {
 }
 
 void PreviewWindow::ShowGuide() {
-  const std::u16string guide = host::JoinPath(program_folder_, kGuideName);
+  const std::u16string guide = host::JoinPath(programFolder_, kGuideName);
   if (host::KindOf(guide) != host::PathKind::kFile) {
-    Tell(Msg::kPreviewNoGuide, {guide}, MB_ICONINFORMATION);
+    Tell(host::Msg::kPreviewNoGuide, {guide}, MB_ICONINFORMATION);
     return;
   }
-  ShellExecuteW(window_, L"open", W(guide), nullptr, W(program_folder_), SW_SHOWNORMAL);
+  ShellExecuteW(window_, L"open", W(guide), nullptr, W(programFolder_), SW_SHOWNORMAL);
 }
 
 void PreviewWindow::OnCommand(int id, int code) {
   switch (id) {
     case kIdTemplate:
-      if (code == EN_CHANGE && !setting_template_) TemplateEdited();
+      if (code == EN_CHANGE && !settingTemplate_) TemplateEdited();
       break;
     case kIdCopy: CopyExpansion(); break;
     case kIdFolderChoose: ChooseFolder(); break;
@@ -950,7 +958,9 @@ void PreviewWindow::OnCommand(int id, int code) {
     case kCmdSaveExpansion: SaveExpansion(); break;
     case kCmdExit: DestroyWindow(window_); break;
     case kCmdGuide: ShowGuide(); break;
-    case kCmdAbout: Tell(Msg::kPreviewAbout, {u"" VXQ_VERSION_STRING}, MB_ICONINFORMATION); break;
+    case kCmdAbout:
+      Tell(host::Msg::kPreviewAbout, {u"" VXQ_VERSION_STRING}, MB_ICONINFORMATION);
+      break;
     default: break;
   }
 }
@@ -1052,9 +1062,9 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       }
       return DefWindowProcW(window_, message, w, l);
     case WM_DESTROY:
-      expand_run_.End();
-      plugins_run_.End();
-      menu_run_.End();
+      expandRun_.End();
+      pluginsRun_.End();
+      menuRun_.End();
       if (font_ != nullptr) DeleteObject(font_);
       PostQuitMessage(0);
       return 0;
@@ -1064,16 +1074,18 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
 
 HMENU MakeMenu() {
   HMENU file = CreatePopupMenu();
-  AppendMenuW(file, MF_STRING, kCmdOpen, W(Say(Msg::kPreviewMenuOpen)));
-  AppendMenuW(file, MF_STRING, kCmdSaveExpansion, W(Say(Msg::kPreviewMenuSave)));
+  AppendMenuW(file, MF_STRING, kCmdOpen, W(host::Say(host::Msg::kPreviewMenuOpen)));
+  AppendMenuW(file, MF_STRING, kCmdSaveExpansion, W(host::Say(host::Msg::kPreviewMenuSave)));
   AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(file, MF_STRING, kCmdExit, W(Say(Msg::kPreviewMenuExit)));
+  AppendMenuW(file, MF_STRING, kCmdExit, W(host::Say(host::Msg::kPreviewMenuExit)));
   HMENU help = CreatePopupMenu();
-  AppendMenuW(help, MF_STRING, kCmdGuide, W(Say(Msg::kPreviewMenuGuide)));
-  AppendMenuW(help, MF_STRING, kCmdAbout, W(Say(Msg::kPreviewMenuAbout)));
+  AppendMenuW(help, MF_STRING, kCmdGuide, W(host::Say(host::Msg::kPreviewMenuGuide)));
+  AppendMenuW(help, MF_STRING, kCmdAbout, W(host::Say(host::Msg::kPreviewMenuAbout)));
   HMENU bar = CreateMenu();
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), W(Say(Msg::kPreviewMenuFile)));
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), W(Say(Msg::kPreviewMenuHelp)));
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file),
+              W(host::Say(host::Msg::kPreviewMenuFile)));
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help),
+              W(host::Say(host::Msg::kPreviewMenuHelp)));
   return bar;
 }
 
@@ -1088,16 +1100,16 @@ bool CreatePreviewWindow(HINSTANCE instance, const StartSettings& settings, int 
   InitCommonControlsEx(&controls);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = PreviewWindow::Procedure;
-  window_class.hInstance = instance;
-  window_class.hIcon = LoadIconW(instance, L"MAINICON");
-  window_class.hIconSm = window_class.hIcon;
-  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  window_class.lpszClassName = kWindowClass;
-  if (!RegisterClassExW(&window_class)) return false;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = PreviewWindow::Procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+  windowClass.hIconSm = windowClass.hIcon;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&windowClass)) return false;
 
   // The window lives as long as the program.
   auto* window = new PreviewWindow(instance, settings);
@@ -1111,8 +1123,8 @@ bool CreatePreviewWindow(HINSTANCE instance, const StartSettings& settings, int 
       std::min(MulDiv(720, static_cast<int>(dpi), 96), static_cast<int>(work.bottom - work.top));
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   g_window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass,
-                             W(Say(Msg::kPreviewTitle)), style, CW_USEDEFAULT, CW_USEDEFAULT, width,
-                             height, nullptr, MakeMenu(), instance, window);
+                             W(host::Say(host::Msg::kPreviewTitle)), style, CW_USEDEFAULT,
+                             CW_USEDEFAULT, width, height, nullptr, MakeMenu(), instance, window);
   if (g_window == nullptr) return false;
   ACCEL keys[] = {
       {FVIRTKEY | FCONTROL, 'O', kCmdOpen},

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "host/core/Utf8.h"
-#include "vxqpreview/core/JsonLine.h"
+#include "vxqpreview/core/JsonReader.h"
 
 namespace {
 

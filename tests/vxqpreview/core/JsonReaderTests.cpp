@@ -3,7 +3,7 @@
 // strings and integers refused, never half read.
 #include <gtest/gtest.h>
 
-#include "vxqpreview/core/JsonLine.h"
+#include "vxqpreview/core/JsonReader.h"
 
 namespace vxq::preview {
 namespace {

@@ -41,13 +41,13 @@ void ExpectTidy(const Layout& layout, Size client, const Metrics& m) {
       EXPECT_FALSE(Overlap(r, layout.rects[j])) << Name(i) << " and " << Name(j);
   }
   // Texts fit their controls.
-  EXPECT_GE(layout[Part::kCopy].Width(), m.copy_text + 2 * m.em);
-  EXPECT_GE(layout[Part::kFolderChoose].Width(), m.folder_text + 2 * m.em);
-  EXPECT_GE(layout[Part::kMomentNow].Width(), m.now_text + m.line);
-  EXPECT_GE(layout[Part::kMomentLabel].Width(), m.moment_label_text);
-  EXPECT_GE(layout[Part::kLocaleLabel].Width(), m.locale_label_text);
-  EXPECT_GE(layout[Part::kExpansionLabel].Width(), m.expansion_label_text);
-  EXPECT_GE(layout[Part::kMoment].Width(), m.moment_text + m.line);
+  EXPECT_GE(layout[Part::kCopy].Width(), m.copyText + 2 * m.em);
+  EXPECT_GE(layout[Part::kFolderChoose].Width(), m.folderText + 2 * m.em);
+  EXPECT_GE(layout[Part::kMomentNow].Width(), m.nowText + m.line);
+  EXPECT_GE(layout[Part::kMomentLabel].Width(), m.momentLabelText);
+  EXPECT_GE(layout[Part::kLocaleLabel].Width(), m.localeLabelText);
+  EXPECT_GE(layout[Part::kExpansionLabel].Width(), m.expansionLabelText);
+  EXPECT_GE(layout[Part::kMoment].Width(), m.momentText + m.line);
   // The edits show a few lines, the lists a few rows.
   EXPECT_GE(layout[Part::kTemplate].Height(), 4 * m.line);
   EXPECT_GE(layout[Part::kFindings].Height(), 5 * m.line);
@@ -80,11 +80,11 @@ TEST(Layout, TheMinimumSizeScalesWithTheFontAndBelowItNothingMoves) {
   // A 96-DPI minimum that a small laptop screen holds.
   EXPECT_LE(small.width, 1024);
   EXPECT_LE(small.height, 700);
-  const Layout at_least = LayOut(small, kFonts[0]);
+  const Layout atLeast = LayOut(small, kFonts[0]);
   const Layout below = LayOut({small.width / 2, 10}, kFonts[0]);
   for (std::size_t i = 0; i < kPartCount; ++i) {
-    EXPECT_EQ(below.rects[i].left, at_least.rects[i].left) << Name(i);
-    EXPECT_EQ(below.rects[i].bottom, at_least.rects[i].bottom) << Name(i);
+    EXPECT_EQ(below.rects[i].left, atLeast.rects[i].left) << Name(i);
+    EXPECT_EQ(below.rects[i].bottom, atLeast.rects[i].bottom) << Name(i);
   }
 }
 

@@ -22,7 +22,7 @@ namespace vxq::preview {
 
 struct JsonField {
   std::u16string name;
-  bool is_number = false;
+  bool isNumber = false;
   std::u16string text;      // a string's value
   std::int64_t number = 0;  // a number's value
 };

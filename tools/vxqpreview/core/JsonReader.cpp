@@ -1,4 +1,4 @@
-#include "vxqpreview/core/JsonLine.h"
+#include "vxqpreview/core/JsonReader.h"
 
 #include <limits>
 
@@ -134,13 +134,13 @@ const JsonField* Find(const std::vector<JsonField>& fields, std::u16string_view 
 
 std::optional<std::u16string> JsonObject::Text(std::u16string_view name) const {
   const JsonField* field = Find(fields, name);
-  if (field == nullptr || field->is_number) return std::nullopt;
+  if (field == nullptr || field->isNumber) return std::nullopt;
   return field->text;
 }
 
 std::optional<std::int64_t> JsonObject::Number(std::u16string_view name) const {
   const JsonField* field = Find(fields, name);
-  if (field == nullptr || !field->is_number) return std::nullopt;
+  if (field == nullptr || !field->isNumber) return std::nullopt;
   return field->number;
 }
 
@@ -162,7 +162,7 @@ std::optional<JsonObject> ReadJsonLine(std::string_view line) {
       if (in.Peek() == '"') {
         if (!in.String(field.text)) return std::nullopt;
       } else {
-        field.is_number = true;
+        field.isNumber = true;
         if (!in.Integer(field.number)) return std::nullopt;
       }
       object.fields.push_back(std::move(field));
