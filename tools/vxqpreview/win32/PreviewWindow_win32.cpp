@@ -445,6 +445,9 @@ void PreviewWindow::PlaceControls() {
   EndDeferWindowPos(moves);
   // The last column of the findings takes the rest of the width.
   SendMessageW(Control(Part::kFindings), LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
+  // A static text that moves or wraps anew paints only what it covers now:
+  // without this, what it showed before stays on the window's face.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void PreviewWindow::FillLocales() {
