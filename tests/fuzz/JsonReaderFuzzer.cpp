@@ -43,7 +43,7 @@ std::string Write(const JsonObject& object) {
     if (out.size() > 1) out += ',';
     WriteString(out, field.name);
     out += ':';
-    if (field.is_number) {
+    if (field.isNumber) {
       out += std::to_string(field.number);
     } else {
       WriteString(out, field.text);
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < object->fields.size(); ++i) {
     const auto& a = object->fields[i];
     const auto& b = back->fields[i];
-    if (a.name != b.name || a.is_number != b.is_number || a.text != b.text || a.number != b.number)
+    if (a.name != b.name || a.isNumber != b.isNumber || a.text != b.text || a.number != b.number)
       Fail("a field reads back otherwise");
   }
   return 0;
