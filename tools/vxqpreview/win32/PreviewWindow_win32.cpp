@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,24 @@ const wchar_t* W(const std::u16string& text) {
 std::u16string U(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
 std::u16string U(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 std::u16string Number(std::int64_t n) { return U(std::to_wstring(n)); }
+
+// Adds a row of `cells` to the list view `list` at `at`, with `param` as
+// its item data.
+void AddRow(HWND list, int at, std::span<const std::u16string> cells, LPARAM param) {
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_PARAM;
+  item.iItem = at;
+  item.lParam = param;
+  item.pszText = const_cast<wchar_t*>(W(cells[0]));
+  const int row =
+      static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  for (std::size_t i = 1; i < cells.size(); ++i) {
+    LVITEMW cell{};
+    cell.iSubItem = static_cast<int>(i);
+    cell.pszText = const_cast<wchar_t*>(W(cells[i]));
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+  }
+}
 
 // The guide of the release, beside the program.
 constexpr char16_t kGuideName[] = u"README.ru.txt";
@@ -624,19 +643,7 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
       const std::u16string cells[] = {file, record->Text(u"id").value_or(u""),
                                       record->Text(u"name").value_or(u""),
                                       record->Text(u"version").value_or(message)};
-      LVITEMW item{};
-      item.mask = LVIF_TEXT;
-      item.iItem = ListView_GetItemCount(list);
-      item.pszText = const_cast<wchar_t*>(W(cells[0]));
-      const int row =
-          static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-      for (int i = 1; i < 4; ++i) {
-        LVITEMW cell{};
-        cell.iSubItem = i;
-        cell.pszText = const_cast<wchar_t*>(W(cells[i]));
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(&cell));
-      }
+      AddRow(list, ListView_GetItemCount(list), cells, 0);
       // The template starts with vxqaevum.vxq's menu item, else with that
       // of the first plug-in that loads.
       if (record->Text(u"id")) {
@@ -721,20 +728,7 @@ void PreviewWindow::ShowExpansion() {
     const Finding& f = findings_[i];
     const std::u16string cells[] = {f.line > 0 ? Number(f.line) : u"",
                                     f.column > 0 ? Number(f.column) : u"", f.what};
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = static_cast<int>(i);
-    item.lParam = static_cast<LPARAM>(i);
-    item.pszText = const_cast<wchar_t*>(W(cells[0]));
-    const int row =
-        static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    for (int c = 1; c < 3; ++c) {
-      LVITEMW cell{};
-      cell.iSubItem = c;
-      cell.pszText = const_cast<wchar_t*>(W(cells[c]));
-      SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
-                   reinterpret_cast<LPARAM>(&cell));
-    }
+    AddRow(list, static_cast<int>(i), cells, static_cast<LPARAM>(i));
   }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
