@@ -108,8 +108,8 @@ Layout LayOut(Size client, const Metrics& m) {
   l[Part::kMomentLabel] = LabelIn(settingsLeft, y, fieldsLeft - s.half, s.row, m.line);
   const int checkRight = fieldsLeft + CheckWidth(m);
   l[Part::kMomentNow] = {fieldsLeft, y, checkRight, y + s.row};
-  l[Part::kMoment] = {checkRight + s.gap, y, std::min(x1, checkRight + s.gap + MomentWidth(m)),
-                      y + s.row};
+  // The picker ends where the folder's button and the locale's list end.
+  l[Part::kMoment] = {checkRight + s.gap, y, x1, y + s.row};
   y += s.row + s.gap;
   l[Part::kLocaleLabel] = LabelIn(settingsLeft, y, fieldsLeft - s.half, s.row, m.line);
   l[Part::kLocale] = {fieldsLeft, y, x1, y + s.row};
