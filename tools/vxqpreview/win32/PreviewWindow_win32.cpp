@@ -17,6 +17,7 @@
 #include "host/core/Utf8.h"
 #include "host/win32/Paths_win32.h"
 #include "host/win32/UniqueHandle_win32.h"
+#include "host/win32/Wide_win32.h"
 #include "version.h"
 #include "vxqhost/core/Moment.h"
 #include "vxqhost/core/SystemMessage.h"
@@ -32,9 +33,6 @@
 namespace vxq::preview {
 namespace {
 
-const wchar_t* W(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 std::u16string U(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
 std::u16string U(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 std::u16string Number(std::int64_t n) { return U(std::to_wstring(n)); }
@@ -46,13 +44,13 @@ void AddRow(HWND list, int at, std::span<const std::u16string> cells, LPARAM par
   item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = at;
   item.lParam = param;
-  item.pszText = const_cast<wchar_t*>(W(cells[0]));
+  item.pszText = const_cast<wchar_t*>(host::W(cells[0]));
   const int row =
       static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   for (std::size_t i = 1; i < cells.size(); ++i) {
     LVITEMW cell{};
     cell.iSubItem = static_cast<int>(i);
-    cell.pszText = const_cast<wchar_t*>(W(cells[i]));
+    cell.pszText = const_cast<wchar_t*>(host::W(cells[i]));
     SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
   }
 }
@@ -193,7 +191,7 @@ std::u16string WindowText(HWND window) {
 
 std::u16string LocaleInfo(const std::u16string& name, LCTYPE type) {
   wchar_t value[256];
-  const wchar_t* locale = name.empty() ? LOCALE_NAME_USER_DEFAULT : W(name);
+  const wchar_t* locale = name.empty() ? LOCALE_NAME_USER_DEFAULT : host::W(name);
   const int length = GetLocaleInfoEx(locale, type, value, 256);
   return length > 1 ? U(std::wstring(value, static_cast<std::size_t>(length - 1))) : u"";
 }
@@ -246,7 +244,9 @@ class PreviewWindow {
   void AddColumns();
   void FillLocales();
   void ShowDateForm();
-  void SetStatus(const std::u16string& text) { SetWindowTextW(Control(Part::kStatus), W(text)); }
+  void SetStatus(const std::u16string& text) {
+    SetWindowTextW(Control(Part::kStatus), host::W(text));
+  }
   // The status line from what is under way: «Готово» only once nothing
   // runs and no change waits, so that whoever reads it knows the
   // expansion shown is that of the template shown.
@@ -333,7 +333,7 @@ void PreviewWindow::Create() {
   for (const ControlRow& row : kControls) {
     const std::u16string text = row.text ? host::Say(*row.text) : u"";
     HWND control =
-        CreateWindowExW(row.exStyle, row.windowClass, W(text), row.style, 0, 0, 0, 0, window_,
+        CreateWindowExW(row.exStyle, row.windowClass, host::W(text), row.style, 0, 0, 0, 0, window_,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance_, nullptr);
     controls_[static_cast<std::size_t>(row.part)] = control;
   }
@@ -350,7 +350,7 @@ void PreviewWindow::Create() {
 
   programFolder_ = host::ProgramFolder();
   folder_ = start_.plugins.empty() ? programFolder_ : host::FullPath(start_.plugins);
-  SetWindowTextW(Control(Part::kFolder), W(folder_));
+  SetWindowTextW(Control(Part::kFolder), host::W(folder_));
   if (!start_.moment.empty()) {
     // The moment given: shown in the picker when it is one (vxqhost says
     // what is wrong with one that is not).
@@ -390,7 +390,7 @@ void PreviewWindow::AddColumns() {
     const std::u16string text = host::Say(row.heading);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<wchar_t*>(W(text));
+    column.pszText = const_cast<wchar_t*>(host::W(text));
     column.cx = row.least * metrics_.em;
     column.iSubItem = row.index;
     SendMessageW(Control(row.list), LVM_INSERTCOLUMNW, static_cast<WPARAM>(row.index),
@@ -415,7 +415,7 @@ void PreviewWindow::ApplyDpi(UINT dpi) {
   auto width = [&](const std::u16string& text) {
     const std::u16string shown = WithoutMark(text);
     SIZE size{};
-    GetTextExtentPoint32W(dc, W(shown), static_cast<int>(shown.size()), &size);
+    GetTextExtentPoint32W(dc, host::W(shown), static_cast<int>(shown.size()), &size);
     return static_cast<int>(size.cx);
   };
   metrics_.line = tm.tmHeight + tm.tmExternalLeading;
@@ -486,19 +486,19 @@ void PreviewWindow::FillLocales() {
   locales_.assign(1, u"");
   SendMessageW(
       combo, CB_ADDSTRING, 0,
-      reinterpret_cast<LPARAM>(W(host::Say(host::Msg::kPreviewUserLocale, {shown(user)}))));
+      reinterpret_cast<LPARAM>(host::W(host::Say(host::Msg::kPreviewUserLocale, {shown(user)}))));
   int chosen = 0;
   for (const auto& [text, name] : rows) {
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(text)));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(host::W(text)));
     if (!start_.locale.empty() &&
-        CompareStringOrdinal(W(name), -1, W(start_.locale), -1, TRUE) == CSTR_EQUAL)
+        CompareStringOrdinal(host::W(name), -1, host::W(start_.locale), -1, TRUE) == CSTR_EQUAL)
       chosen = static_cast<int>(locales_.size());
     locales_.push_back(name);
   }
   if (!start_.locale.empty() && chosen == 0) {
     // A name the system does not list is still handed to vxqhost, which
     // says what is wrong with it.
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(start_.locale)));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(host::W(start_.locale)));
     chosen = static_cast<int>(locales_.size());
     locales_.push_back(start_.locale);
   }
@@ -511,8 +511,9 @@ void PreviewWindow::ShowDateForm() {
   const std::u16string name = item >= 0 && static_cast<std::size_t>(item) < locales_.size()
                                   ? locales_[static_cast<std::size_t>(item)]
                                   : u"";
-  SetWindowTextW(Control(Part::kDateForm), W(DateFormInWords(LocaleInfo(name, LOCALE_SSHORTDATE),
-                                                             LocaleInfo(name, LOCALE_SDATE))));
+  SetWindowTextW(Control(Part::kDateForm),
+                 host::W(DateFormInWords(LocaleInfo(name, LOCALE_SSHORTDATE),
+                                         LocaleInfo(name, LOCALE_SDATE))));
 }
 
 HostSettings PreviewWindow::Settings() const {
@@ -647,7 +648,7 @@ void PreviewWindow::OnRecord(std::uint32_t tag, const std::optional<JsonObject>&
       // The template starts with vxqaevum.vxq's menu item, else with that
       // of the first plug-in that loads.
       if (record->Text(u"id")) {
-        if (CompareStringOrdinal(W(file), -1, L"vxqaevum.vxq", -1, TRUE) == CSTR_EQUAL ||
+        if (CompareStringOrdinal(host::W(file), -1, L"vxqaevum.vxq", -1, TRUE) == CSTR_EQUAL ||
             menuPlugin_.empty())
           menuPlugin_ = file;
       }
@@ -720,7 +721,7 @@ void PreviewWindow::OnEnd(std::uint32_t tag, DWORD status) {
 }
 
 void PreviewWindow::ShowExpansion() {
-  SetWindowTextW(Control(Part::kExpansion), W(WithWindowsLineEnds(expansion_)));
+  SetWindowTextW(Control(Part::kExpansion), host::W(WithWindowsLineEnds(expansion_)));
   HWND list = Control(Part::kFindings);
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   ListView_DeleteAllItems(list);
@@ -766,19 +767,19 @@ LRESULT CALLBACK PreviewWindow::TemplateProcedure(HWND edit, UINT message, WPARA
 
 void PreviewWindow::SetTemplate(const std::u16string& text) {
   settingTemplate_ = true;
-  SetWindowTextW(Control(Part::kTemplate), W(text));
+  SetWindowTextW(Control(Part::kTemplate), host::W(text));
   settingTemplate_ = false;
   Changed();
 }
 
 void PreviewWindow::Tell(host::Msg key, std::initializer_list<std::u16string_view> args,
                          UINT icon) {
-  MessageBoxW(window_, W(host::Say(key, args)), W(host::Say(host::Msg::kPreviewTitle)),
+  MessageBoxW(window_, host::W(host::Say(key, args)), host::W(host::Say(host::Msg::kPreviewTitle)),
               MB_OK | icon);
 }
 
 void PreviewWindow::OpenTemplate(const std::u16string& path) {
-  host::UniqueHandle file(CreateFileW(W(host::SystemPath(path)), GENERIC_READ,
+  host::UniqueHandle file(CreateFileW(host::W(host::SystemPath(path)), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string bytes;
@@ -812,7 +813,7 @@ void PreviewWindow::OpenTemplate(const std::u16string& path) {
   templateTouched_ = true;
   SetTemplate(WithWindowsLineEnds(text));
   SetWindowTextW(window_,
-                 W(host::BaseName(path) + u" \u2014 " + host::Say(host::Msg::kPreviewTitle)));
+                 host::W(host::BaseName(path) + u" \u2014 " + host::Say(host::Msg::kPreviewTitle)));
 }
 
 std::u16string Filter(std::initializer_list<std::pair<host::Msg, const char16_t*>> rows) {
@@ -833,7 +834,7 @@ void PreviewWindow::AskOpen() {
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = window_;
-  dialog.lpstrFilter = W(filter);
+  dialog.lpstrFilter = host::W(filter);
   dialog.lpstrFile = path;
   dialog.nMaxFile = 32768;
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_HIDEREADONLY;
@@ -847,7 +848,7 @@ void PreviewWindow::SaveExpansion() {
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = window_;
-  dialog.lpstrFilter = W(filter);
+  dialog.lpstrFilter = host::W(filter);
   dialog.lpstrFile = path;
   dialog.nMaxFile = 32768;
   dialog.lpstrDefExt = L"txt";
@@ -857,7 +858,7 @@ void PreviewWindow::SaveExpansion() {
   // vxqhost itself writes for the same template.
   const std::string bytes = host::EncodeUtf8(expansion_);
   const std::u16string chosen = U(path);
-  host::UniqueHandle file(CreateFileW(W(host::SystemPath(chosen)), GENERIC_WRITE, 0, nullptr,
+  host::UniqueHandle file(CreateFileW(host::W(host::SystemPath(chosen)), GENERIC_WRITE, 0, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   if (!file ||
@@ -892,9 +893,9 @@ void PreviewWindow::ChooseFolder() {
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
-  dialog->SetTitle(W(host::Say(host::Msg::kPreviewChooseFolder)));
+  dialog->SetTitle(host::W(host::Say(host::Msg::kPreviewChooseFolder)));
   IShellItem* current = nullptr;
-  if (SUCCEEDED(SHCreateItemFromParsingName(W(folder_), nullptr, IID_IShellItem,
+  if (SUCCEEDED(SHCreateItemFromParsingName(host::W(folder_), nullptr, IID_IShellItem,
                                             reinterpret_cast<void**>(&current)))) {
     dialog->SetFolder(current);
     current->Release();
@@ -914,7 +915,7 @@ void PreviewWindow::ChooseFolder() {
   dialog->Release();
   if (chosen.empty() || chosen == folder_) return;
   folder_ = chosen;
-  SetWindowTextW(Control(Part::kFolder), W(folder_));
+  SetWindowTextW(Control(Part::kFolder), host::W(folder_));
   ListPlugins();
   Changed();
 }
@@ -925,7 +926,7 @@ void PreviewWindow::ShowGuide() {
     Tell(host::Msg::kPreviewNoGuide, {guide}, MB_ICONINFORMATION);
     return;
   }
-  ShellExecuteW(window_, L"open", W(guide), nullptr, W(programFolder_), SW_SHOWNORMAL);
+  ShellExecuteW(window_, L"open", host::W(guide), nullptr, host::W(programFolder_), SW_SHOWNORMAL);
 }
 
 void PreviewWindow::OnCommand(int id, int code) {
@@ -1071,18 +1072,18 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM w, LPARAM l) {
 
 HMENU MakeMenu() {
   HMENU file = CreatePopupMenu();
-  AppendMenuW(file, MF_STRING, kCmdOpen, W(host::Say(host::Msg::kPreviewMenuOpen)));
-  AppendMenuW(file, MF_STRING, kCmdSaveExpansion, W(host::Say(host::Msg::kPreviewMenuSave)));
+  AppendMenuW(file, MF_STRING, kCmdOpen, host::W(host::Say(host::Msg::kPreviewMenuOpen)));
+  AppendMenuW(file, MF_STRING, kCmdSaveExpansion, host::W(host::Say(host::Msg::kPreviewMenuSave)));
   AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(file, MF_STRING, kCmdExit, W(host::Say(host::Msg::kPreviewMenuExit)));
+  AppendMenuW(file, MF_STRING, kCmdExit, host::W(host::Say(host::Msg::kPreviewMenuExit)));
   HMENU help = CreatePopupMenu();
-  AppendMenuW(help, MF_STRING, kCmdGuide, W(host::Say(host::Msg::kPreviewMenuGuide)));
-  AppendMenuW(help, MF_STRING, kCmdAbout, W(host::Say(host::Msg::kPreviewMenuAbout)));
+  AppendMenuW(help, MF_STRING, kCmdGuide, host::W(host::Say(host::Msg::kPreviewMenuGuide)));
+  AppendMenuW(help, MF_STRING, kCmdAbout, host::W(host::Say(host::Msg::kPreviewMenuAbout)));
   HMENU bar = CreateMenu();
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file),
-              W(host::Say(host::Msg::kPreviewMenuFile)));
+              host::W(host::Say(host::Msg::kPreviewMenuFile)));
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help),
-              W(host::Say(host::Msg::kPreviewMenuHelp)));
+              host::W(host::Say(host::Msg::kPreviewMenuHelp)));
   return bar;
 }
 
@@ -1120,7 +1121,7 @@ bool CreatePreviewWindow(HINSTANCE instance, const StartSettings& settings, int 
       std::min(MulDiv(720, static_cast<int>(dpi), 96), static_cast<int>(work.bottom - work.top));
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   g_window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass,
-                             W(host::Say(host::Msg::kPreviewTitle)), style, CW_USEDEFAULT,
+                             host::W(host::Say(host::Msg::kPreviewTitle)), style, CW_USEDEFAULT,
                              CW_USEDEFAULT, width, height, nullptr, MakeMenu(), instance, window);
   if (g_window == nullptr) return false;
   ACCEL keys[] = {
