@@ -56,10 +56,12 @@ Expansion Expand(std::u16string_view text, const AskFn& ask) {
       skipMissesBefore(site.end);
     }
     if (!answer.text) {
-      result.unexpanded.push_back({site, std::move(answer.why), false, std::move(answer.plugin)});
+      result.unexpanded.push_back(
+          {site, std::move(answer.why), false, std::u16string(answer.plugin)});
       continue;  // the text goes on being copied as it is
     }
-    if (!answer.note.empty()) result.notes.push_back({site, std::move(answer.note), answer.plugin});
+    if (!answer.note.empty())
+      result.notes.push_back({site, std::move(answer.note), std::u16string(answer.plugin)});
     result.text.append(text.substr(copied, site.begin - copied));
     const std::size_t outBegin = result.text.size();
     result.text.append(*answer.text);

@@ -24,7 +24,10 @@ struct Answer {
   std::optional<std::u16string> text;
   std::u16string why;        // when there is no text: "vxqaevum.vxq has no answer to it"
   std::u16string note = {};  // with a text, something the user should know of it, or empty
-  std::u16string plugin = {};  // the file of the plug-in that took the macro, or empty: none did
+  // The file of the plug-in that took the macro, or empty: none did. A
+  // view of a text that outlives the expansion (the host's list of its
+  // plug-ins): it is copied only where a macro stays or gets a note.
+  std::u16string_view plugin = {};
 };
 
 using AskFn = std::function<Answer(const MacroSite& site)>;

@@ -40,8 +40,14 @@ TextPosition TextLocator::Locate(std::size_t offset) {
     at_ = 0;
     position_ = TextPosition{};
   }
-  for (; at_ < offset && at_ < text_.size(); ++at_) {
+  const std::size_t end = offset < text_.size() ? offset : text_.size();
+  for (; at_ < end; ++at_) {
     const char16_t c = text_[at_];
+    // Most units are one character each and end no line.
+    if (c > u'\r' && (c < 0xD800 || c > 0xDFFF)) {
+      ++position_.column;
+      continue;
+    }
     const bool crOfCrLf = c == u'\r' && at_ + 1 < text_.size() && text_[at_ + 1] == u'\n';
     if (c == u'\n' || (c == u'\r' && !crOfCrLf)) {
       ++position_.line;

@@ -77,45 +77,52 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
     return {std::nullopt, Say(Msg::kUnknownId, {site.id})};
   }
   const std::optional<AevumLocale>& aevum = loaded->aevum;
-  // The parameters with their NUL, and the macro's place for the guards:
-  // buffers kept from macro to macro (a macro's call never asks for another),
-  // since making each anew cost two allocations a macro.
-  static std::u16string request, place;
+  // The parameters with their NUL: a buffer kept from macro to macro (a
+  // macro's call never asks for another), since making one anew for each
+  // cost an allocation a macro.
+  static std::u16string request;
   request.assign(site.params);
-  SetPlace(place, source, site.line, site.column);
   // The calls' names, said once (the language is set before any macro).
   static const std::u16string inProcess = Say(Msg::kCallIn, {Ascii(kProcessExport)});
   static const std::u16string inFree = Say(Msg::kCallIn, {Ascii(kFreeProcessOutDataExport)});
   // The macro as written: a complete one ends with the ")" just after its
   // parameters, and its views point into the template.
   const std::size_t length = site.end - site.begin;
-  const CallSite callSite{source, site.line, site.column,
+  const CallSite callSite{source,
+                          site.line,
+                          site.column,
                           {site.params.data() + site.params.size() + 1 - length, length}};
-  CallGuard guard(&loaded->fileName, &inProcess, &place, &callSite);
+  // Each guard names one call, and no more than it: the host's own work on
+  // the answer is not the plug-in's.
   std::optional<ProcessAnswer> answer;
-  answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
+  {
+    CallGuard guard(&loaded->fileName, &inProcess, &callSite);
+    answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
+  }
+  const auto handBack = [&] {
+    CallGuard freeing(&loaded->fileName, &inFree, &callSite);
+    answer.reset();
+  };
   const int32_t result = answer->result();
   if (result == VXQ_FAILED) {
-    CallGuard freeing(&loaded->fileName, &inFree, &place, &callSite);
-    answer.reset();
+    handBack();
     if (aevum)
       if (std::optional<std::u16string> why = WhyAevumRefused(site, *aevum))
         return {std::nullopt, *why, {}, loaded->fileName};
     return {std::nullopt, Say(Msg::kNoAnswer, {loaded->fileName}), {}, loaded->fileName};
   }
-  if (result != VXQ_OK)
+  if (result != VXQ_OK) {
+    handBack();
     return {std::nullopt,
-            Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))}), {},
+            Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))}),
+            {},
             loaded->fileName};
+  }
   std::u16string text, fault;
   const bool readable = ReadWideText(answer->text(), text, fault);
-  {
-    CallGuard freeing(&loaded->fileName, &inFree, &place, &callSite);
-    answer.reset();
-  }
+  handBack();
   if (!readable)
-    return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault}), {},
-            loaded->fileName};
+    return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault}), {}, loaded->fileName};
   if (aevum)
     if (std::optional<std::u16string> note = AevumNote(site, *aevum))
       return {std::move(text), {}, *note, loaded->fileName};
@@ -184,14 +191,13 @@ int ExpandTemplate(const std::u16string& source, bool fromArgument, const LinesS
                    const PluginSet& plugins) {
   bool unexpanded = false, outputFailed = false;
   const LinesFn take = [&](const Lines& run) {
-    Expansion expansion =
-        ExpandLines(run.text, run.firstLine,
-                    [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
+    Expansion expansion = ExpandLines(run.text, run.firstLine, [&](const MacroSite& site) {
+      return AskPlugin(plugins, source, site);
+    });
     ReportUnexpanded(source, run.text, expansion);
     unexpanded = unexpanded || !expansion.unexpanded.empty();
     std::u16string& out = expansion.text;
-    if (fromArgument && (out.empty() || (out.back() != u'\n' && out.back() != u'\r')))
-      out += u'\n';
+    if (fromArgument && (out.empty() || (out.back() != u'\n' && out.back() != u'\r'))) out += u'\n';
     outputFailed = !WriteLines(out, run.lastLine);
     return !outputFailed;
   };

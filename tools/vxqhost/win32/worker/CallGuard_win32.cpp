@@ -46,9 +46,8 @@ CallGuard::CallGuard(std::u16string plugin, std::u16string call, std::u16string 
   Publish();
 }
 
-CallGuard::CallGuard(const std::u16string* plugin, const std::u16string* call,
-                     const std::u16string* place, const CallSite* site)
-    : plugin_(*plugin), call_(*call), place_(*place), site_(site), outer_(g_current) {
+CallGuard::CallGuard(const std::u16string* plugin, const std::u16string* call, const CallSite* site)
+    : plugin_(*plugin), call_(*call), site_(site), outer_(g_current) {
   g_current = this;
   Publish();
 }
@@ -61,7 +60,12 @@ CallGuard::~CallGuard() {
     PublishNoCall();
 }
 
-void CallGuard::Publish() const { PublishCall(plugin_, call_, place_, site_); }
+void CallGuard::Publish() const {
+  if (site_ != nullptr)
+    PublishMacroCall(plugin_, call_, *site_);
+  else
+    PublishCall(plugin_, call_, place_);
+}
 
 std::u16string VendorInfoCalls() {
   return Say(Msg::kCallInEither, {Ascii(kGetVendorInfoExport), Ascii(kFreeVendorInfoExport)});

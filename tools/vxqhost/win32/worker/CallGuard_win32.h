@@ -31,12 +31,12 @@ void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWO
 class CallGuard {
  public:
   CallGuard(std::u16string plugin, std::u16string call, std::u16string place = {});
-  // The same with texts the caller keeps for the guard's life, copied
-  // nowhere but into the supervisor's block: the calls of every macro are
-  // named so, where a copy of each text would cost as much as a call.
-  // `site`, when given, names the macro in parts too.
-  CallGuard(const std::u16string* plugin, const std::u16string* call, const std::u16string* place,
-            const CallSite* site = nullptr);
+  // A call for the macro `site`, its place said by the site's parts, with
+  // texts the caller keeps unchanged for the run (PublishMacroCall), copied
+  // nowhere but into the supervisor's block, and only when they are others
+  // than the last call's: the calls of every macro are named so, where a
+  // copy of each text would cost as much as a call.
+  CallGuard(const std::u16string* plugin, const std::u16string* call, const CallSite* site);
   ~CallGuard();
   CallGuard(const CallGuard&) = delete;
   CallGuard& operator=(const CallGuard&) = delete;

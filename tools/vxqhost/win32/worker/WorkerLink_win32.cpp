@@ -1,6 +1,10 @@
 #include "vxqhost/win32/worker/WorkerLink_win32.h"
 
+#include <atomic>
+#include <cstring>
+
 #include "host/core/Messages.h"
+#include "host/core/TextPosition.h"
 
 namespace vxq::host {
 
@@ -24,8 +28,34 @@ HANDLE HandleFrom(const std::u16string& word) {
 void Copy(char16_t (&to)[WorkerState::kText], std::u16string_view from) {
   const std::size_t length =
       from.size() < WorkerState::kText - 1 ? from.size() : WorkerState::kText - 1;
-  from.copy(to, length);
+  std::memcpy(to, from.data(), length * sizeof(char16_t));
   to[length] = u'\0';
+}
+
+// A text of the block as it was last copied from a view its caller keeps
+// unchanged for the run (PublishMacroCall): where that view is. The same
+// view is not copied again: every macro of a run names the same plug-in
+// file, call texts and template, and copying them for each cost more than
+// the call of a plug-in that answers at once.
+struct KeptText {
+  const char16_t* data = nullptr;
+  std::size_t size = 0;
+};
+KeptText g_keptPlugin, g_keptCall, g_keptFile;
+
+void CopyKept(char16_t (&to)[WorkerState::kText], std::u16string_view from, KeptText& kept) {
+  if (kept.data == from.data() && kept.size == from.size()) return;
+  Copy(to, from);
+  kept = {from.data(), from.size()};
+}
+
+// A new value of the block's sequence, written after everything else of
+// the call: stores reach the other process in the order they were made on
+// x86 (the only target), so the compiler alone must be kept from moving
+// them, and the locked increment of a full barrier is not needed for it.
+void NextSequence() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_state->sequence = g_state->sequence + 1;
 }
 
 std::u16string Text(const char16_t (&from)[WorkerState::kText]) {
@@ -39,6 +69,7 @@ std::u16string Text(const char16_t (&from)[WorkerState::kText]) {
 void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place,
                  const CallSite* site) {
   if (g_state == nullptr) return;
+  g_keptPlugin = g_keptCall = g_keptFile = {};
   Copy(g_state->plugin, plugin);
   Copy(g_state->call, call);
   Copy(g_state->place, place);
@@ -47,25 +78,40 @@ void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16s
   Copy(g_state->file, site != nullptr ? site->file : std::u16string_view());
   Copy(g_state->macro, site != nullptr ? site->macro : std::u16string_view());
   g_state->inCall = 1;
-  MemoryBarrier();
-  InterlockedIncrement(&g_state->sequence);
+  NextSequence();
+}
+
+void PublishMacroCall(std::u16string_view plugin, std::u16string_view call, const CallSite& site) {
+  if (g_state == nullptr) return;
+  CopyKept(g_state->plugin, plugin, g_keptPlugin);
+  CopyKept(g_state->call, call, g_keptCall);
+  // The place is said in parts alone (RecordedCall puts them together):
+  // its numbers change with every macro.
+  g_state->place[0] = u'\0';
+  g_state->line = static_cast<LONG>(site.line);
+  g_state->column = static_cast<LONG>(site.column);
+  CopyKept(g_state->file, site.file, g_keptFile);
+  Copy(g_state->macro, site.macro);
+  g_state->inCall = 1;
+  NextSequence();
 }
 
 void PublishNoCall() {
   if (g_state == nullptr) return;
   g_state->inCall = 0;
-  MemoryBarrier();
-  InterlockedIncrement(&g_state->sequence);
+  NextSequence();
 }
 
 PluginCall RecordedCall(const WorkerState& state) {
-  return {Text(state.plugin),
-          Text(state.call),
-          Text(state.place),
-          Text(state.file),
-          static_cast<std::size_t>(state.line),
-          static_cast<std::size_t>(state.column),
-          Text(state.macro)};
+  PluginCall call{Text(state.plugin),
+                  Text(state.call),
+                  Text(state.place),
+                  Text(state.file),
+                  static_cast<std::size_t>(state.line),
+                  static_cast<std::size_t>(state.column),
+                  Text(state.macro)};
+  if (call.line != 0) call.place = PlaceIn(call.file, call.line, call.column);
+  return call;
 }
 
 bool AttachWorker(std::vector<std::u16string>& args, std::u16string& error) {

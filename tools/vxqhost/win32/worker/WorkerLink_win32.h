@@ -37,7 +37,7 @@ struct WorkerState {
   volatile LONG interruption;
   char16_t plugin[kText];  // the call in progress, as in PluginCall
   char16_t call[kText];
-  char16_t place[kText];
+  char16_t place[kText];  // empty for a macro's call, whose place is its parts
   // The macro of the call, in parts (line 0 when there is none).
   volatile LONG line;
   volatile LONG column;
@@ -85,6 +85,10 @@ void WorkFinished(int status);
 // does it for a scope.)
 void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place,
                  const CallSite* site = nullptr);
+// The same for a call made for the macro `site`, its place said by the
+// site's parts. `plugin`, `call` and `site.file` are views the caller keeps
+// unchanged for the run: a view given again is not copied again.
+void PublishMacroCall(std::u16string_view plugin, std::u16string_view call, const CallSite& site);
 void PublishNoCall();
 
 }  // namespace vxq::host
