@@ -89,9 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Answers of every length, an empty one and one that looks like a macro;
   // a parameter text ending in "x" gets none.
-  const Expansion result = Expand(text, [](const MacroSite& site) {
+  std::u16string answer;
+  const Expansion result = Expand(text, [&answer](const MacroSite& site) {
     if (!site.params.empty() && site.params.back() == u'x') return Answer{std::nullopt, u"none"};
-    return Answer{std::u16string(site.params.size() % 3, u'#') + u"%extrn(", {}};
+    answer = std::u16string(site.params.size() % 3, u'#') + u"%extrn(";
+    return Answer{answer, {}};
   });
   std::u16string back;
   std::size_t from = 0;

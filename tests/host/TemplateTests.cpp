@@ -233,10 +233,12 @@ TEST(ReportLines, MergesUnexpandedMacrosAndNotesInTheTemplatesOrder) {
 TEST(Expand, AsksOnlyCompleteMacrosAndKeepsTheRestAsWritten) {
   const std::u16string text = u"a %extrn(x, 1) %extrn(y, 2) %extrn(x, 3 %extrn(x) z";
   std::vector<std::u16string> asked;
-  const Expansion result = Expand(text, [&asked](const MacroSite& site) {
+  std::u16string answer;
+  const Expansion result = Expand(text, [&asked, &answer](const MacroSite& site) {
     asked.emplace_back(site.params);
     if (site.id == u"y") return Answer{std::nullopt, u"no plug-in has it"};
-    return Answer{u"<" + std::u16string(site.params) + u">", {}};
+    answer = u"<" + std::u16string(site.params) + u">";
+    return Answer{answer, {}};
   });
   EXPECT_EQ(asked, (std::vector<std::u16string>{u" 1", u" 2"}));
   EXPECT_EQ(result.text, u"a < 1> %extrn(y, 2) %extrn(x, 3 %extrn(x) z");

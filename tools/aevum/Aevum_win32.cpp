@@ -87,8 +87,10 @@ const AevumSituation& Situation(const AevumLocale& locale) {
   static bool made = false;
   if (!made || situation.settings.separator != locale.settings.separator ||
       situation.settings.order != locale.settings.order ||
-      situation.shortDateForm != locale.shortDateForm || situation.localeName != locale.localeName) {
-    situation = {locale.settings, Now(), locale.shortDateForm, locale.localeName, LowerCase, ToAnsi};
+      situation.shortDateForm != locale.shortDateForm ||
+      situation.localeName != locale.localeName) {
+    situation = {locale.settings,   Now(),     locale.shortDateForm,
+                 locale.localeName, LowerCase, ToAnsi};
     made = true;
   } else {
     situation.now = Now();
@@ -156,7 +158,12 @@ std::optional<std::u16string> WhyAevumRefused(const MacroSite& site, const Aevum
   return WhyAevumRefused(site.params, site.paramsColumn, Situation(locale));
 }
 
-std::optional<std::u16string> AevumNote(const MacroSite& site, const AevumLocale& locale) {
+std::optional<std::u16string> AevumNote(const MacroSite& site, std::u16string_view answer,
+                                        const AevumLocale& locale) {
+  // A note says why an answer is 0 days. Any other count, which an answer's
+  // first digit tells ("8749 дней"), has none, and its macro need not be
+  // read again (that reading cost half the plug-in's own call).
+  if (!answer.empty() && answer.front() >= u'1' && answer.front() <= u'9') return std::nullopt;
   return AevumNote(site.params, Situation(locale));
 }
 

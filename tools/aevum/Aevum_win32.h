@@ -34,8 +34,10 @@ AevumLocale TakeAevumLocale();
 // answer" stands).
 std::optional<std::u16string> WhyAevumRefused(const MacroSite& site, const AevumLocale& locale);
 
-// A note on an answer of vxqaevum.vxq, loaded under `locale`, or nothing.
-std::optional<std::u16string> AevumNote(const MacroSite& site, const AevumLocale& locale);
+// A note on vxqaevum.vxq's answer `answer` to the macro at `site`, the
+// plug-in loaded under `locale`, or nothing.
+std::optional<std::u16string> AevumNote(const MacroSite& site, std::u16string_view answer,
+                                        const AevumLocale& locale);
 
 // The clock the plug-ins see: `fixedTime` (--at), when given, else the
 // local clock.

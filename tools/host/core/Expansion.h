@@ -21,7 +21,10 @@ namespace vxq::host {
 
 // A plug-in's answer to one macro, or why there is none.
 struct Answer {
-  std::optional<std::u16string> text;
+  // The answer, when there is one: a view the asker keeps valid until it
+  // is asked again (a buffer kept from macro to macro, where a text made
+  // for each answer cost an allocation a macro).
+  std::optional<std::u16string_view> text;
   std::u16string why;        // when there is no text: "vxqaevum.vxq has no answer to it"
   std::u16string note = {};  // with a text, something the user should know of it, or empty
   // The file of the plug-in that took the macro, or empty: none did. A

@@ -40,24 +40,28 @@ TextPosition TextLocator::Locate(std::size_t offset) {
     at_ = 0;
     position_ = TextPosition{};
   }
+  // Counted in locals: most units are one character each and end no line.
   const std::size_t end = offset < text_.size() ? offset : text_.size();
-  for (; at_ < end; ++at_) {
-    const char16_t c = text_[at_];
-    // Most units are one character each and end no line.
+  const char16_t* const units = text_.data();
+  std::size_t at = at_, line = position_.line, column = position_.column;
+  for (; at < end; ++at) {
+    const char16_t c = units[at];
     if (c > u'\r' && (c < 0xD800 || c > 0xDFFF)) {
-      ++position_.column;
+      ++column;
       continue;
     }
-    const bool crOfCrLf = c == u'\r' && at_ + 1 < text_.size() && text_[at_ + 1] == u'\n';
+    const bool crOfCrLf = c == u'\r' && at + 1 < text_.size() && units[at + 1] == u'\n';
     if (c == u'\n' || (c == u'\r' && !crOfCrLf)) {
-      ++position_.line;
-      position_.column = 1;
+      ++line;
+      column = 1;
     } else if (crOfCrLf) {
       // the "\n" that follows ends the line
-    } else if (!(IsLowSurrogate(c) && at_ > 0 && IsHighSurrogate(text_[at_ - 1]))) {
-      ++position_.column;
+    } else if (!(IsLowSurrogate(c) && at > 0 && IsHighSurrogate(units[at - 1]))) {
+      ++column;
     }
   }
+  at_ = at;
+  position_ = {line, column};
   return position_;
 }
 

@@ -118,15 +118,17 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
             {},
             loaded->fileName};
   }
-  std::u16string text, fault;
+  // The answer's text, in a buffer kept from macro to macro as the request's.
+  static std::u16string text;
+  std::u16string fault;
   const bool readable = ReadWideText(answer->text(), text, fault);
   handBack();
   if (!readable)
     return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault}), {}, loaded->fileName};
   if (aevum)
-    if (std::optional<std::u16string> note = AevumNote(site, *aevum))
-      return {std::move(text), {}, *note, loaded->fileName};
-  return {std::move(text), {}, {}, loaded->fileName};
+    if (std::optional<std::u16string> note = AevumNote(site, text, *aevum))
+      return {text, {}, *note, loaded->fileName};
+  return {text, {}, {}, loaded->fileName};
 }
 
 namespace {

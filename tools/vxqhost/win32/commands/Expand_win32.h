@@ -11,6 +11,7 @@ namespace vxq::host {
 // The answer of the plug-in the macro names, the call guarded so that a
 // crash in it is reported with the macro's place in `source`; or why there
 // is none, a plug-in without an answer with the short-date form it reads.
+// The answer's text is valid until the next call.
 Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const MacroSite& site);
 
 // Reports on standard error every macro of the expansion of `text` that

@@ -87,11 +87,17 @@ void PublishMacroCall(std::u16string_view plugin, std::u16string_view call, cons
   CopyKept(g_state->call, call, g_keptCall);
   // The place is said in parts alone (RecordedCall puts them together):
   // its numbers change with every macro.
+  // A place of the same template is one macro (the freeing after the
+  // call), whose text is there already.
+  const auto line = static_cast<LONG>(site.line), column = static_cast<LONG>(site.column);
+  const bool sameMacro = g_keptFile.data == site.file.data() &&
+                         g_keptFile.size == site.file.size() && g_state->line == line &&
+                         g_state->column == column && g_state->place[0] == u'\0';
   g_state->place[0] = u'\0';
-  g_state->line = static_cast<LONG>(site.line);
-  g_state->column = static_cast<LONG>(site.column);
+  g_state->line = line;
+  g_state->column = column;
   CopyKept(g_state->file, site.file, g_keptFile);
-  Copy(g_state->macro, site.macro);
+  if (!sameMacro) Copy(g_state->macro, site.macro);
   g_state->inCall = 1;
   NextSequence();
 }
