@@ -108,7 +108,7 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
     handBack();
     if (aevum)
       if (std::optional<std::u16string> why = WhyAevumRefused(site, *aevum))
-        return {std::nullopt, *why, {}, loaded->fileName};
+        return {std::nullopt, std::move(*why), {}, loaded->fileName};
     return {std::nullopt, Say(Msg::kNoAnswer, {loaded->fileName}), {}, loaded->fileName};
   }
   if (result != VXQ_OK) {
@@ -127,7 +127,7 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
     return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault}), {}, loaded->fileName};
   if (aevum)
     if (std::optional<std::u16string> note = AevumNote(site, text, *aevum))
-      return {text, {}, *note, loaded->fileName};
+      return {text, {}, std::move(*note), loaded->fileName};
   return {text, {}, {}, loaded->fileName};
 }
 
