@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "host/core/Messages.h"
 #include "host/core/Utf8.h"
 
@@ -18,27 +20,33 @@
 // after it. What it takes as a fault: an access violation (memory never
 // reserved, reserved but not committed, released, decommitted, no-access),
 // an in-page error (a mapped file that cannot be read), and a guard page,
-// whose guard the system lifts on the touch and the handler puts back, so
-// that the plug-in's page is left as it was. The host's own stack below its
+// whose guard the system lifts on the touch and the reader puts back, so
+// that the plug-in's page is left as it was. A process whose debugger takes
+// those faults (LeaveReadFaultsToDebugger) adds no handler: the debugger
+// hears of a fault first, before every vectored handler, and sends the
+// program on in the same way. The host's own stack below its
 // committed part is not read at all: there the system takes a touch of the
 // stack's guard page for its growth (Wine: for its overflow), not a fault.
 // Each way of failing is one the system's answer to VirtualQuery gave too.
 
 namespace {
 
-// The value ReadUnitOrFault answers for a unit it could not read: more
-// than any 16-bit unit.
+// The values ReadUnitOrFault answers for a unit it could not read, more
+// than any 16-bit unit: memory that cannot be read, and a guard page.
 constexpr DWORD kFaulted = 0xFFFFFFFF;
+constexpr DWORD kGuarded = 0xFFFFFFFE;
 
 }  // namespace
 
 // DWORD ReadUnitOrFault(const void* at): the 16-bit unit at `at`, or
-// kFaulted. ReadUnitAt is the one instruction that reads; ReadUnitFaulted
-// is where the handler sends the program when it faults. (cdecl: the
-// argument on the stack, the result in eax.)
+// kFaulted or kGuarded. ReadUnitAt is the one instruction that reads;
+// ReadUnitFaulted and ReadUnitGuarded are where the handler sends the
+// program when it faults. (cdecl: the argument on the stack, the result in
+// eax.)
 extern "C" DWORD vxq_ReadUnitOrFault(const void* at);
 extern "C" const char vxq_ReadUnitAt[];
 extern "C" const char vxq_ReadUnitFaulted[];
+extern "C" const char vxq_ReadUnitGuarded[];
 #if !defined(__i386__)
 #error "ReadUnitOrFault is written for 32-bit x86"
 #endif
@@ -48,6 +56,7 @@ asm(R"(
     .globl _vxq_ReadUnitOrFault
     .globl _vxq_ReadUnitAt
     .globl _vxq_ReadUnitFaulted
+    .globl _vxq_ReadUnitGuarded
 _vxq_ReadUnitOrFault:
     movl 4(%esp), %ecx
 _vxq_ReadUnitAt:
@@ -56,15 +65,20 @@ _vxq_ReadUnitAt:
 _vxq_ReadUnitFaulted:
     movl $0xFFFFFFFF, %eax
     ret
+_vxq_ReadUnitGuarded:
+    movl $0xFFFFFFFE, %eax
+    ret
 )");
 
 namespace vxq::host {
 namespace {
 
-// Puts the guard back on the page of `address` that a touch lifted it from.
-void RestoreGuard(ULONG_PTR address) {
+// Whether this process's debugger takes the reader's faults.
+bool g_debuggerTakesFaults = false;
+
+// Puts the guard back on the page of `at` that a touch lifted it from.
+void RestoreGuard(const void* at) {
   MEMORY_BASIC_INFORMATION region{};
-  const auto* at = reinterpret_cast<const void*>(address);
   if (VirtualQuery(at, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT)
     return;
   DWORD old = 0;
@@ -75,15 +89,14 @@ LONG CALLBACK OnReadFault(EXCEPTION_POINTERS* info) {
   const EXCEPTION_RECORD& record = *info->ExceptionRecord;
   if (record.ExceptionAddress != static_cast<const void*>(vxq_ReadUnitAt))
     return EXCEPTION_CONTINUE_SEARCH;
+  const char* next = nullptr;
   switch (record.ExceptionCode) {
-    case EXCEPTION_GUARD_PAGE:
-      if (record.NumberParameters >= 2) RestoreGuard(record.ExceptionInformation[1]);
-      break;
+    case EXCEPTION_GUARD_PAGE: next = vxq_ReadUnitGuarded; break;
     case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_IN_PAGE_ERROR: break;
+    case EXCEPTION_IN_PAGE_ERROR: next = vxq_ReadUnitFaulted; break;
     default: return EXCEPTION_CONTINUE_SEARCH;
   }
-  info->ContextRecord->Eip = reinterpret_cast<DWORD>(vxq_ReadUnitFaulted);
+  info->ContextRecord->Eip = reinterpret_cast<DWORD>(next);
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
@@ -133,6 +146,12 @@ bool BelowStackInUse(const BYTE* at) {
 
 }  // namespace
 
+ReadFaultPlaces ReadFaultPlacesHere() {
+  return {vxq_ReadUnitAt, vxq_ReadUnitFaulted, vxq_ReadUnitGuarded};
+}
+
+void LeaveReadFaultsToDebugger() { g_debuggerTakesFaults = true; }
+
 bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string& fault) {
   out.clear();
   if (text == nullptr) {
@@ -146,13 +165,20 @@ bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string&
   // Pages are even in size, so a unit at an even address never straddles
   // two of them. The text is taken into `out` a page at a time, once its
   // NUL is found or the next page cannot be read.
-  FaultsTaken faults;
+  // (IsDebuggerPresent is asked for every text: a process can lose its
+  // debugger, and a plug-in can clear the flag the system goes by.)
+  std::optional<FaultsTaken> faults;
+  if (!g_debuggerTakesFaults || !IsDebuggerPresent()) faults.emplace();
   const auto* from = reinterpret_cast<const char16_t*>(text);
   std::size_t units = 0;  // read so far
   for (;;) {
     const auto* at = reinterpret_cast<const BYTE*>(from + units);
-    const bool readable = faults.ok() && !BelowStackInUse(at) &&
-                          vxq_ReadUnitOrFault(at) != kFaulted;
+    bool readable = (!faults || faults->ok()) && !BelowStackInUse(at);
+    if (readable) {
+      const DWORD unit = vxq_ReadUnitOrFault(at);
+      if (unit == kGuarded) RestoreGuard(at);
+      readable = unit != kFaulted && unit != kGuarded;
+    }
     if (!readable) {
       fault = units == 0 ? Say(Msg::kUnreadableMemory)
                          : Say(Msg::kNoNulBefore, {Ascii(std::to_string(units))});

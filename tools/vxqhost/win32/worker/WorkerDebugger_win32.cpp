@@ -4,8 +4,11 @@
 // After windows.h, which it needs.
 #include <psapi.h>
 
+#include <cstring>
+
 #include "host/core/Messages.h"
 #include "host/win32/Paths_win32.h"
+#include "host/win32/WideTextReader_win32.h"
 #include "host/win32/Wide_win32.h"
 #include "vxqhost/core/Commands.h"
 #include "vxqhost/win32/io/Diagnostics_win32.h"
@@ -66,6 +69,51 @@ class WorkerLoop : public DebugLoop {
   // The loader's breakpoint comes before the worker's first call.
   bool MayBeLoaderBreak(const DEBUG_EVENT&) const override { return run_.state->sequence == 0; }
 
+  // The worker is this program: its reader's instruction that may fault
+  // lies where this one's does, counted from the image's start. Once that
+  // is so, the worker is told to leave those faults to this loop.
+  void Watch(const DEBUG_EVENT& event) override {
+    if (event.dwDebugEventCode != CREATE_PROCESS_DEBUG_EVENT) return;
+    const auto* here = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+    const auto* there = static_cast<const BYTE*>(event.u.CreateProcessInfo.lpBaseOfImage);
+    const ReadFaultPlaces own = ReadFaultPlacesHere();
+    const auto moved = [&](const void* place) {
+      return there + (static_cast<const BYTE*>(place) - here);
+    };
+    const ReadFaultPlaces worker{moved(own.read), moved(own.faulted), moved(own.guarded)};
+    BYTE mine[16], theirs[16];
+    CopyMemory(mine, own.read, sizeof mine);
+    SIZE_T got = 0;
+    if (there == nullptr ||
+        !ReadProcessMemory(process(), worker.read, theirs, sizeof theirs, &got) ||
+        got != sizeof theirs || std::memcmp(mine, theirs, sizeof mine) != 0)
+      return;
+    readFaults_ = worker;
+    run_.state->debuggerTakesReadFaults = 1;
+  }
+
+  // A fault of the worker's reader, which it left to this loop: the worker
+  // goes on where its own handler would have sent it, and no handler in it
+  // hears of the fault.
+  bool TakeSignal(const DEBUG_EVENT& event) override {
+    const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
+    if (readFaults_.read == nullptr || record.ExceptionAddress != readFaults_.read) return false;
+    const void* next = nullptr;
+    switch (record.ExceptionCode) {
+      case EXCEPTION_GUARD_PAGE: next = readFaults_.guarded; break;
+      case EXCEPTION_ACCESS_VIOLATION:
+      case EXCEPTION_IN_PAGE_ERROR: next = readFaults_.faulted; break;
+      default: return false;
+    }
+    const UniqueHandle thread(
+        OpenThread(THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, event.dwThreadId));
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    if (!thread || !GetThreadContext(thread.get(), &context)) return false;
+    context.Eip = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(next));
+    return SetThreadContext(thread.get(), &context) != FALSE;
+  }
+
   void OnUnhandled(const DEBUG_EVENT& event) override {
     const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
     run_.exception = record.ExceptionCode;
@@ -116,6 +164,7 @@ class WorkerLoop : public DebugLoop {
   }
 
   WorkerRun& run_;
+  ReadFaultPlaces readFaults_{};  // in the worker, once it leaves its reader's faults here
   LONG lastSequence_ = -1;
   ULONGLONG since_ = 0;
   bool toldWaiting_ = false;  // the call of lastSequence_ was said to be waited for

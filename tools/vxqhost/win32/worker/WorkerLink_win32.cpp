@@ -5,6 +5,7 @@
 
 #include "host/core/Messages.h"
 #include "host/core/TextPosition.h"
+#include "host/win32/WideTextReader_win32.h"
 
 namespace vxq::host {
 
@@ -133,6 +134,7 @@ bool AttachWorker(std::vector<std::u16string>& args, std::u16string& error) {
   SetHandleInformation(state, HANDLE_FLAG_INHERIT, 0);
   g_output = output;
   g_state = static_cast<WorkerState*>(view);
+  if (g_state->debuggerTakesReadFaults) LeaveReadFaultsToDebugger();
   args.erase(args.begin(), args.begin() + 3);
   return true;
 }

@@ -35,6 +35,10 @@ struct WorkerState {
   volatile LONG status;
   // Who says that the run was interrupted (an Interruption, below).
   volatile LONG interruption;
+  // 1 when the supervisor, the worker's debugger, takes the faults of the
+  // worker's reading of plug-in texts (LeaveReadFaultsToDebugger): set
+  // before the worker runs.
+  volatile LONG debuggerTakesReadFaults;
   char16_t plugin[kText];  // the call in progress, as in PluginCall
   char16_t call[kText];
   char16_t place[kText];  // empty for a macro's call, whose place is its parts
