@@ -82,9 +82,6 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   // cost an allocation a macro.
   static std::u16string request;
   request.assign(site.params);
-  // The calls' names, said once (the language is set before any macro).
-  static const std::u16string inProcess = Say(Msg::kCallIn, {Ascii(kProcessExport)});
-  static const std::u16string inFree = Say(Msg::kCallIn, {Ascii(kFreeProcessOutDataExport)});
   // The macro as written: a complete one ends with the ")" just after its
   // parameters, and its views point into the template.
   const std::size_t length = site.end - site.begin;
@@ -96,11 +93,11 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   // the answer is not the plug-in's.
   std::optional<ProcessAnswer> answer;
   {
-    CallGuard guard(&loaded->fileName, &inProcess, &callSite);
+    CallGuard guard(&loaded->fileName, MacroCall::kProcess, &callSite);
     answer.emplace(loaded->plugin, reinterpret_cast<const VXQ_WideChar*>(request.c_str()));
   }
   const auto handBack = [&] {
-    CallGuard freeing(&loaded->fileName, &inFree, &callSite);
+    CallGuard freeing(&loaded->fileName, MacroCall::kFreeOutData, &callSite);
     answer.reset();
   };
   const int32_t result = answer->result();

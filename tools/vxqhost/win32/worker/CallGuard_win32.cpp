@@ -46,8 +46,8 @@ CallGuard::CallGuard(std::u16string plugin, std::u16string call, std::u16string 
   Publish();
 }
 
-CallGuard::CallGuard(const std::u16string* plugin, const std::u16string* call, const CallSite* site)
-    : plugin_(*plugin), call_(*call), site_(site), outer_(g_current) {
+CallGuard::CallGuard(const std::u16string* plugin, MacroCall call, const CallSite* site)
+    : plugin_(*plugin), site_(site), macroCall_(call), outer_(g_current) {
   g_current = this;
   Publish();
 }
@@ -62,7 +62,7 @@ CallGuard::~CallGuard() {
 
 void CallGuard::Publish() const {
   if (site_ != nullptr)
-    PublishMacroCall(plugin_, call_, *site_);
+    PublishMacroCall(plugin_, macroCall_, *site_);
   else
     PublishCall(plugin_, call_, place_);
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "vxqhost/core/CallReport.h"
+#include "vxqhost/win32/worker/WorkerLink_win32.h"
 
 namespace vxq::host {
 
@@ -31,12 +32,13 @@ void WriteCrashLine(HANDLE stream, std::initializer_list<const char*> parts, DWO
 class CallGuard {
  public:
   CallGuard(std::u16string plugin, std::u16string call, std::u16string place = {});
-  // A call for the macro `site`, its place said by the site's parts, with
-  // texts the caller keeps unchanged for the run (PublishMacroCall), copied
-  // nowhere but into the supervisor's block, and only when they are others
-  // than the last call's: the calls of every macro are named so, where a
-  // copy of each text would cost as much as a call.
-  CallGuard(const std::u16string* plugin, const std::u16string* call, const CallSite* site);
+  // The call `call` for the macro `site`, its place said by the site's
+  // parts, with texts the caller keeps unchanged for the run
+  // (PublishMacroCall), copied nowhere but into the supervisor's block, and
+  // only when they are others than the last call's: the calls of every
+  // macro are named so, where a copy of each text would cost as much as a
+  // call.
+  CallGuard(const std::u16string* plugin, MacroCall call, const CallSite* site);
   ~CallGuard();
   CallGuard(const CallGuard&) = delete;
   CallGuard& operator=(const CallGuard&) = delete;
@@ -47,7 +49,8 @@ class CallGuard {
   std::u16string ownPlugin_, ownCall_, ownPlace_;  // the first form's texts
   std::u16string_view plugin_, call_, place_;
   const CallSite* site_ = nullptr;
-  const CallGuard* outer_;  // the guard it replaced, or null
+  MacroCall macroCall_ = MacroCall::kProcess;  // with `site_`
+  const CallGuard* outer_;                     // the guard it replaced, or null
 };
 
 // The call a guard names around reading a plug-in's vendor texts:

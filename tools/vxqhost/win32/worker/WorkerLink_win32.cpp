@@ -5,6 +5,8 @@
 
 #include "host/core/Messages.h"
 #include "host/core/TextPosition.h"
+#include "host/core/Utf8.h"
+#include "host/win32/PluginModule_win32.h"
 #include "host/win32/WideTextReader_win32.h"
 
 namespace vxq::host {
@@ -42,7 +44,7 @@ struct KeptText {
   const char16_t* data = nullptr;
   std::size_t size = 0;
 };
-KeptText g_keptPlugin, g_keptCall, g_keptFile;
+KeptText g_keptPlugin, g_keptFile;
 
 void CopyKept(char16_t (&to)[WorkerState::kText], std::u16string_view from, KeptText& kept) {
   if (kept.data == from.data() && kept.size == from.size()) return;
@@ -70,8 +72,9 @@ std::u16string Text(const char16_t (&from)[WorkerState::kText]) {
 void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place,
                  const CallSite* site) {
   if (g_state == nullptr) return;
-  g_keptPlugin = g_keptCall = g_keptFile = {};
+  g_keptPlugin = g_keptFile = {};
   Copy(g_state->plugin, plugin);
+  g_state->macroCall = 0;
   Copy(g_state->call, call);
   Copy(g_state->place, place);
   g_state->line = site != nullptr ? static_cast<LONG>(site->line) : 0;
@@ -82,10 +85,12 @@ void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16s
   NextSequence();
 }
 
-void PublishMacroCall(std::u16string_view plugin, std::u16string_view call, const CallSite& site) {
+void PublishMacroCall(std::u16string_view plugin, MacroCall call, const CallSite& site) {
   if (g_state == nullptr) return;
   CopyKept(g_state->plugin, plugin, g_keptPlugin);
-  CopyKept(g_state->call, call, g_keptCall);
+  // Its name is the supervisor's to say (RecordedCall): copying it cost as
+  // much as the rest of the naming.
+  g_state->macroCall = static_cast<LONG>(call);
   // The place is said in parts alone (RecordedCall puts them together):
   // its numbers change with every macro.
   // A place of the same template is one macro (the freeing after the
@@ -117,6 +122,10 @@ PluginCall RecordedCall(const WorkerState& state) {
                   static_cast<std::size_t>(state.line),
                   static_cast<std::size_t>(state.column),
                   Text(state.macro)};
+  if (state.macroCall != 0)
+    call.call = Say(Msg::kCallIn, {Ascii(state.macroCall == static_cast<LONG>(MacroCall::kProcess)
+                                             ? kProcessExport
+                                             : kFreeProcessOutDataExport)});
   if (call.line != 0) call.place = PlaceIn(call.file, call.line, call.column);
   return call;
 }

@@ -40,6 +40,9 @@ struct WorkerState {
   // before the worker runs.
   volatile LONG debuggerTakesReadFaults;
   char16_t plugin[kText];  // the call in progress, as in PluginCall
+  // For a macro's call, which of its two (a MacroCall), whose name the
+  // supervisor says itself; else 0, and `call` holds the name.
+  volatile LONG macroCall;
   char16_t call[kText];
   char16_t place[kText];  // empty for a macro's call, whose place is its parts
   // The macro of the call, in parts (line 0 when there is none).
@@ -89,10 +92,12 @@ void WorkFinished(int status);
 // does it for a scope.)
 void PublishCall(std::u16string_view plugin, std::u16string_view call, std::u16string_view place,
                  const CallSite* site = nullptr);
-// The same for a call made for the macro `site`, its place said by the
-// site's parts. `plugin`, `call` and `site.file` are views the caller keeps
+// The two calls made for a macro, named in the block by their number.
+enum class MacroCall : LONG { kProcess = 1, kFreeOutData = 2 };
+// The same for the call `call` made for the macro `site`, its place said by
+// the site's parts. `plugin` and `site.file` are views the caller keeps
 // unchanged for the run: a view given again is not copied again.
-void PublishMacroCall(std::u16string_view plugin, std::u16string_view call, const CallSite& site);
+void PublishMacroCall(std::u16string_view plugin, MacroCall call, const CallSite& site);
 void PublishNoCall();
 
 }  // namespace vxq::host
