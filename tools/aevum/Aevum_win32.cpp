@@ -87,10 +87,8 @@ const AevumSituation& Situation(const AevumLocale& locale) {
   static bool made = false;
   if (!made || situation.settings.separator != locale.settings.separator ||
       situation.settings.order != locale.settings.order ||
-      situation.shortDateForm != locale.shortDateForm ||
-      situation.localeName != locale.localeName) {
-    situation = {locale.settings,   Now(),     locale.shortDateForm,
-                 locale.localeName, LowerCase, ToAnsi};
+      situation.shortDateForm != locale.shortDateForm || situation.localeName != locale.localeName) {
+    situation = {locale.settings, Now(), locale.shortDateForm, locale.localeName, LowerCase, ToAnsi};
     made = true;
   } else {
     situation.now = Now();

@@ -165,8 +165,9 @@ bool ReadWideText(const VXQ_WideChar* text, std::u16string& out, std::u16string&
   // Pages are even in size, so a unit at an even address never straddles
   // two of them. The text is taken into `out` a page at a time, once its
   // NUL is found or the next page cannot be read.
-  // (IsDebuggerPresent is asked for every text: a process can lose its
-  // debugger, and a plug-in can clear the flag the system goes by.)
+  // (IsDebuggerPresent is asked for every text: should the process lose
+  // its debugger, or a plug-in clear the flag that says it has one, the
+  // reader's own handler is there again.)
   std::optional<FaultsTaken> faults;
   if (!g_debuggerTakesFaults || !IsDebuggerPresent()) faults.emplace();
   const auto* from = reinterpret_cast<const char16_t*>(text);

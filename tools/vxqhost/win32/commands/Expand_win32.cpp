@@ -85,9 +85,7 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   // The macro as written: a complete one ends with the ")" just after its
   // parameters, and its views point into the template.
   const std::size_t length = site.end - site.begin;
-  const CallSite callSite{source,
-                          site.line,
-                          site.column,
+  const CallSite callSite{source, site.line, site.column,
                           {site.params.data() + site.params.size() + 1 - length, length}};
   // Each guard names one call, and no more than it: the host's own work on
   // the answer is not the plug-in's.
@@ -111,8 +109,7 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   if (result != VXQ_OK) {
     handBack();
     return {std::nullopt,
-            Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))}),
-            {},
+            Say(Msg::kNoResultCode, {loaded->fileName, Ascii(std::to_string(result))}), {},
             loaded->fileName};
   }
   // The answer's text, in a buffer kept from macro to macro as the request's.
@@ -121,7 +118,8 @@ Answer AskPlugin(const PluginSet& plugins, std::u16string_view source, const Mac
   const bool readable = ReadWideText(answer->text(), text, fault);
   handBack();
   if (!readable)
-    return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault}), {}, loaded->fileName};
+    return {std::nullopt, Say(Msg::kAnsweredWith, {loaded->fileName, fault}), {},
+            loaded->fileName};
   if (aevum)
     if (std::optional<std::u16string> note = AevumNote(site, text, *aevum))
       return {text, {}, std::move(*note), loaded->fileName};
@@ -190,13 +188,14 @@ int ExpandTemplate(const std::u16string& source, bool fromArgument, const LinesS
                    const PluginSet& plugins) {
   bool unexpanded = false, outputFailed = false;
   const LinesFn take = [&](const Lines& run) {
-    Expansion expansion = ExpandLines(run.text, run.firstLine, [&](const MacroSite& site) {
-      return AskPlugin(plugins, source, site);
-    });
+    Expansion expansion =
+        ExpandLines(run.text, run.firstLine,
+                    [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
     ReportUnexpanded(source, run.text, expansion);
     unexpanded = unexpanded || !expansion.unexpanded.empty();
     std::u16string& out = expansion.text;
-    if (fromArgument && (out.empty() || (out.back() != u'\n' && out.back() != u'\r'))) out += u'\n';
+    if (fromArgument && (out.empty() || (out.back() != u'\n' && out.back() != u'\r')))
+      out += u'\n';
     outputFailed = !WriteLines(out, run.lastLine);
     return !outputFailed;
   };

@@ -38,8 +38,8 @@ void Copy(char16_t (&to)[WorkerState::kText], std::u16string_view from) {
 // A text of the block as it was last copied from a view its caller keeps
 // unchanged for the run (PublishMacroCall): where that view is. The same
 // view is not copied again: every macro of a run names the same plug-in
-// file, call texts and template, and copying them for each cost more than
-// the call of a plug-in that answers at once.
+// file and template, and copying them for each cost more than the call of
+// a plug-in that answers at once.
 struct KeptText {
   const char16_t* data = nullptr;
   std::size_t size = 0;
@@ -92,9 +92,9 @@ void PublishMacroCall(std::u16string_view plugin, MacroCall call, const CallSite
   // much as the rest of the naming.
   g_state->macroCall = static_cast<LONG>(call);
   // The place is said in parts alone (RecordedCall puts them together):
-  // its numbers change with every macro.
-  // A place of the same template is one macro (the freeing after the
-  // call), whose text is there already.
+  // its numbers change with every macro. The same place of the same
+  // template is the same macro (the freeing after the call), whose text is
+  // there already.
   const auto line = static_cast<LONG>(site.line), column = static_cast<LONG>(site.column);
   const bool sameMacro = g_keptFile.data == site.file.data() &&
                          g_keptFile.size == site.file.size() && g_state->line == line &&
