@@ -91,19 +91,25 @@ void AppendUtf8(std::u16string_view text, std::string& out) {
   out.resize(before + 3 * text.size());
   char* const start = out.data() + before;
   char* at = start;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
+  // Pointers of its own into the text: the bytes written could alias
+  // anything, and a length read back from memory after every byte costs as
+  // much as the byte.
+  const char16_t* unit = text.data();
+  const char16_t* const end = unit + text.size();
+  while (unit != end) {
+    char32_t cp = *unit++;
     if (cp < 0x80) {
       *at++ = static_cast<char>(cp);
-      continue;
+    } else if (cp < 0x800) {
+      *at++ = static_cast<char>(0xC0 | (cp >> 6));
+      *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      if (IsHighSurrogate(cp) && unit != end && IsLowSurrogate(*unit))
+        cp = CombineSurrogates(cp, *unit++);
+      else if (IsSurrogate(cp))
+        cp = 0xFFFD;  // a lone surrogate
+      at = PutUtf8(cp, at);
     }
-    if (IsHighSurrogate(cp) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      cp = CombineSurrogates(cp, text[i + 1]);
-      ++i;
-    } else if (IsSurrogate(cp)) {
-      cp = 0xFFFD;  // a lone surrogate
-    }
-    at = PutUtf8(cp, at);
   }
   out.resize(before + static_cast<std::size_t>(at - start));
 }
