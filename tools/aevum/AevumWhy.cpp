@@ -37,7 +37,7 @@ struct AnsiParams {
 // every time, and buffers made anew for each cost more than the reason.
 struct Scratch {
   AnsiParams ansi;
-  std::string bytes;            // the parameters' bytes, for a note
+  std::string bytes;            // the parameters' bytes for a note; a date's text read back
   std::u16string written;       // the date as written, shown back
   std::u16string today, other;  // dates written out
 };
@@ -217,8 +217,8 @@ const std::u16string& DateInForm(std::u16string& out, std::string& bytes,
   bytes.clear();
   AppendUtf8(out, bytes);
   vxq::CivilDate read{};
-  if (!vxq::ReadDate(bytes, settings, currentYear, read) ||
-      read.year != date.year || read.month != date.month || read.day != date.day)
+  if (!vxq::ReadDate(bytes, settings, currentYear, read) || read.year != date.year ||
+      read.month != date.month || read.day != date.day)
     return SetDate(out, date, settings);
   return out;
 }
@@ -276,18 +276,23 @@ std::optional<std::u16string> WhyAevumRefused(std::u16string_view params, std::s
       for (const vxq::CommandWord& entry : vxq::kCommandWords) words.push_back(Word(entry.word));
       for (const std::u16string& word : words) views.push_back(word);
       const std::size_t second = ansi.bytes.find('#', hash + 1);
-      const std::u16string& command = Shown(kept.written, params, ansi, hash + 1,
-                                            second == std::string::npos ? ansi.bytes.size() : second);
+      const std::u16string& command =
+          Shown(kept.written, params, ansi, hash + 1,
+                second == std::string::npos ? ansi.bytes.size() : second);
       if (const std::optional<std::size_t> nearest = Nearest(command, views))
         return Say(Msg::kAevumUnknownCommandNearest, {command, words[*nearest]});
       return Say(Msg::kAevumUnknownCommand, {command});
     }
     case vxq::Refusal::kDateForm: {
       const char16_t separator = static_cast<unsigned char>(settings.separator);
-      return Say(Msg::kAevumDateForm,
-                 {writtenDate(), situation.localeName, situation.shortDateForm, {&separator, 1},
-                  DateInForm(kept.today, kept.bytes, situation.now.date, situation.shortDateForm, settings,
-                             situation.now.date.year)});
+      const std::u16string& todayInForm =
+          DateInForm(kept.today, kept.bytes, situation.now.date, situation.shortDateForm, settings,
+                     situation.now.date.year);
+      return Say(Msg::kAevumDateForm, {writtenDate(),
+                                       situation.localeName,
+                                       situation.shortDateForm,
+                                       {&separator, 1},
+                                       todayInForm});
     }
     case vxq::Refusal::kNoSuchDate: {
       const vxq::CivilDate& read = refusal.read;

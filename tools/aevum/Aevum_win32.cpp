@@ -38,8 +38,8 @@ void ToAnsi(std::u16string_view text, std::string& bytes) {
   // note); the size asked for first only where it is not.
   const std::size_t before = bytes.size();
   bytes.resize(before + text.size());
-  const int made = WideCharToMultiByte(CP_ACP, 0, units, count, bytes.data() + before, count,
-                                       nullptr, nullptr);
+  const int made =
+      WideCharToMultiByte(CP_ACP, 0, units, count, bytes.data() + before, count, nullptr, nullptr);
   if (made > 0) {
     bytes.resize(before + static_cast<std::size_t>(made));
     return;

@@ -48,8 +48,7 @@ JsonLine::JsonLine(std::u16string_view kind) : out_(&line_), start_(0) {
   Text(u"kind", kind);
 }
 
-JsonLine::JsonLine(std::u16string& out, std::u16string_view kind)
-    : out_(&out), start_(out.size()) {
+JsonLine::JsonLine(std::u16string& out, std::u16string_view kind) : out_(&out), start_(out.size()) {
   out += u'{';
   Text(u"kind", kind);
 }

@@ -79,12 +79,13 @@ std::u16string_view FormOf(std::u16string_view forms, PluralForm form) {
 }  // namespace
 
 std::u16string Say(Msg key, std::initializer_list<std::u16string_view> args) {
-  // Room for the text and every argument once: the text grows in one
-  // allocation, not one each time its size doubles.
-  std::size_t room = MessageText(key, g_language).size();
-  for (const std::u16string_view arg : args) room += arg.size();
+  // Room for the text alone, not for its arguments too: a reason or note is
+  // copied by the host and this one freed, and one made without room to
+  // spare left a hole for every macro that the next could not use, which
+  // under Wine's heap made every allocation of a template of many notes
+  // slower (BENCHMARKS.md, "The host's own cost").
   std::u16string said;
-  said.reserve(room);
+  said.reserve(MessageText(key, g_language).size());
   SayTo(said, key, args);
   return said;
 }
