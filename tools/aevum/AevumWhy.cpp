@@ -37,7 +37,7 @@ struct AnsiParams {
 // every time, and buffers made anew for each cost more than the reason.
 struct Scratch {
   AnsiParams ansi;
-  std::string bytes;            // the parameters' bytes for a note; a date's text read back
+  std::string bytes;            // a date's text read back
   std::u16string written;       // the date as written, shown back
   std::u16string today, other;  // dates written out
 };
@@ -61,20 +61,29 @@ bool BytesOfSingleByteText(std::u16string_view params, const AevumSituation& sit
   return bytes.size() == params.size();
 }
 
-// Fills `ansi` (keeping its buffers) with the parameters as the plug-in
-// receives them.
-void ToAnsi(std::u16string_view params, const AevumSituation& situation, AnsiParams& ansi) {
+// The map of `ansi`, whose bytes are those of `params`, one a unit: each
+// unit is a character and its byte.
+void MapOneByteAUnit(std::u16string_view params, AnsiParams& ansi) {
   ansi.chars.clear();
   ansi.notSpace.clear();
   ansi.chars.reserve(params.size());
+  ansi.notSpace.reserve(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    ansi.chars.push_back({i, 1, i, 1, params[i]});
+    ansi.notSpace.push_back(LooksLikeSpace(params[i]));
+  }
+}
+
+// Fills `ansi` (keeping its buffers) with the parameters as the plug-in
+// receives them.
+void ToAnsi(std::u16string_view params, const AevumSituation& situation, AnsiParams& ansi) {
   if (BytesOfSingleByteText(params, situation, ansi.bytes)) {
-    ansi.notSpace.reserve(params.size());
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      ansi.chars.push_back({i, 1, i, 1, params[i]});
-      ansi.notSpace.push_back(LooksLikeSpace(params[i]));
-    }
+    MapOneByteAUnit(params, ansi);
     return;
   }
+  ansi.chars.clear();
+  ansi.notSpace.clear();
+  ansi.chars.reserve(params.size());
   ansi.bytes.clear();
   for (std::size_t i = 0; i < params.size();) {
     const bool pair =
@@ -319,17 +328,16 @@ std::optional<std::u16string> WhyAevumRefused(std::u16string_view params, std::s
 
 std::optional<std::u16string> AevumNote(std::u16string_view params,
                                         const AevumSituation& situation) {
-  // Most answers have no note, which the bytes alone tell.
+  // Most answers have no note, which the bytes alone tell; the map of the
+  // characters is made for one that has, from the same bytes.
   Scratch& kept = Kept();
-  if (BytesOfSingleByteText(params, situation, kept.bytes))
-    if (!vxq::WindowedYearAnswer(kept.bytes, situation.settings, situation.now,
-                                 situation.lowerCase))
-      return std::nullopt;
   AnsiParams& ansi = kept.ansi;
-  ToAnsi(params, situation, ansi);
+  const bool oneByteAUnit = BytesOfSingleByteText(params, situation, ansi.bytes);
+  if (!oneByteAUnit) ToAnsi(params, situation, ansi);
   const std::optional<vxq::WindowedAnswer> answer =
       vxq::WindowedYearAnswer(ansi.bytes, situation.settings, situation.now, situation.lowerCase);
   if (!answer) return std::nullopt;
+  if (oneByteAUnit) MapOneByteAUnit(params, ansi);
   const std::u16string& written = Shown(kept.written, params, ansi, 0, ansi.bytes.find('#'));
   const std::u16string& read = SetDate(kept.today, answer->read, situation.settings);
   const bool future = answer->command == vxq::Command::Days;
