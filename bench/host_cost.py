@@ -16,6 +16,14 @@ Prints, side by side from one run (medians of interleaved runs, milliseconds):
   (tests/vxqhost/rogue_plugin.cpp as is: `%extrn(rogue, x)` gives `[ x]`);
   and the plug-in's own VXQ_Process + VXQ_FreeProcess_OutData through its
   exports in a plain loop (plugin_loop.exe), in microseconds a call;
+- what the host adds to vxqaevum.vxq's macro: a refused macro, the same
+  template under --locale en-US, whose short date form "19.08.1983" is
+  not (every macro then stays as written and gets its reason line on
+  standard error, which goes to a file), against the plain lines under
+  the same locale; and a noted macro, `%extrn(aevum, 19.08.27#days)` at
+  --at '2026-12-24 12:00' (the year read as 2027, so days gives 0 and the
+  host adds a note), against its plain lines at the same time; each over
+  the plug-in's own call as above;
 
 and the ratios: the two starts over the bare program's, the host's time per
 macro over the plug-in's own call. Usage:
@@ -34,6 +42,7 @@ import pathlib
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parents[1]
@@ -72,6 +81,8 @@ def build(out):
         "aevum-plain": "Я прожил (aevum, 19.08.1983#days) на свете.\n",
         "rogue": "Ответ %extrn(rogue, x) здесь.\n",
         "rogue-plain": "Ответ (rogue, x) здесь.\n",
+        "aevum-noted": "Я прожил %extrn(aevum, 19.08.27#days) на свете.\n",
+        "aevum-noted-plain": "Я прожил (aevum, 19.08.27#days) на свете.\n",
     }
     for name, line in templates.items():
         path = out / f"{name}.txt"
@@ -91,26 +102,32 @@ def host_env(clone):
     return env
 
 
-def once(command, env, cwd):
-    with open(os.devnull, "wb") as sink:
+def once(command, env, cwd, reasons=False):
+    """The time of one run. With `reasons`, its standard error (many
+    megabytes of reason lines) goes to a file, as a user's `2>FILE`, and
+    status 1, macros left as written, is the run's due."""
+    with open(os.devnull, "wb") as sink, tempfile.TemporaryFile() as errors:
         start = time.perf_counter()
         done = subprocess.run(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=sink,
-                              stderr=subprocess.PIPE)
+                              stderr=errors if reasons else subprocess.PIPE)
         took = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"{' '.join(map(str, command))}: status {done.returncode}: {done.stderr!r}")
+        if done.returncode != 0 and not (reasons and done.returncode == 1):
+            if reasons:
+                errors.seek(0)
+                done.stderr = errors.read()[-2000:]
+            sys.exit(f"{' '.join(map(str, command))}: status {done.returncode}: {done.stderr!r}")
     return took
 
 
-def medians(commands, runs, cwd):
+def medians(commands, runs, cwd, reasons=False):
     """Each command's median time over `runs` runs, taken in turn; each
     command is (ARGUMENTS, ENVIRONMENT)."""
     times = {name: [] for name in commands}
     for name, (command, env) in commands.items():  # one unmeasured run each
-        once(command, env, cwd)
+        once(command, env, cwd, reasons)
     for _ in range(runs):
         for name, (command, env) in commands.items():
-            times[name].append(once(command, env, cwd))
+            times[name].append(once(command, env, cwd, reasons))
     return {name: statistics.median(values) for name, values in times.items()}
 
 
@@ -136,8 +153,8 @@ def main():
         "two-user32": (["wine", str(out / "hello.exe"), "start", "user32"], env),
     }, runs, clone)
 
-    def expand(name, *plugins):
-        return wine_host + ["expand", *plugins, "-f", str(out / f"{name}.txt")]
+    def expand(name, *options):
+        return wine_host + ["expand", *options, "-f", str(out / f"{name}.txt")]
 
     fixture = ["--plugins", str(out / "rogue")]
     big_runs = max(3, runs // 4)
@@ -146,6 +163,14 @@ def main():
         "rogue": (expand("rogue", *fixture), env),
         "rogue-plain": (expand("rogue-plain", *fixture), env),
     }, big_runs, clone)
+    refused = ["--locale", "en-US"]
+    noted = ["--at", "2026-12-24 12:00"]
+    added = medians({
+        "aevum-refused": (expand("aevum", *refused), env),
+        "aevum-refused-plain": (expand("aevum-plain", *refused), env),
+        "aevum-noted": (expand("aevum-noted", *noted), env),
+        "aevum-noted-plain": (expand("aevum-noted-plain", *noted), env),
+    }, big_runs, clone, reasons=True)
 
     def loop(plugin, params):
         done = subprocess.run(["wine", str(out / "plugin_loop.exe"), str(plugin), params],
@@ -175,6 +200,13 @@ def main():
         print(f"  {label:14} with {ms(big[name])}, without {ms(big[name + '-plain'])}: "
               f"{per:5.2f} µs a macro; its own call {own[name]:5.2f} µs: "
               f"{per / own[name]:5.2f}x (goal: 2)")
+    print("What the host adds to vxqaevum.vxq's macro (the same lines, each against its plain "
+          "lines)")
+    for name, label in (("aevum-refused", "a refused macro"), ("aevum-noted", "a noted macro")):
+        per = (added[name] - added[name + "-plain"]) / LINES * 1e6
+        print(f"  {label:15} with {ms(added[name])}, without {ms(added[name + '-plain'])}: "
+              f"{per:5.2f} µs a macro; its own call {own['aevum']:5.2f} µs: "
+              f"{per / own['aevum']:5.2f}x (goal: 2)")
     return 0
 
 

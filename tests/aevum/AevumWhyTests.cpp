@@ -16,9 +16,8 @@ using vxqtest::AsciiLowerCase;
 
 // Code page 1252 as far as these cases need it: ASCII, the no-break space
 // as its own byte, and U+2002 (en space) best-fitted to a space; a
-// surrogate pair is one "?".
-std::string To1252(std::u16string_view text) {
-  std::string bytes;
+// surrogate pair is one "?". Appended to `bytes`.
+void To1252(std::u16string_view text, std::string& bytes) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c < 0x80)
@@ -31,7 +30,6 @@ std::string To1252(std::u16string_view text) {
       bytes += '?';
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) ++i;
   }
-  return bytes;
 }
 
 AevumSituation Russian(vxq::LocalTime now) {

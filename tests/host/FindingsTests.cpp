@@ -129,6 +129,24 @@ TEST(ExpansionFindings, KindsPlacesAndPluginsInTheTemplatesOrder) {
     EXPECT_EQ(findings[i].plugin, expected[i].plugin) << i;
   }
   EXPECT_EQ(findings.size(), std::size(expected));
+  // Visited in one Finding and appended one after another to one buffer,
+  // as the host reports them: each as it is alone, nothing left over from
+  // the one before.
+  std::u16string records, textLines, aloneRecords, aloneLines;
+  std::size_t visited = 0;
+  VisitExpansionFindings(u"<arg>", text, expansion, [&](const Finding& finding) {
+    ASSERT_LT(visited, findings.size());
+    EXPECT_EQ(FindingJson(finding), FindingJson(findings[visited++]));
+    AppendFindingJson(records, finding);
+    AppendFindingLine(textLines, finding);
+  });
+  for (const Finding& finding : findings) {
+    aloneRecords += FindingJson(finding);
+    aloneLines += FindingText(finding) + u"\n";
+  }
+  EXPECT_EQ(visited, findings.size());
+  EXPECT_EQ(EncodeUtf8(records), EncodeUtf8(aloneRecords));
+  EXPECT_EQ(EncodeUtf8(textLines), EncodeUtf8(aloneLines));
 }
 
 }  // namespace

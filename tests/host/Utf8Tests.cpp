@@ -27,6 +27,35 @@ TEST(FindLoneSurrogate, FindsTheFirstHalfOfAPairThatHasNoOtherHalf) {
   for (const auto& c : cases) EXPECT_EQ(FindLoneSurrogate(c.text), c.lone);
 }
 
+// Every length of form, the edges between them, and the surrogates: a
+// pair is one character of four bytes, either half alone is U+FFFD.
+TEST(EncodeUtf8, EachCharacterInItsShortestFormAndALoneSurrogateAsReplacement) {
+  const struct {
+    std::u16string text;
+    std::string utf8;
+  } cases[] = {
+      {u"", ""},
+      {u"a\u007F", "a\x7F"},
+      {u"\u0080\u07FF", "\xC2\x80\xDF\xBF"},
+      {u"\u042F", "\xD0\xAF"},  // Я
+      {u"\u0800\uFFFF", "\xE0\xA0\x80\xEF\xBF\xBF"},
+      {u"\U00010000\U0010FFFF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+      {u"\U0001F600", "\xF0\x9F\x98\x80"},                      // a pair
+      {u"a\xD83D", "a\xEF\xBF\xBD"},                            // a high one at the end
+      {u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},            // the halves the wrong way round
+      {u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},  // a high one before a pair
+      {u"\xDE00z", "\xEF\xBF\xBDz"},                            // a low one first
+      {u"\u20AC\u20AC\u20AC", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},  // 3 bytes a unit, the most
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeUtf8(c.text), c.utf8) << c.utf8;
+    // Appended after what a buffer holds already, which stays as it was.
+    std::string kept = "kept";
+    AppendUtf8(c.text, kept);
+    EXPECT_EQ(kept, "kept" + c.utf8) << c.utf8;
+  }
+}
+
 TEST(ShownBytes, ShowsUtf8AsTextAndEveryOtherByteAsItsHexValue) {
   const struct {
     std::string bytes;

@@ -24,10 +24,10 @@ struct AevumSituation {
   std::u16string shortDateForm;  // the locale's short date pattern, "dd.MM.yyyy"
   std::u16string localeName;     // "ru-RU"
   vxq::LowerCaseFn lowerCase;    // the code page's lower-casing
-  // The bytes of a text in the ANSI code page: of one character (one UTF-16
-  // unit, or a surrogate pair), or of several, which are those of each in
-  // turn.
-  std::function<std::string(std::u16string_view)> toAnsi;
+  // Appends to its second argument the bytes of a text in the ANSI code
+  // page: of one character (one UTF-16 unit, or a surrogate pair), or of
+  // several, which are those of each in turn.
+  std::function<void(std::u16string_view, std::string&)> toAnsi;
 };
 
 // The reason, without the macro and its position, when the plug-in's core

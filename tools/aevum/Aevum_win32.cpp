@@ -28,25 +28,26 @@ void LowerCase(char* text, std::size_t length) noexcept {
   if (lower != nullptr) lower(text, static_cast<DWORD>(length));
 }
 
-std::string ToAnsi(std::u16string_view text) {
+// Appends the bytes of `text` in the ANSI code page to `bytes`.
+void ToAnsi(std::u16string_view text, std::string& bytes) {
   const auto* units = reinterpret_cast<const wchar_t*>(text.data());
   const int count = static_cast<int>(text.size());
+  if (count == 0) return;
   // One call where a byte a unit is room enough, as it is for every text in
   // a single-byte code page (every answered macro is converted for its
   // note); the size asked for first only where it is not.
-  std::string direct(text.size(), '\0');
-  if (count > 0) {
-    const int made =
-        WideCharToMultiByte(CP_ACP, 0, units, count, direct.data(), count, nullptr, nullptr);
-    if (made > 0) {
-      direct.resize(static_cast<std::size_t>(made));
-      return direct;
-    }
+  const std::size_t before = bytes.size();
+  bytes.resize(before + text.size());
+  const int made =
+      WideCharToMultiByte(CP_ACP, 0, units, count, bytes.data() + before, count, nullptr, nullptr);
+  if (made > 0) {
+    bytes.resize(before + static_cast<std::size_t>(made));
+    return;
   }
   const int size = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) WideCharToMultiByte(CP_ACP, 0, units, count, bytes.data(), size, nullptr, nullptr);
-  return bytes;
+  bytes.resize(before + static_cast<std::size_t>(size > 0 ? size : 0));
+  if (size > 0)
+    WideCharToMultiByte(CP_ACP, 0, units, count, bytes.data() + before, size, nullptr, nullptr);
 }
 
 std::u16string LocaleText(LCID locale, LCTYPE type) {

@@ -7,16 +7,21 @@ namespace {
 
 // The parameters cut as EvaluateMacro cuts them, in a buffer of their own.
 struct CutParams {
-  std::string buffer;
+  std::string_view buffer;                 // the copy they are cut in
   std::string_view datePart, commandPart;  // as written, into `buffer`
   std::string_view date, command;          // spaces removed, into `buffer`
 };
 
+// Cuts a copy of `params` made in `buffer`, each thread's own, kept from
+// macro to macro (every answered macro is cut for its note) and valid
+// until the next cut on the thread.
 CutParams Cut(std::string_view params, LowerCaseFn lowerCase) {
+  thread_local std::string buffer;
+  buffer.assign(params);
   CutParams cut;
-  cut.buffer.assign(params);
-  char* const base = cut.buffer.data();
-  std::string_view rest{base, cut.buffer.size()};
+  char* const base = buffer.data();
+  cut.buffer = {base, buffer.size()};
+  std::string_view rest = cut.buffer;
   cut.datePart = CutToken(rest, '#');
   cut.commandPart = CutToken(rest, '#');
   // Both parts are still as written: each is stripped in place, and the

@@ -87,12 +87,24 @@ Expansion ExpandLines(std::u16string_view text, std::size_t firstLine, const Ask
 }
 
 std::u16string UnexpandedMessage(std::u16string_view text, const UnexpandedMacro& macro) {
+  std::u16string message;
+  AppendUnexpandedMessage(message, text, macro);
+  return message;
+}
+
+void AppendUnexpandedMessage(std::u16string& out, std::u16string_view text,
+                             const UnexpandedMacro& macro) {
   constexpr std::size_t kLongest = 60;
   const MacroSite& site = macro.site;
   const std::u16string_view written = text.substr(site.begin, site.end - site.begin);
-  std::u16string shown(written.substr(0, kLongest));
-  if (written.size() > kLongest) shown += u"...";
-  return Say(macro.notAMacro ? Msg::kNotAMacro : Msg::kStaysAsWritten, {shown, macro.why});
+  const Msg key = macro.notAMacro ? Msg::kNotAMacro : Msg::kStaysAsWritten;
+  if (written.size() <= kLongest) {
+    SayTo(out, key, {written, macro.why});
+  } else {
+    std::u16string shown(written.substr(0, kLongest));
+    shown += u"...";
+    SayTo(out, key, {shown, macro.why});
+  }
 }
 
 std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_view text,

@@ -81,6 +81,9 @@ std::u16string DescribeUnexpanded(std::u16string_view source, std::u16string_vie
                                   const UnexpandedMacro& macro);
 // The same sentence without the place before it: "MACRO was not expanded: WHY".
 std::u16string UnexpandedMessage(std::u16string_view text, const UnexpandedMacro& macro);
+// The same, appended to `out`.
+void AppendUnexpandedMessage(std::u16string& out, std::u16string_view text,
+                             const UnexpandedMacro& macro);
 
 // "SOURCE:LINE:COLUMN: NOTE".
 std::u16string DescribeNote(std::u16string_view source, const MacroNote& note);

@@ -19,11 +19,30 @@ std::u16string_view FindingKindName(FindingKind kind) {
 
 std::u16string FindingText(const Finding& finding) {
   if (finding.line == 0) return finding.message;
-  return PlaceIn(finding.file, finding.line, finding.column) + u": " + finding.message;
+  std::u16string text;
+  AppendPlace(text, finding.file, finding.line, finding.column);
+  text.append(u": ", 2);
+  text.append(finding.message);
+  return text;
+}
+
+void AppendFindingLine(std::u16string& out, const Finding& finding) {
+  if (finding.line != 0) {
+    AppendPlace(out, finding.file, finding.line, finding.column);
+    out.append(u": ", 2);
+  }
+  out.append(finding.message);
+  out += u'\n';
 }
 
 std::u16string FindingJson(const Finding& finding) {
-  JsonLine json(FindingKindName(finding.kind));
+  std::u16string out;
+  AppendFindingJson(out, finding);
+  return out;
+}
+
+void AppendFindingJson(std::u16string& out, const Finding& finding) {
+  JsonLine json(out, FindingKindName(finding.kind));
   auto place = [&] {
     if (finding.line == 0) return;
     json.Text(u"file", finding.file).Number(u"line", finding.line).Number(u"column", finding.column);
@@ -32,23 +51,32 @@ std::u16string FindingJson(const Finding& finding) {
     json.Text(u"plugin", finding.plugin);
     place();
     if (!finding.macro.empty()) json.Text(u"macro", finding.macro);
-    return json.Number(u"limit", finding.limit).Done();
+    json.Number(u"limit", finding.limit).End();
+    return;
   }
   place();
   if (!finding.macro.empty()) json.Text(u"macro", finding.macro);
   if (!finding.plugin.empty()) json.Text(u"plugin", finding.plugin);
-  return json.Text(u"message", finding.message).Done();
+  json.Text(u"message", finding.message).End();
 }
 
 std::vector<Finding> ExpansionFindings(std::u16string_view source, std::u16string_view text,
                                        const Expansion& expansion) {
   std::vector<Finding> findings;
+  VisitExpansionFindings(source, text, expansion,
+                         [&](const Finding& finding) { findings.push_back(finding); });
+  return findings;
+}
+
+void VisitExpansionFindings(std::u16string_view source, std::u16string_view text,
+                            const Expansion& expansion,
+                            const std::function<void(const Finding&)>& take) {
   const std::vector<UnexpandedMacro>& unexpanded = expansion.unexpanded;
   const std::vector<MacroNote>& notes = expansion.notes;
+  Finding finding;
+  finding.file.assign(source);
   std::size_t u = 0, n = 0;
   while (u < unexpanded.size() || n < notes.size()) {
-    Finding finding;
-    finding.file = std::u16string(source);
     if (n == notes.size() ||
         (u < unexpanded.size() && unexpanded[u].site.begin < notes[n].site.begin)) {
       const UnexpandedMacro& macro = unexpanded[u++];
@@ -58,21 +86,21 @@ std::vector<Finding> ExpansionFindings(std::u16string_view source, std::u16strin
       finding.kind = macro.notAMacro || unclaimed ? FindingKind::kNearMiss : FindingKind::kUnexpanded;
       finding.line = macro.site.line;
       finding.column = macro.site.column;
-      finding.macro = std::u16string(text.substr(macro.site.begin, macro.site.end - macro.site.begin));
-      finding.plugin = macro.plugin;
-      finding.message = UnexpandedMessage(text, macro);
+      finding.macro.assign(text.substr(macro.site.begin, macro.site.end - macro.site.begin));
+      finding.plugin.assign(macro.plugin);
+      finding.message.clear();
+      AppendUnexpandedMessage(finding.message, text, macro);
     } else {
       const MacroNote& note = notes[n++];
       finding.kind = FindingKind::kNote;
       finding.line = note.site.line;
       finding.column = note.site.column;
-      finding.macro = std::u16string(text.substr(note.site.begin, note.site.end - note.site.begin));
-      finding.plugin = note.plugin;
-      finding.message = note.note;
+      finding.macro.assign(text.substr(note.site.begin, note.site.end - note.site.begin));
+      finding.plugin.assign(note.plugin);
+      finding.message.assign(note.note);
     }
-    findings.push_back(std::move(finding));
+    take(finding);
   }
-  return findings;
 }
 
 std::u16string TextJson(std::u16string_view text) {
@@ -85,7 +113,7 @@ std::u16string TextJson(std::u16string_view text) {
       end += 2;
     else
       end += 1;
-    records += JsonLine(u"text").Text(u"text", text.substr(0, end)).Done();
+    JsonLine(records, u"text").Text(u"text", text.substr(0, end)).End();
     text.remove_prefix(end);
   }
   return records;

@@ -42,17 +42,28 @@ struct Finding {
 // "FILE:LINE:COLUMN: MESSAGE", or the message alone without a place: the
 // line the text output shows after "vxqhost: ".
 std::u16string FindingText(const Finding& finding);
+// The same, and "\n" after it, appended to `out`.
+void AppendFindingLine(std::u16string& out, const Finding& finding);
 
 // The finding as one JSON line (ended by "\n"): "kind" first, then the
 // fields that apply, in the order file, line, column, macro, plugin,
 // message (a waiting record: plugin, place, macro, limit).
 std::u16string FindingJson(const Finding& finding);
+// The same, appended to `out`.
+void AppendFindingJson(std::u16string& out, const Finding& finding);
 
 // The findings of `expansion` of `text`, named `source`: its macros left
 // as written and its notes, in the order of the template (of the two at
 // one place, the note first).
 std::vector<Finding> ExpansionFindings(std::u16string_view source, std::u16string_view text,
                                        const Expansion& expansion);
+// The same findings handed to `take` one by one, in one Finding filled
+// anew for each, whose texts keep their buffers: a template of many macros
+// left as written makes as many findings, and a string of its own for
+// each text of each costs more than the line it is written in.
+void VisitExpansionFindings(std::u16string_view source, std::u16string_view text,
+                            const Expansion& expansion,
+                            const std::function<void(const Finding&)>& take);
 
 // {"kind":"text","text":LINE} for each line of `text`, its line end ("\n",
 // "\r\n" or a lone "\r") included; the last one without a line end when

@@ -17,39 +17,56 @@ void AppendUnitEscape(std::u16string& out, char16_t unit) {
 std::u16string JsonEscaped(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'"' || c == u'\\') {
-      out += u'\\';
-      out += c;
-    } else if (c < 0x20) {
-      AppendUnitEscape(out, c);
-    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      out += c;
-      out += text[++i];
-    } else if (IsSurrogate(c)) {
-      AppendUnitEscape(out, c);  // half of a pair, alone
-    } else {
-      out += c;
-    }
-  }
+  AppendJsonEscaped(out, text);
   return out;
 }
 
-JsonLine::JsonLine(std::u16string_view kind) : line_(1, u'{') { Text(u"kind", kind); }
+void AppendJsonEscaped(std::u16string& out, std::u16string_view text) {
+  // The units that stand as they are go in runs.
+  std::size_t run = 0;  // the start of the run not yet appended
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0x20 && c != u'"' && c != u'\\' && !IsSurrogate(c)) continue;
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      ++i;  // a whole pair stands as it is
+      continue;
+    }
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    if (c == u'"' || c == u'\\') {
+      out += u'\\';
+      out += c;
+    } else {
+      AppendUnitEscape(out, c);  // a control character, or half of a pair, alone
+    }
+  }
+  out.append(text.substr(run));
+}
+
+JsonLine::JsonLine(std::u16string_view kind) : out_(&line_), start_(0) {
+  line_ += u'{';
+  Text(u"kind", kind);
+}
+
+JsonLine::JsonLine(std::u16string& out, std::u16string_view kind) : out_(&out), start_(out.size()) {
+  out += u'{';
+  Text(u"kind", kind);
+}
 
 void JsonLine::Name(std::u16string_view name) {
-  if (line_.size() > 1) line_ += u',';
-  line_ += u'"';
-  line_ += JsonEscaped(name);
-  line_.append(u"\":", 2);
+  std::u16string& line = *out_;
+  if (line.size() > start_ + 1) line += u',';
+  line += u'"';
+  AppendJsonEscaped(line, name);
+  line.append(u"\":", 2);
 }
 
 JsonLine& JsonLine::Text(std::u16string_view name, std::u16string_view value) {
   Name(name);
-  line_ += u'"';
-  line_ += JsonEscaped(value);
-  line_ += u'"';
+  std::u16string& line = *out_;
+  line += u'"';
+  AppendJsonEscaped(line, value);
+  line += u'"';
   return *this;
 }
 
@@ -59,9 +76,17 @@ std::u16string JsonLine::Done() const {
   return done;
 }
 
+void JsonLine::End() { out_->append(u"}\n", 2); }
+
 JsonLine& JsonLine::Number(std::u16string_view name, std::uint64_t value) {
   Name(name);
-  line_ += Ascii(std::to_string(value));
+  char16_t digits[20];  // a 64-bit number has at most 20
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *out_ += digits[--count];
   return *this;
 }
 

@@ -20,19 +20,30 @@ class JsonLine {
  public:
   // Starts the object with its "kind", the first field of every record.
   explicit JsonLine(std::u16string_view kind);
+  // The same, written at the end of `out` (which must outlive the
+  // JsonLine): for many records in one buffer, which End closes in turn.
+  JsonLine(std::u16string& out, std::u16string_view kind);
+  JsonLine(const JsonLine&) = delete;
+  JsonLine& operator=(const JsonLine&) = delete;
 
   JsonLine& Text(std::u16string_view name, std::u16string_view value);
   JsonLine& Number(std::u16string_view name, std::uint64_t value);
 
-  // The object, closed and ended by "\n".
+  // The object, closed and ended by "\n" (of a JsonLine of its own).
   std::u16string Done() const;
+  // Closes the object written into `out` and ends it by "\n".
+  void End();
 
  private:
   void Name(std::u16string_view name);
-  std::u16string line_;
+  std::u16string line_;  // the object, when it is not written into another text
+  std::u16string* out_;  // where it is written: &line_ or the caller's
+  std::size_t start_;    // where it starts in *out_
 };
 
 // `text` as the contents of a JSON string (without the quotes around it).
 std::u16string JsonEscaped(std::u16string_view text);
+// The same, appended to `out`.
+void AppendJsonEscaped(std::u16string& out, std::u16string_view text);
 
 }  // namespace vxq::host

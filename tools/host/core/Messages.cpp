@@ -79,29 +79,42 @@ std::u16string_view FormOf(std::u16string_view forms, PluralForm form) {
 }  // namespace
 
 std::u16string Say(Msg key, std::initializer_list<std::u16string_view> args) {
-  const std::u16string_view text = MessageText(key, g_language);
+  // Room for the text alone, not for its arguments too: a reason or note is
+  // copied by the host and this one freed, and one made without room to
+  // spare left a hole for every macro that the next could not use, which
+  // under Wine's heap made every allocation of a template of many notes
+  // slower (BENCHMARKS.md, "The host's own cost").
   std::u16string said;
-  said.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'{' && i + 2 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9' &&
-        (text[i + 2] == u'}' || text[i + 2] == u'|')) {
-      const std::size_t n = static_cast<std::size_t>(text[i + 1] - u'1');
-      const std::u16string_view arg = n < args.size() ? args.begin()[n] : std::u16string_view();
-      if (text[i + 2] == u'}') {
-        said += arg;
-        i += 2;
-        continue;
-      }
-      const std::size_t close = text.find(u'}', i);
-      if (close == std::u16string_view::npos) break;
-      said += FormOf(text.substr(i + 3, close - (i + 3)),
-                     PluralFormOf(TrailingNumber(arg), g_language));
-      i = close;
+  said.reserve(MessageText(key, g_language).size());
+  SayTo(said, key, args);
+  return said;
+}
+
+void SayTo(std::u16string& out, Msg key, std::initializer_list<std::u16string_view> args) {
+  std::u16string_view text = MessageText(key, g_language);
+  // The text between two places goes in one piece.
+  for (std::size_t brace; (brace = text.find(u'{')) != std::u16string_view::npos;) {
+    out.append(text.substr(0, brace));
+    text.remove_prefix(brace);
+    if (!(text.size() > 2 && text[1] >= u'1' && text[1] <= u'9' &&
+          (text[2] == u'}' || text[2] == u'|'))) {
+      out += text[0];  // a brace that opens no place
+      text.remove_prefix(1);
       continue;
     }
-    said += text[i];
+    const std::size_t n = static_cast<std::size_t>(text[1] - u'1');
+    const std::u16string_view arg = n < args.size() ? args.begin()[n] : std::u16string_view();
+    if (text[2] == u'}') {
+      out.append(arg);
+      text.remove_prefix(3);
+      continue;
+    }
+    const std::size_t close = text.find(u'}');
+    if (close == std::u16string_view::npos) return;
+    out.append(FormOf(text.substr(3, close - 3), PluralFormOf(TrailingNumber(arg), g_language)));
+    text.remove_prefix(close + 1);
   }
-  return said;
+  out.append(text);
 }
 
 std::optional<Language> LanguageOf(std::u16string_view setting) noexcept {

@@ -54,6 +54,9 @@ PluralForm PluralFormOf(unsigned long long count, Language language) noexcept;
 // agrees with the number the N-th argument ends with (English has two
 // forms, one and other; Russian three, one, few and many).
 std::u16string Say(Msg key, std::initializer_list<std::u16string_view> args = {});
+// The same, appended to `out`: for a text built of several, which then
+// needs no string of its own for each.
+void SayTo(std::u16string& out, Msg key, std::initializer_list<std::u16string_view> args = {});
 
 // The language a setting names: a value that starts with "ru" in either
 // case ("ru", "ru-RU", "ru_RU.UTF-8") is Russian, any other non-empty

@@ -28,11 +28,17 @@ std::u16string PlaceIn(std::u16string_view source, std::size_t line, std::size_t
 
 void SetPlace(std::u16string& place, std::u16string_view source, std::size_t line,
               std::size_t column) {
-  place.assign(source);
-  place += u':';
-  AppendNumber(place, line);
-  place += u':';
-  AppendNumber(place, column);
+  place.clear();
+  AppendPlace(place, source, line, column);
+}
+
+void AppendPlace(std::u16string& out, std::u16string_view source, std::size_t line,
+                 std::size_t column) {
+  out.append(source);
+  out += u':';
+  AppendNumber(out, line);
+  out += u':';
+  AppendNumber(out, column);
 }
 
 TextPosition TextLocator::Locate(std::size_t offset) {

@@ -23,6 +23,9 @@ std::u16string PlaceIn(std::u16string_view source, std::size_t line, std::size_t
 // The same, written over `place` (which keeps its buffer).
 void SetPlace(std::u16string& place, std::u16string_view source, std::size_t line,
               std::size_t column);
+// The same, appended to `out`.
+void AppendPlace(std::u16string& out, std::u16string_view source, std::size_t line,
+                 std::size_t column);
 inline std::u16string PlaceIn(std::u16string_view source, TextPosition position) {
   return PlaceIn(source, position.line, position.column);
 }

@@ -15,22 +15,25 @@ void AppendCodePoint(char32_t cp, std::u16string& out) {
   }
 }
 
-void AppendUtf8(char32_t cp, std::string& out) {
+// Writes the UTF-8 form of `cp` at `at` and returns the end of what it wrote
+// (1 to 4 bytes).
+char* PutUtf8(char32_t cp, char* at) {
   if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
+    *at++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    *at++ = static_cast<char>(0xC0 | (cp >> 6));
+    *at++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    *at++ = static_cast<char>(0xE0 | (cp >> 12));
+    *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *at++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    *at++ = static_cast<char>(0xF0 | (cp >> 18));
+    *at++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *at++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return at;
 }
 
 }  // namespace
@@ -80,19 +83,40 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& out, std::size_t& badOff
   return true;
 }
 
+void AppendUtf8(std::u16string_view text, std::string& out) {
+  // Room for the longest form first, written through a pointer, then cut
+  // to what was written: a unit takes at most 3 bytes (a surrogate pair, 2
+  // units, takes 4; a lone surrogate, U+FFFD, 3).
+  const std::size_t before = out.size();
+  out.resize(before + 3 * text.size());
+  char* const start = out.data() + before;
+  char* at = start;
+  // Pointers of its own into the text: the bytes written could alias
+  // anything, and a length read back from memory after every byte costs as
+  // much as the byte.
+  const char16_t* unit = text.data();
+  const char16_t* const end = unit + text.size();
+  while (unit != end) {
+    char32_t cp = *unit++;
+    if (cp < 0x80) {
+      *at++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      *at++ = static_cast<char>(0xC0 | (cp >> 6));
+      *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      if (IsHighSurrogate(cp) && unit != end && IsLowSurrogate(*unit))
+        cp = CombineSurrogates(cp, *unit++);
+      else if (IsSurrogate(cp))
+        cp = 0xFFFD;  // a lone surrogate
+      at = PutUtf8(cp, at);
+    }
+  }
+  out.resize(before + static_cast<std::size_t>(at - start));
+}
+
 std::string EncodeUtf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (IsHighSurrogate(cp) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      cp = CombineSurrogates(cp, text[i + 1]);
-      ++i;
-    } else if (IsSurrogate(cp)) {
-      cp = 0xFFFD;  // a lone surrogate
-    }
-    AppendUtf8(cp, out);
-  }
+  AppendUtf8(text, out);
   return out;
 }
 

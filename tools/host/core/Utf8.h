@@ -34,6 +34,8 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& out, std::size_t& badOff
 
 // The UTF-8 form of `text`.
 std::string EncodeUtf8(std::u16string_view text);
+// The same, appended to `out` (which keeps its buffer from call to call).
+void AppendUtf8(std::u16string_view text, std::string& out);
 
 // An ASCII string (the host's own messages) as UTF-16. Only for texts the
 // host itself writes; bytes from elsewhere go through ShownBytes.

@@ -49,8 +49,10 @@ void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
   // In pieces of some 64 K units: a template of many broken macros makes
   // many lines, and one write per line would cost more than the scan.
   constexpr std::size_t kPiece = 1 << 16;
+  // The lines are written in place into a buffer kept from run to run.
   const bool json = JsonOutput();
-  std::u16string lines;
+  static std::u16string lines;
+  lines.clear();
   auto flush = [&] {
     if (json)
       WriteOut(lines);
@@ -58,10 +60,13 @@ void ReportUnexpanded(std::u16string_view source, std::u16string_view text,
       WriteErr(lines);
     lines.clear();
   };
-  for (const Finding& finding : ExpansionFindings(source, text, expansion)) {
-    lines += json ? FindingJson(finding) : FindingText(finding) + u"\n";
+  VisitExpansionFindings(source, text, expansion, [&](const Finding& finding) {
+    if (json)
+      AppendFindingJson(lines, finding);
+    else
+      AppendFindingLine(lines, finding);
     if (lines.size() >= kPiece) flush();
-  }
+  });
   if (!lines.empty()) flush();
 }
 

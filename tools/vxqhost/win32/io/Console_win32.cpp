@@ -49,7 +49,13 @@ bool WriteText(DWORD which, std::u16string_view text) {
     return false;
   }
   if (IsConsole(handle)) return WriteConsoleText(handle, text);
-  return WriteBytes(handle, EncodeUtf8(text));
+  // The bytes in a buffer each thread keeps: the output goes out in pieces
+  // of many lines, and a buffer of their size made and freed for each
+  // piece costs its pages again every time.
+  thread_local std::string bytes;
+  bytes.clear();
+  AppendUtf8(text, bytes);
+  return WriteBytes(handle, bytes);
 }
 
 }  // namespace

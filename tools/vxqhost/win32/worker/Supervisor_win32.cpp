@@ -182,16 +182,27 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
     emit(std::u16string_view(partRecord).substr(0, end + 1));
     partRecord.erase(0, end + 1);
   };
+  // Each piece's text, in a buffer kept from piece to piece: one of the
+  // pipe's size made and freed for each cost its pages every time.
+  std::u16string text;
   auto takeOutput = [&](std::string_view bytes) {
-    std::string whole = carriedByte + std::string(bytes);
-    carriedByte = whole.size() % 2 != 0 ? whole.substr(whole.size() - 1) : std::string();
-    std::u16string text = pending;
+    text.assign(pending);
     pending.clear();
-    const std::size_t units = whole.size() / 2;
-    text.resize(text.size() + units);
-    std::memcpy(text.data() + text.size() - units, whole.data(), units * 2);  // UTF-16LE, as x86
+    if (!carriedByte.empty() && !bytes.empty()) {
+      // The odd byte of the piece before and the first of this one.
+      const char halves[2] = {carriedByte[0], bytes[0]};
+      char16_t unit;
+      std::memcpy(&unit, halves, 2);  // UTF-16LE, as x86
+      text += unit;
+      carriedByte.clear();
+      bytes.remove_prefix(1);
+    }
+    const std::size_t units = bytes.size() / 2, at = text.size();
+    text.resize(at + units);
+    std::memcpy(text.data() + at, bytes.data(), units * 2);
+    if (bytes.size() % 2 != 0) carriedByte.assign(1, bytes.back());
     if (!text.empty() && IsHighSurrogate(text.back())) {
-      pending = text.substr(text.size() - 1);
+      pending.assign(1, text.back());
       text.pop_back();
     }
     write(text);
