@@ -65,6 +65,18 @@ vxq_require_checked() {
   fi
 }
 
+# vxq_packages_checked STAMP PACKAGE...: whether STAMP (vxq_require_checked)
+# says that each PACKAGE was there at a moment after dpkg last changed
+# anything; dpkg is not asked.
+vxq_packages_checked() {
+  local stamp=$1 checked="" status=/var/lib/dpkg/status pkg
+  shift
+  [ -f "$status" ] && [ "$stamp" -nt "$status" ] && read -r checked <"$stamp" || return 1
+  for pkg; do
+    [[ " $checked " == *" $pkg "* ]] || return 1
+  done
+}
+
 vxq_apt_install() {
   export DEBIAN_FRONTEND=noninteractive
   apt-get update && apt-get install -y --no-install-recommends "$@"
@@ -184,8 +196,9 @@ vxq_wine_env() {
 }
 
 # vxq_wine TOOL ARGUMENT...: wine, wineboot or wineserver for the prefix of
-# vxq_wine_env, under the user locale.
-vxq_wine() { env LOCPATH="$VXQ_WINE_LOCPATH" LC_ALL="$VXQ_USER_LOCALE" "$@"; }
+# vxq_wine_env, under the user locale. (The names go to the program alone:
+# bash sets no locale of its own for a program's assignments.)
+vxq_wine() { LOCPATH="$VXQ_WINE_LOCPATH" LC_ALL="$VXQ_USER_LOCALE" "$@"; }
 
 # vxq_cmake_wine PREFIX: what the build (cmake/WineEnvironment.cmake) takes
 # from here, one NAME=VALUE a line: the environment of vxq_wine for PREFIX,

@@ -18,7 +18,9 @@ GROUP is one of:
   cyrillic-clone  a copy of the clone at a path with Cyrillic letters, a
                   space, a quote, "$" and a backquote builds, makes its prefix
                   and answers, saying briefly what it does, the answer last,
-                  and the next run finds the build up to date;
+                  and the next run finds the build up to date, and after
+                  a changed header, a removed import library or a changed
+                  CMake file builds again once;
                   the build of ./run-tests (the Wine tests, their resources
                   and plug-in fixtures) succeeds there too; a build that
                   fails shows the end of its log;
@@ -263,6 +265,30 @@ def check_cyrillic_clone(wrapper, folder):
         status, lines = expand_in(clone)
         if status != 0 or lines != [ANSWER]:
             faults.append(f"a second run: status {status}, said {lines!r}, wanted only the answer")
+
+        # What tells ./vxq that the build is up to date (ninja's dry run, or
+        # the list of the files it looks at) sees each kind of change ninja
+        # sees: a header known only from the compiler's dependencies, the
+        # second output of a link (the plug-in's import library), a CMake
+        # file. One build after each, then a run that says nothing again.
+        header = clone / "tools" / "vxqhost" / "win32" / "io" / "StartedAlone_win32.h"
+        import_library = clone / "build" / "mingw" / "libvxqaevum.dll.a"
+        cmake_file = clone / "tools" / "vxqhost" / "CMakeLists.txt"
+        for what, change in (
+                ("a header changed", lambda: header.write_text(header.read_text() + "\n// x\n")),
+                ("the import library removed", import_library.unlink),
+                ("a CMake file changed",
+                 lambda: cmake_file.write_text(cmake_file.read_text() + "\n# x\n"))):
+            change()
+            status, lines = expand_in(clone)
+            if status != 0 or len(lines) != 2 or not lines[0].startswith("vxq: building ") or \
+                    lines[1] != ANSWER:
+                faults.append(f"{what}: status {status}, said {lines!r}, wanted a build, then "
+                              "the answer")
+            status, lines = expand_in(clone)
+            if status != 0 or lines != [ANSWER]:
+                faults.append(f"{what}, the run after: status {status}, said {lines!r}, wanted "
+                              "only the answer")
 
         # What ./run-tests builds beyond that: the Wine tests, with resource
         # scripts and plug-in fixtures of their own (its native presets

@@ -108,6 +108,22 @@ BOOL WINAPI OnInterrupt(DWORD event) {
   return TRUE;
 }
 
+// The worker's end once its work is done: no module is told (one a
+// plug-in left loaded could hang or crash on the way out), and nothing of
+// the plug-ins runs any more. In two steps, as ExitProcess ends a process
+// but for the modules: first every other thread, by ntdll's
+// NtTerminateProcess with no process (its own first step of ExitProcess),
+// then this one. Under Wine the exit then reaches the supervisor's
+// debugger some 0.3 ms after this call, against 1.4 ms for
+// TerminateProcess alone (BENCHMARKS.md, "The host's own cost").
+void EndWorker(UINT status) {
+  using NtTerminateProcessFn = LONG(WINAPI*)(HANDLE, LONG);
+  const auto others = reinterpret_cast<NtTerminateProcessFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtTerminateProcess")));
+  if (others != nullptr) others(nullptr, static_cast<LONG>(status));
+  TerminateProcess(GetCurrentProcess(), status);
+}
+
 int Run(std::vector<std::u16string> args) {
   std::u16string error;
   if (!args.empty() && args[0] == u"worker" && !AttachWorker(args, error)) return Refuse(error);
@@ -193,7 +209,7 @@ int wmain(int argc, wchar_t** argv) {
     // plug-in left loaded could hang or crash on the way out).
     vxq::host::WorkFinished(status);
     std::fflush(nullptr);
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    vxq::host::EndWorker(static_cast<UINT>(status));
   }
   if (alone) vxq::host::WaitForEnter();
   return status;

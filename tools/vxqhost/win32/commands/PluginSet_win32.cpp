@@ -48,9 +48,14 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
     return std::nullopt;
   }
   if (settings.threadLocale) SetThreadLocale(*settings.threadLocale);
-  const bool aevumFile = IsAevumModule(path);
-  std::optional<AevumLocale> aevumLocale;
-  if (aevumFile) aevumLocale = TakeAevumLocale();
+  // What vxqaevum.vxq reads of the locale as it loads, taken for every
+  // plug-in just before it loads (a few calls). Whether the file is
+  // vxqaevum.vxq is asked only of one that has loaded and named itself
+  // aevum: its version record is read with version.dll, which user32 (that
+  // vxqaevum.vxq imports) has brought in by then, where asked before the
+  // load it cost some 3 ms of every run's start (BENCHMARKS.md, "The host's
+  // own cost").
+  const AevumLocale aevumLocale = TakeAevumLocale();
   LoadedPlugin loaded;
   loaded.shownPath = shownPath;
   loaded.fullPath = path;
@@ -80,7 +85,8 @@ std::optional<LoadedPlugin> PluginSet::LoadOne(const std::u16string& path,
     named = texts.ok() && ReadWideText(texts.info().Id, loaded.id, fault) && !loaded.id.empty();
   }
   if (!named) return refuse(Say(Msg::kNoIdentifier));
-  if (SameIgnoringAsciiCase(loaded.id, Ascii(vxq::kVendorId))) loaded.aevum = aevumLocale;
+  if (SameIgnoringAsciiCase(loaded.id, Ascii(vxq::kVendorId)) && IsAevumModule(path))
+    loaded.aevum = aevumLocale;
   loaded.clockMissed = settings.fixedTime && !InstallFixedClock(p.module);
   loaded.clockLate = settings.fixedTime && !loaded.clockMissed && !settings.fixedWhileLoading;
   return loaded;

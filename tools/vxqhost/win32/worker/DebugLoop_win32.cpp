@@ -25,14 +25,10 @@ DWORD DebugLoop::Run() {
     }
     Watch(event);
     DWORD how = DBG_CONTINUE;
+    HANDLE file = nullptr;  // the event's handle to the module's file
     switch (event.dwDebugEventCode) {
-      case CREATE_PROCESS_DEBUG_EVENT:
-        if (event.u.CreateProcessInfo.hFile != nullptr)
-          CloseHandle(event.u.CreateProcessInfo.hFile);
-        break;
-      case LOAD_DLL_DEBUG_EVENT:
-        if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
-        break;
+      case CREATE_PROCESS_DEBUG_EVENT: file = event.u.CreateProcessInfo.hFile; break;
+      case LOAD_DLL_DEBUG_EVENT: file = event.u.LoadDll.hFile; break;
       case CREATE_THREAD_DEBUG_EVENT:
         threadStarts_[event.dwThreadId] =
             reinterpret_cast<const void*>(event.u.CreateThread.lpStartAddress);
@@ -45,6 +41,9 @@ DWORD DebugLoop::Run() {
       default: break;
     }
     ContinueDebugEvent(event.dwProcessId, event.dwThreadId, how);
+    // Closed once the process goes on: it waits for the debugger until then,
+    // and a run's start has a dozen such events (one a module).
+    if (file != nullptr) CloseHandle(file);
   }
 }
 

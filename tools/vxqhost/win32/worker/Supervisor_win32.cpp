@@ -1,9 +1,13 @@
 // The supervisor; see Supervisor_win32.h.
 //
-// Two threads. One starts the worker and follows it as its debugger
-// (WorkerDebugger_win32.h); the main thread meanwhile reads the worker's
-// pipes and writes them out, so that neither side ever waits on a full
-// pipe for the other, until the worker has ended (InboundPipe_win32.h).
+// Two threads. The main thread starts the worker and follows it as its
+// debugger (WorkerDebugger_win32.h); a second one meanwhile reads the
+// worker's pipes and writes them out, so that neither side ever waits on a
+// full pipe for the other, until the worker has ended (InboundPipe_win32.h).
+// The worker is started by the thread that was already running: under
+// Wine a new thread takes about a millisecond to run its first line, which
+// the pipes' reader can spare (the worker writes nothing for some 20 ms)
+// and the worker's start, the longest part of a run, cannot.
 #include "vxqhost/win32/worker/Supervisor_win32.h"
 #include "host/core/Messages.h"
 
@@ -86,7 +90,7 @@ BOOL WINAPI OnControl(DWORD) {
   // thread keeps it from it) is ended all the same.
   if (!says) WaitFor(kWorkerEndsMs, [&] { return state.finished != 0; });
   if (says || !state.finished) InterlockedExchange(&g_endWorker, InterruptedStatus());
-  // The main thread then says the rest; one held in a write for good
+  // The pipes' reader then writes the rest; one held in a write for good
   // cannot, and the run ends here, where the output ends unknown.
   WaitFor(kLastWriteMs, [] { return g_outputDone != 0; });
   if (g_outputDone) return TRUE;
@@ -99,8 +103,8 @@ BOOL WINAPI OnControl(DWORD) {
 // no more of the output, so that what it says of the output is exact.
 bool SupervisorSaysInterrupted() { return g_state->interruption == kSupervisorSays; }
 
-// With --json, the "waiting" records the debug thread makes, for the main
-// thread to write between the worker's records: the debug thread never
+// With --json, the "waiting" records the debug thread makes, for the pipes'
+// reader to write between the worker's records: the debug thread never
 // writes itself, so that an output nobody reads cannot keep it from
 // ending a call past its limit.
 CRITICAL_SECTION* WaitingLock() {
@@ -152,10 +156,10 @@ HANDLE InheritableCopy(HANDLE handle) {
 // surrogate pair between two writes, and counts what went out; and what
 // the worker writes on its standard streams, when they are a pipe of this
 // process's (`errors`, else null), to standard error as it comes. Until
-// the worker has ended (the debug thread `debugger` with it), then what
-// the pipes hold: a process a plug-in left behind may hold a write end,
+// the worker has ended and its debugger with it (`workerEnded` is set),
+// then what the pipes hold: a process a plug-in left behind may hold a write end,
 // but the run ends with the work.
-void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, WorkerRun& run,
+void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE workerEnded, WorkerRun& run,
                 OutputTally& tally, DWORD& writeError) {
   std::string carriedByte;  // an odd byte, kept for the next piece
   std::u16string pending;   // a high surrogate, kept for the next piece
@@ -226,7 +230,7 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
     if (g_waitingReady != nullptr) waits[count++] = g_waitingReady;
     if (output.reading()) waits[count++] = output.ready();
     if (errors != nullptr && errors->reading()) waits[count++] = errors->ready();
-    waits[count++] = debugger;
+    waits[count++] = workerEnded;
     WaitForMultipleObjects(count, waits, FALSE, INFINITE);
     // Standard error first: the worker says why a macro stays as written
     // before it writes the line, and when both have come, they go out in
@@ -239,12 +243,29 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE debugger, Worke
     // Between two of the worker's records: it writes each whole.
     if (g_waitingReady != nullptr && WaitForSingleObject(g_waitingReady, 0) == WAIT_OBJECT_0)
       emit(TakeWaiting());
-    if (WaitForSingleObject(debugger, 0) == WAIT_OBJECT_0) break;
+    if (WaitForSingleObject(workerEnded, 0) == WAIT_OBJECT_0) break;
   }
   if (errors != nullptr) errors->Drain(takeErrors);
   output.Drain(takeOutput);
   if (!pending.empty()) write(pending);
   emit(TakeWaiting());
+}
+
+// The pipes' reader, on a thread of its own (PumpOutput's arguments).
+struct Pump {
+  InboundPipe* output = nullptr;
+  InboundPipe* errors = nullptr;
+  HANDLE workerEnded = nullptr;
+  WorkerRun* run = nullptr;
+  OutputTally tally;
+  DWORD writeError = ERROR_SUCCESS;
+};
+
+DWORD WINAPI PumpThread(void* parameter) {
+  Pump& pump = *static_cast<Pump*>(parameter);
+  PumpOutput(*pump.output, pump.errors, pump.workerEnded, *pump.run, pump.tally,
+             pump.writeError);
+  return 0;
 }
 
 // "PROGRAM worker OUTPUT STATE ARGS...": the worker's command line, which
@@ -360,20 +381,26 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
     if (g_waitingReady != nullptr) run.waiting = SayWaiting;
   }
 
-  // The debug thread closes the write ends once the worker has them.
+  // The debugger closes the write ends once the worker has them.
   run.outputWriteEnd.reset(output.ReleaseWriteEnd());
   if (!errorsToConsole) run.errorWriteEnd.reset(errorPipe.ReleaseWriteEnd());
-  UniqueHandle debugger(CreateThread(nullptr, 0, StartAndDebug, &run, 0, nullptr));
-  if (!debugger) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
-  OutputTally tally;
-  DWORD writeError = ERROR_SUCCESS;
-  PumpOutput(output, errorsToConsole ? nullptr : &errorPipe, debugger.get(), run, tally,
-             writeError);
+  const UniqueHandle workerEnded(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  Pump pump;
+  pump.output = &output;
+  pump.errors = errorsToConsole ? nullptr : &errorPipe;
+  pump.workerEnded = workerEnded.get();
+  pump.run = &run;
+  UniqueHandle reader;
+  if (workerEnded) *reader.put() = CreateThread(nullptr, 0, PumpThread, &pump, 0, nullptr);
+  if (!reader) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  StartAndDebug(&run);
+  SetEvent(workerEnded.get());
+  WaitForSingleObject(reader.get(), INFINITE);
   InterlockedExchange(&g_outputDone, 1);
   input.reset();
   errors.reset();
 
-  return RunStatus(run, tally, writeError, timeoutSeconds);
+  return RunStatus(run, pump.tally, pump.writeError, timeoutSeconds);
 }
 
 }  // namespace vxq::host

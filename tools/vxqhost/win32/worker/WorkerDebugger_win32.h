@@ -5,7 +5,7 @@
 // which; otherwise the worker ends by itself and the run has its status.
 //
 // Windows sends the debug events of a process to the thread that created
-// it, so StartAndDebug runs on a thread of its own, which does both.
+// it, so StartAndDebug does both, on the thread that is to follow it.
 #pragma once
 
 #include <windows.h>
@@ -20,7 +20,7 @@
 namespace vxq::host {
 
 struct WorkerRun {
-  // In: set before the debug thread starts.
+  // In: set before StartAndDebug starts.
   std::u16string program;
   std::u16string commandLine;
   // The worker's standard handles, and every other handle it inherits
@@ -42,7 +42,7 @@ struct WorkerRun {
   // for kWaitingMs and is still running (null: nobody is told).
   void (*waiting)(const PluginCall& call, unsigned limitSeconds) = nullptr;
 
-  // Out: valid once the debug thread has ended.
+  // Out: valid once StartAndDebug has returned.
   std::u16string startError;  // why the worker did not start; empty when it did
   WorkerStop stop = WorkerStop::kNone;
   DWORD exception = 0;    // with kCrashed, kThreadCrashed, kHostCrashed
@@ -54,7 +54,7 @@ struct WorkerRun {
 // How long a call runs before WorkerRun::waiting is told of it.
 inline constexpr DWORD kWaitingMs = 1000;
 
-// The thread procedure: `run` is a WorkerRun.
+// `run` is a WorkerRun (a thread procedure's form).
 DWORD WINAPI StartAndDebug(void* run);
 
 }  // namespace vxq::host
