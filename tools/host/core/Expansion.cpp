@@ -23,6 +23,15 @@ std::u16string WhyNearMiss(NearMissKind kind) {
 
 Expansion Expand(std::u16string_view text, const AskFn& ask) {
   Expansion result;
+  Expand(text, ask, result);
+  return result;
+}
+
+void Expand(std::u16string_view text, const AskFn& ask, Expansion& result) {
+  result.text.clear();
+  result.expanded.clear();
+  result.unexpanded.clear();
+  result.notes.clear();
   result.text.reserve(text.size());
   std::size_t copied = 0;  // text before this offset is in the output already
   // Near misses inside a complete macro belong to its parameters, which go
@@ -44,7 +53,14 @@ Expansion Expand(std::u16string_view text, const AskFn& ask) {
   auto skipMissesBefore = [&](std::size_t offset) {
     while (nextMiss < misses.size() && misses[nextMiss].begin < offset) ++nextMiss;
   };
-  for (const MacroSite& site : FindMacros(text)) {
+  // The sites in a list each thread keeps, as `result`'s are kept: taken
+  // for the loop and given back after it, so that an expansion `ask` made
+  // meanwhile would find none and make its own.
+  thread_local std::vector<MacroSite> kept;
+  std::vector<MacroSite> sites = std::move(kept);
+  FindMacros(text, sites);
+  result.expanded.reserve(sites.size());
+  for (const MacroSite& site : sites) {
     reportMissesBefore(site.begin);
     Answer answer;
     if (site.form == MacroForm::kNoComma) {
@@ -70,20 +86,27 @@ Expansion Expand(std::u16string_view text, const AskFn& ask) {
   }
   reportMissesBefore(text.size());
   result.text.append(text.substr(copied));
-  return result;
+  kept = std::move(sites);
 }
 
 Expansion ExpandLines(std::u16string_view text, std::size_t firstLine, const AskFn& ask) {
+  Expansion expansion;
+  ExpandLines(text, firstLine, ask, expansion);
+  return expansion;
+}
+
+void ExpandLines(std::u16string_view text, std::size_t firstLine, const AskFn& ask,
+                 Expansion& expansion) {
   const std::size_t before = firstLine - 1;  // the lines of the template before `text`
-  Expansion expansion = Expand(text, [&](const MacroSite& site) {
+  const auto askNumbered = [&](const MacroSite& site) {
     MacroSite numbered = site;
     numbered.line += before;
     return ask(numbered);
-  });
+  };
+  Expand(text, askNumbered, expansion);
   for (ExpandedMacro& macro : expansion.expanded) macro.site.line += before;
   for (UnexpandedMacro& macro : expansion.unexpanded) macro.site.line += before;
   for (MacroNote& note : expansion.notes) note.site.line += before;
-  return expansion;
 }
 
 std::u16string UnexpandedMessage(std::u16string_view text, const UnexpandedMacro& macro) {

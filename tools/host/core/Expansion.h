@@ -66,12 +66,16 @@ struct Expansion {
 };
 
 Expansion Expand(std::u16string_view text, const AskFn& ask);
+// The same written over `out`, whose lists and text keep their room (see
+// FindMacros).
+void Expand(std::u16string_view text, const AskFn& ask, Expansion& out);
 
 // The expansion of a run of whole lines that starts at line `firstLine` of
 // its template (a template read piece by piece): as Expand, with every line
 // number, those `ask` is given and those of the lists, counted from the
 // template's start.
 Expansion ExpandLines(std::u16string_view text, std::size_t firstLine, const AskFn& ask);
+void ExpandLines(std::u16string_view text, std::size_t firstLine, const AskFn& ask, Expansion& out);
 
 // How a macro that stays as written is reported:
 // "SOURCE:LINE:COLUMN: MACRO was not expanded: WHY" (or "... is not a

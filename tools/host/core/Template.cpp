@@ -32,8 +32,8 @@ struct Keyword {
 // since it balance, which is where the usual pairing of parentheses on a
 // stack puts it. Only keywords need their partner, so the stack holds the
 // open keywords, each with the number of plain "(" still open above it.
-std::vector<Keyword> PairKeywords(std::u16string_view text) {
-  std::vector<Keyword> keywords;
+void PairKeywords(std::u16string_view text, std::vector<Keyword>& keywords) {
+  keywords.clear();
   struct Open {
     std::size_t keyword;  // index into `keywords`
     std::size_t plainAbove;
@@ -73,16 +73,25 @@ std::vector<Keyword> PairKeywords(std::u16string_view text) {
     }
   }
   endLine(text.size());
-  return keywords;
 }
 
 }  // namespace
 
 std::vector<MacroSite> FindMacros(std::u16string_view text) {
   std::vector<MacroSite> sites;
+  FindMacros(text, sites);
+  return sites;
+}
+
+void FindMacros(std::u16string_view text, std::vector<MacroSite>& sites) {
+  sites.clear();
+  // The keywords in a list each thread keeps, as `sites` is kept.
+  thread_local std::vector<Keyword> keywords;
+  PairKeywords(text, keywords);
+  sites.reserve(keywords.size());
   TextLocator locator(text);
   std::size_t from = 0;  // the search goes on from here
-  for (const Keyword& keyword : PairKeywords(text)) {
+  for (const Keyword& keyword : keywords) {
     if (keyword.start < from) continue;  // inside a complete macro
     MacroSite site;
     site.begin = keyword.start;
@@ -121,7 +130,6 @@ std::vector<MacroSite> FindMacros(std::u16string_view text) {
     sites.push_back(site);
     from = site.end;
   }
-  return sites;
 }
 
 IdentifierProblem WhyNeverNamed(std::u16string_view id) {

@@ -59,6 +59,10 @@ struct MacroSite {
 // Every macro of `text`, broken ones included, in the order of the text.
 // Complete macros never overlap one another. The views point into `text`.
 std::vector<MacroSite> FindMacros(std::u16string_view text);
+// The same written over `sites`, which keeps its room: a template read
+// piece by piece is cut into many runs of lines, and lists made anew for
+// each cost their memory's pages again every time.
+void FindMacros(std::u16string_view text, std::vector<MacroSite>& sites);
 
 // Why a plug-in's identifier can never be the identifier of a complete
 // macro, as FindMacros cuts it out: it stops at a comma, a parenthesis or

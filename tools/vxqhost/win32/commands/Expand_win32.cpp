@@ -192,15 +192,16 @@ LinesSource ArgumentLines(const std::u16string& source, const std::u16string& te
 int ExpandTemplate(const std::u16string& source, bool fromArgument, const LinesSource& lines,
                    const PluginSet& plugins) {
   bool unexpanded = false, outputFailed = false;
+  // One expansion written over run after run, its lists and text keeping
+  // their room (FindMacros tells why).
+  Expansion expansion;
+  const AskFn ask = [&](const MacroSite& site) { return AskPlugin(plugins, source, site); };
   const LinesFn take = [&](const Lines& run) {
-    Expansion expansion =
-        ExpandLines(run.text, run.firstLine,
-                    [&](const MacroSite& site) { return AskPlugin(plugins, source, site); });
+    ExpandLines(run.text, run.firstLine, ask, expansion);
     ReportUnexpanded(source, run.text, expansion);
     unexpanded = unexpanded || !expansion.unexpanded.empty();
     std::u16string& out = expansion.text;
-    if (fromArgument && (out.empty() || (out.back() != u'\n' && out.back() != u'\r')))
-      out += u'\n';
+    if (fromArgument && (out.empty() || (out.back() != u'\n' && out.back() != u'\r'))) out += u'\n';
     outputFailed = !WriteLines(out, run.lastLine);
     return !outputFailed;
   };
