@@ -79,11 +79,10 @@ std::u16string_view FormOf(std::u16string_view forms, PluralForm form) {
 }  // namespace
 
 std::u16string Say(Msg key, std::initializer_list<std::u16string_view> args) {
-  // Room for the text alone, not for its arguments too: a reason or note is
-  // copied by the host and this one freed, and one made without room to
-  // spare left a hole for every macro that the next could not use, which
-  // under Wine's heap made every allocation of a template of many notes
-  // slower (BENCHMARKS.md, "The host's own cost").
+  // Room for the text alone, not for its arguments too: sentences made
+  // with room to spare, one for every macro of a template of many notes,
+  // left the heap in a shape that under Wine made every allocation of the
+  // run slower (BENCHMARKS.md, "The host's own cost").
   std::u16string said;
   said.reserve(MessageText(key, g_language).size());
   SayTo(said, key, args);
