@@ -80,13 +80,7 @@ void JsonLine::End() { out_->append(u"}\n", 2); }
 
 JsonLine& JsonLine::Number(std::u16string_view name, std::uint64_t value) {
   Name(name);
-  char16_t digits[20];  // a 64-bit number has at most 20
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) *out_ += digits[--count];
+  AppendDecimal(*out_, value);
   return *this;
 }
 

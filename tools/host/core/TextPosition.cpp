@@ -4,20 +4,6 @@
 
 namespace vxq::host {
 
-namespace {
-
-void AppendNumber(std::u16string& to, std::size_t number) {
-  char16_t digits[20];  // a 64-bit number has at most 20
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char16_t>(u'0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (count > 0) to += digits[--count];
-}
-
-}  // namespace
-
 // (Said for every macro, before its call: built in place.)
 std::u16string PlaceIn(std::u16string_view source, std::size_t line, std::size_t column) {
   std::u16string place;
@@ -36,9 +22,9 @@ void AppendPlace(std::u16string& out, std::u16string_view source, std::size_t li
                  std::size_t column) {
   out.append(source);
   out += u':';
-  AppendNumber(out, line);
+  AppendDecimal(out, line);
   out += u':';
-  AppendNumber(out, column);
+  AppendDecimal(out, column);
 }
 
 TextPosition TextLocator::Locate(std::size_t offset) {

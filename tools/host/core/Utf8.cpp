@@ -133,6 +133,16 @@ std::size_t FindLoneSurrogate(std::u16string_view text) {
 
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
+void AppendDecimal(std::u16string& out, std::uint64_t number) {
+  char16_t digits[20];  // a 64-bit number has at most 20
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) out += digits[--count];
+}
+
 std::u16string ShownBytes(std::string_view bytes) {
   std::u16string shown;
   shown.reserve(bytes.size());

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ void AppendUtf8(std::u16string_view text, std::string& out);
 // An ASCII string (the host's own messages) as UTF-16. Only for texts the
 // host itself writes; bytes from elsewhere go through ShownBytes.
 std::u16string Ascii(std::string_view text);
+
+// Appends `number` in decimal digits to `out`.
+void AppendDecimal(std::u16string& out, std::uint64_t number);
 
 // Bytes from outside the host (a plug-in's export names, a quoted
 // parameter) as a person should read them: the UTF-8 sequences as their
