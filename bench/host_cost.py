@@ -23,7 +23,11 @@ Prints, side by side from one run (medians of interleaved runs, milliseconds):
   the same locale; and a noted macro, `%extrn(aevum, 19.08.27#days)` at
   --at '2026-12-24 12:00' (the year read as 2027, so days gives 0 and the
   host adds a note), against its plain lines at the same time; each over
-  the plug-in's own call as above;
+  the plug-in's own call as above, and beside the floor of its reason lines
+  or notes on their way out: as many bytes as they came to, written by one
+  process through a pipe to another that writes them to a file, as the
+  worker's standard error reaches the supervisor's (`hello.exe pipe BYTES`
+  against `hello.exe pipe 0`);
 
 and the ratios: the two starts over the bare program's, the host's time per
 macro over the plug-in's own call. Usage:
@@ -102,7 +106,12 @@ def host_env(clone):
     return env
 
 
-def once(command, env, cwd, reasons=False):
+# With `reasons`, how many bytes each command's last run wrote to standard
+# error (medians' names).
+ERROR_BYTES = {}
+
+
+def once(command, env, cwd, reasons=False, name=None):
     """The time of one run. With `reasons`, its standard error (many
     megabytes of reason lines) goes to a file, as a user's `2>FILE`, and
     status 1, macros left as written, is the run's due."""
@@ -111,6 +120,8 @@ def once(command, env, cwd, reasons=False):
         done = subprocess.run(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=sink,
                               stderr=errors if reasons else subprocess.PIPE)
         took = time.perf_counter() - start
+        if reasons:
+            ERROR_BYTES[name] = errors.seek(0, os.SEEK_END)
         if done.returncode != 0 and not (reasons and done.returncode == 1):
             if reasons:
                 errors.seek(0)
@@ -124,10 +135,10 @@ def medians(commands, runs, cwd, reasons=False):
     command is (ARGUMENTS, ENVIRONMENT)."""
     times = {name: [] for name in commands}
     for name, (command, env) in commands.items():  # one unmeasured run each
-        once(command, env, cwd, reasons)
+        once(command, env, cwd, reasons, name)
     for _ in range(runs):
         for name, (command, env) in commands.items():
-            times[name].append(once(command, env, cwd, reasons))
+            times[name].append(once(command, env, cwd, reasons, name))
     return {name: statistics.median(values) for name, values in times.items()}
 
 
@@ -172,6 +183,17 @@ def main():
         "aevum-noted-plain": (expand("aevum-noted-plain", *noted), env),
     }, big_runs, clone, reasons=True)
 
+    # The floor of what the reason lines and notes cost on their way out:
+    # their bytes alone, written by one process through a pipe to another
+    # that writes them to a file (hello.exe pipe), against none.
+    lines_bytes = {name: ERROR_BYTES[name] - ERROR_BYTES[name + "-plain"]
+                   for name in ("aevum-refused", "aevum-noted")}
+    trip = medians({
+        "none": (["wine", str(out / "hello.exe"), "pipe", "0"], env),
+        **{name: (["wine", str(out / "hello.exe"), "pipe", str(size)], env)
+           for name, size in lines_bytes.items()},
+    }, big_runs, clone, reasons=True)
+
     def loop(plugin, params):
         done = subprocess.run(["wine", str(out / "plugin_loop.exe"), str(plugin), params],
                               env=env, check=True, capture_output=True, text=True)
@@ -207,6 +229,9 @@ def main():
         print(f"  {label:15} with {ms(added[name])}, without {ms(added[name + '-plain'])}: "
               f"{per:5.2f} µs a macro; its own call {own['aevum']:5.2f} µs: "
               f"{per / own['aevum']:5.2f}x (goal: 2)")
+        alone = (trip[name] - trip["none"]) / LINES * 1e6
+        print(f"    floor: its {lines_bytes[name] / LINES:.0f} bytes a macro on standard error alone "
+              f"through a pipe to another process: {alone:5.2f} µs a macro")
     return 0
 
 

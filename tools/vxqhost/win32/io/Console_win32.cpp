@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/core/Utf8.h"
+#include "vxqhost/win32/worker/WorkerChannel_win32.h"
 #include "vxqhost/win32/worker/WorkerLink_win32.h"
 
 namespace vxq::host {
@@ -74,7 +75,17 @@ bool WriteOut(std::u16string_view text) {
   if (IsWorker()) return SendToSupervisor(text);
   return WriteText(STD_OUTPUT_HANDLE, text);
 }
-bool WriteErr(std::u16string_view text) { return WriteText(STD_ERROR_HANDLE, text); }
+bool WriteErr(std::u16string_view text) {
+  // A worker's, through its channel when the supervisor's standard error is
+  // no console, after the output written before it (WorkerChannel_win32.h).
+  if (ErrorsToChannel()) {
+    thread_local std::string bytes;
+    bytes.clear();
+    AppendUtf8(text, bytes);
+    return SendToChannel(RingStream::kErrors, bytes);
+  }
+  return WriteText(STD_ERROR_HANDLE, text);
+}
 bool WriteOut(std::string_view ascii) { return WriteOut(Ascii(ascii)); }
 bool WriteErr(std::string_view ascii) { return WriteErr(Ascii(ascii)); }
 

@@ -28,6 +28,7 @@
 #include "vxqhost/win32/settings/Invocation_win32.h"
 #include "vxqhost/win32/worker/ChildProcess_win32.h"
 #include "vxqhost/win32/worker/InboundPipe_win32.h"
+#include "vxqhost/win32/worker/WorkerChannel_win32.h"
 #include "vxqhost/win32/worker/WorkerDebugger_win32.h"
 #include "vxqhost/win32/worker/WorkerLink_win32.h"
 
@@ -35,7 +36,8 @@ namespace vxq::host {
 
 namespace {
 
-// What the worker's pipe may hold before it waits for the supervisor.
+// What the pipe of the worker's standard streams may hold before a writer
+// waits for the supervisor.
 constexpr DWORD kPipeBytes = 1 << 20;
 
 // How long a Ctrl+C is left to the worker, and how long a worker that
@@ -153,13 +155,14 @@ HANDLE InheritableCopy(HANDLE handle) {
 }
 
 // Writes the worker's UTF-16LE output as it comes, never splitting a
-// surrogate pair between two writes, and counts what went out; and what
-// the worker writes on its standard streams, when they are a pipe of this
+// surrogate pair between two writes, and counts what went out; the host's
+// own standard error, when it comes through the channel too, and what the
+// worker writes on its standard streams, when they are a pipe of this
 // process's (`errors`, else null), to standard error as it comes. Until
 // the worker has ended and its debugger with it (`workerEnded` is set),
-// then what the pipes hold: a process a plug-in left behind may hold a write end,
-// but the run ends with the work.
-void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE workerEnded, WorkerRun& run,
+// then what the channel and the pipe hold: a process a plug-in left behind
+// may hold a write end, but the run ends with the work.
+void PumpOutput(ChannelReader& channel, InboundPipe* errors, HANDLE workerEnded, WorkerRun& run,
                 OutputTally& tally, DWORD& writeError) {
   std::string carriedByte;  // an odd byte, kept for the next piece
   std::u16string pending;   // a high surrogate, kept for the next piece
@@ -187,7 +190,7 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE workerEnded, Wo
     partRecord.erase(0, end + 1);
   };
   // Each piece's text, in a buffer kept from piece to piece: one of the
-  // pipe's size made and freed for each cost its pages every time.
+  // piece's size made and freed for each cost its pages every time.
   std::u16string text;
   auto takeOutput = [&](std::string_view bytes) {
     text.assign(pending);
@@ -222,38 +225,46 @@ void PumpOutput(InboundPipe& output, InboundPipe* errors, HANDLE workerEnded, Wo
       bytes.remove_prefix(written);
     }
   };
+  auto takeRecord = [&](RingStream stream, std::string_view bytes) {
+    if (stream == RingStream::kErrors)
+      takeErrors(bytes);
+    else
+      takeOutput(bytes);
+  };
   for (;;) {
-    output.Read();
     if (errors != nullptr) errors->Read();
     HANDLE waits[4];
     DWORD count = 0;
     if (g_waitingReady != nullptr) waits[count++] = g_waitingReady;
-    if (output.reading()) waits[count++] = output.ready();
+    waits[count++] = channel.written();
     if (errors != nullptr && errors->reading()) waits[count++] = errors->ready();
     waits[count++] = workerEnded;
     WaitForMultipleObjects(count, waits, FALSE, INFINITE);
-    // Standard error first: the worker says why a macro stays as written
-    // before it writes the line, and when both have come, they go out in
-    // that order.
-    if (errors != nullptr && errors->reading() &&
-        WaitForSingleObject(errors->ready(), 0) == WAIT_OBJECT_0)
-      takeErrors(errors->Finish());
-    if (WaitForSingleObject(output.ready(), 0) == WAIT_OBJECT_0 && output.reading())
-      takeOutput(output.Finish());
+    // What came on the pipe goes out after every record the worker put
+    // before it: a plug-in's own text after the reason lines and output
+    // before its call, the worker's last word on a Ctrl+C after the host's.
+    std::string_view foreign;
+    const bool pipeCame = errors != nullptr && errors->reading() &&
+                          WaitForSingleObject(errors->ready(), 0) == WAIT_OBJECT_0;
+    if (pipeCame) foreign = errors->Finish();
+    channel.TakeRecords(takeRecord);
+    if (pipeCame) takeErrors(foreign);
     // Between two of the worker's records: it writes each whole.
     if (g_waitingReady != nullptr && WaitForSingleObject(g_waitingReady, 0) == WAIT_OBJECT_0)
       emit(TakeWaiting());
     if (WaitForSingleObject(workerEnded, 0) == WAIT_OBJECT_0) break;
   }
-  if (errors != nullptr) errors->Drain(takeErrors);
-  output.Drain(takeOutput);
+  std::string rest;
+  if (errors != nullptr) errors->Drain([&](std::string_view piece) { rest.append(piece); });
+  channel.TakeRecords(takeRecord);
+  takeErrors(rest);
   if (!pending.empty()) write(pending);
   emit(TakeWaiting());
 }
 
 // The pipes' reader, on a thread of its own (PumpOutput's arguments).
 struct Pump {
-  InboundPipe* output = nullptr;
+  ChannelReader* channel = nullptr;
   InboundPipe* errors = nullptr;
   HANDLE workerEnded = nullptr;
   WorkerRun* run = nullptr;
@@ -263,14 +274,14 @@ struct Pump {
 
 DWORD WINAPI PumpThread(void* parameter) {
   Pump& pump = *static_cast<Pump*>(parameter);
-  PumpOutput(*pump.output, pump.errors, pump.workerEnded, *pump.run, pump.tally,
+  PumpOutput(*pump.channel, pump.errors, pump.workerEnded, *pump.run, pump.tally,
              pump.writeError);
   return 0;
 }
 
 // "PROGRAM worker OUTPUT STATE ARGS...": the worker's command line, which
-// names the handles it inherits (its output pipe, the state's mapping) by
-// their values.
+// names the handles it inherits (its channel's mapping, the state's
+// mapping) by their values.
 std::u16string WorkerCommandLine(const std::u16string& program, HANDLE output, HANDLE state,
                                  const std::vector<std::u16string>& args) {
   std::u16string line = QuoteArgument(program) + u" worker " +
@@ -339,11 +350,9 @@ int RunStatus(WorkerRun& run, const OutputTally& tally, DWORD writeError, unsign
 
 int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  InboundPipe output;
   UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
                                           sizeof(WorkerState), nullptr));
-  if (!output.Create(kPipeBytes) || !mapping)
-    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  if (!mapping) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
   auto* state = static_cast<WorkerState*>(
       MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(WorkerState)));
   if (state == nullptr) return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
@@ -365,9 +374,15 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
     *errors.put() = InheritableCopy(GetStdHandle(STD_ERROR_HANDLE));
   else if (!errorPipe.Create(kPipeBytes))
     return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
+  // The host's output, and its standard error unless that is a console,
+  // which the worker writes to itself.
+  ChannelReader channel;
+  if (!channel.Create(!errorsToConsole))
+    return Refuse(Say(Msg::kCannotStartWorker, {SystemError(GetLastError())}));
   WorkerRun run;
   run.program = ProgramPath();
-  run.commandLine = WorkerCommandLine(run.program, output.writeEnd(), mapping.get(), args);
+  run.commandLine = WorkerCommandLine(run.program, channel.mapping(), mapping.get(), args);
+  run.channel = {channel.mapping(), channel.written(), channel.room(), channel.supervisor()};
   run.input = input.get();
   run.output = run.error = errorsToConsole ? errors.get() : errorPipe.writeEnd();
   run.stateMapping = mapping.get();
@@ -381,12 +396,11 @@ int Supervise(const std::vector<std::u16string>& args, unsigned timeoutSeconds) 
     if (g_waitingReady != nullptr) run.waiting = SayWaiting;
   }
 
-  // The debugger closes the write ends once the worker has them.
-  run.outputWriteEnd.reset(output.ReleaseWriteEnd());
+  // The debugger closes the write end once the worker has it.
   if (!errorsToConsole) run.errorWriteEnd.reset(errorPipe.ReleaseWriteEnd());
   const UniqueHandle workerEnded(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   Pump pump;
-  pump.output = &output;
+  pump.channel = &channel;
   pump.errors = errorsToConsole ? nullptr : &errorPipe;
   pump.workerEnded = workerEnded.get();
   pump.run = &run;

@@ -179,11 +179,12 @@ DWORD WINAPI StartAndDebug(void* parameter) {
   const bool ok = StartProcess(run.program, run.commandLine,
                                DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
                                environment.data(), run.input, run.output, run.error,
-                               {run.outputWriteEnd.get(), run.stateMapping}, started);
+                               {run.channel[0], run.channel[1], run.channel[2], run.channel[3],
+                                run.stateMapping},
+                               started);
   const DWORD error = GetLastError();
-  // The worker holds the write ends now; with these closed, the pipes end
+  // The worker holds the write end now; with this one closed, the pipe ends
   // when the worker does.
-  run.outputWriteEnd.reset();
   run.errorWriteEnd.reset();
   if (!ok) {
     run.startError = Say(Msg::kCannotStartWorker, {SystemError(error)});

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string>
 
 #include "host/win32/UniqueHandle_win32.h"
@@ -27,10 +28,12 @@ struct WorkerRun {
   // (it gets no other: ProcessStart_win32.h).
   HANDLE input = nullptr, output = nullptr, error = nullptr;
   HANDLE stateMapping = nullptr;
-  // The write ends of the pipes the worker writes, closed by the debug
-  // thread once the worker has them (or failed to start), else with the
-  // run; errorWriteEnd is empty when `error` is no pipe of the supervisor's.
-  UniqueHandle outputWriteEnd;
+  // The output channel's mapping and the handles its head names
+  // (WorkerChannel_win32.h).
+  std::array<HANDLE, 4> channel{};
+  // The write end of the pipe of the worker's standard streams, closed by
+  // the debug thread once the worker has it (or failed to start), else with
+  // the run; empty when `error` is no pipe of the supervisor's.
   UniqueHandle errorWriteEnd;
   WorkerState* state = nullptr;
   unsigned timeoutSeconds = 0;

@@ -8,12 +8,12 @@
 #include "host/core/Utf8.h"
 #include "host/win32/PluginModule_win32.h"
 #include "host/win32/WideTextReader_win32.h"
+#include "vxqhost/win32/worker/WorkerChannel_win32.h"
 
 namespace vxq::host {
 
 namespace {
 
-HANDLE g_output = nullptr;
 WorkerState* g_state = nullptr;
 
 // The handle a command-line word names: the decimal value the supervisor
@@ -135,20 +135,22 @@ bool AttachWorker(std::vector<std::u16string>& args, std::u16string& error) {
   if (args.size() < 4) return false;
   const HANDLE output = HandleFrom(args[1]);
   const HANDLE state = HandleFrom(args[2]);
-  if (output == nullptr || state == nullptr || GetFileType(output) != FILE_TYPE_PIPE) return false;
+  if (output == nullptr || state == nullptr) return false;
   void* view = MapViewOfFile(state, FILE_MAP_WRITE, 0, 0, sizeof(WorkerState));
   if (view == nullptr) return false;
+  if (!AttachChannel(output)) {
+    UnmapViewOfFile(view);
+    return false;
+  }
   // Not handed on to any process a plug-in starts.
-  SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(state, HANDLE_FLAG_INHERIT, 0);
-  g_output = output;
   g_state = static_cast<WorkerState*>(view);
   if (g_state->debuggerTakesReadFaults) LeaveReadFaultsToDebugger();
   args.erase(args.begin(), args.begin() + 3);
   return true;
 }
 
-bool IsWorker() { return g_output != nullptr; }
+bool IsWorker() { return HasChannel(); }
 
 bool ClaimInterruption(WorkerState& state, Interruption who) {
   return InterlockedCompareExchange(&state.interruption, who, kNobodySays) == kNobodySays;
@@ -159,16 +161,8 @@ bool ClaimInterruption(Interruption who) {
 }
 
 bool SendToSupervisor(std::u16string_view text) {
-  const char* bytes = reinterpret_cast<const char*>(text.data());
-  std::size_t left = text.size() * sizeof(char16_t);
-  while (left != 0) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(left < (1u << 20) ? left : (1u << 20));
-    if (!WriteFile(g_output, bytes, chunk, &written, nullptr) || written == 0) return false;
-    bytes += written;
-    left -= written;
-  }
-  return true;
+  return SendToChannel(RingStream::kOutput, std::string_view(reinterpret_cast<const char*>(text.data()),
+                                                             text.size() * sizeof(char16_t)));
 }
 
 void WorkFinished(int status) {

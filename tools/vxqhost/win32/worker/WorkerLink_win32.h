@@ -3,10 +3,14 @@
 // and menu it starts itself again as a worker (the internal command
 // "vxqhost worker OUTPUT STATE COMMAND ...", see Supervisor_win32.h) that
 // does the command's work. The worker gets two private handles:
-// - OUTPUT, the write end of a pipe: everything the host writes with
-//   WriteOut goes there, as UTF-16LE, and the supervisor writes it to its
-//   standard output; the worker's own standard output is the supervisor's
-//   standard error, so whatever a plug-in writes lands there;
+// - OUTPUT, its output channel (WorkerChannel_win32.h): everything the
+//   host writes with WriteOut goes there, as UTF-16LE, and the supervisor
+//   writes it to its standard output; and, when the supervisor's standard
+//   error is no console, what the host writes with WriteErr, which the
+//   supervisor writes to its standard error. The worker's own standard
+//   output and error are the supervisor's standard error (a console, or a
+//   pipe the supervisor writes on), so whatever a plug-in writes lands
+//   there;
 // - STATE, a small shared block (WorkerState): the plug-in call in progress
 //   (CallGuard names it before each call) and, once the command is done,
 //   its exit status. The supervisor reads it to tell a call that never
