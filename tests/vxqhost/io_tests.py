@@ -185,6 +185,33 @@ def size(wrapper, folder):
         faults.append(f"a crash at line 20001: status {done.returncode}, "
                       f"{len(written)} characters out, stderr {err[-2:]!r}")
 
+    # Standard error where standard output goes, vxqhost.exe itself (the
+    # wrapper relays standard error on a way of its own): in one stream,
+    # each reason line comes before the line it is about, run after run of
+    # many lines, and the rest is the expansion exactly.
+    lines = [f"{n} %extrn({'nobody' if n % 997 == 0 else 'echo'}, {n})\n"
+             for n in range(1, 30001)]
+    (folder / "order.txt").write_text("".join(lines))
+    host = str(pathlib.Path(wrapper).resolve().parent / "build" / "mingw" / "vxqhost.exe")
+    with open(folder / "order.out", "wb") as out:
+        done = subprocess.run(["wine", host, "expand", "--plugins", "faulty", "-f", "order.txt"],
+                              cwd=folder, env=dict(wrapper_wine(wrapper), VXQ_LANG="en"),
+                              stdout=out, stderr=subprocess.STDOUT, timeout=120)
+    both = (folder / "order.out").read_text().splitlines()
+    expanded = [line.replace(f"%extrn(echo, {n})", f"[ {n}]")
+                for n, line in enumerate("".join(lines).splitlines(), 1)]
+    where = {line: at for at, line in enumerate(both)}
+    reasons = [line for line in both if " was not expanded: " in line]
+    misplaced = [n for n in range(997, 30001, 997)
+                 if where.get(f"order.txt:{n}:{len(str(n)) + 2}: %extrn(nobody, {n}) was not "
+                              f'expanded: no plug-in has the identifier "nobody"', len(both))
+                 > where.get(expanded[n - 1], -1)]
+    if (done.returncode != 1 or len(reasons) != 30000 // 997 or misplaced
+            or [line for line in both if line not in reasons] != expanded):
+        faults.append(f"standard error where standard output goes: status {done.returncode}, "
+                      f"{len(reasons)} reason lines, after their lines {misplaced[:5]}, "
+                      f"{len(both)} lines in all")
+
     # An answer as long as the host takes, and one unit longer.
     longest = 1 << 20
     faults.expect("the longest answer",

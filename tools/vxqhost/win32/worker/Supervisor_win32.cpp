@@ -2,11 +2,12 @@
 //
 // Two threads. The main thread starts the worker and follows it as its
 // debugger (WorkerDebugger_win32.h); a second one meanwhile reads the
-// worker's pipes and writes them out, so that neither side ever waits on a
-// full pipe for the other, until the worker has ended (InboundPipe_win32.h).
-// The worker is started by the thread that was already running: under
-// Wine a new thread takes about a millisecond to run its first line, which
-// the pipes' reader can spare (the worker writes nothing for some 20 ms)
+// worker's output channel (WorkerChannel_win32.h) and the pipe of its
+// standard streams (InboundPipe_win32.h) and writes them out, so that
+// neither side ever waits on the other for room, until the worker has
+// ended. The worker is started by the thread that was already running:
+// under Wine a new thread takes about a millisecond to run its first line,
+// which the reader can spare (the worker writes nothing for some 20 ms)
 // and the worker's start, the longest part of a run, cannot.
 #include "vxqhost/win32/worker/Supervisor_win32.h"
 #include "host/core/Messages.h"
@@ -92,7 +93,7 @@ BOOL WINAPI OnControl(DWORD) {
   // thread keeps it from it) is ended all the same.
   if (!says) WaitFor(kWorkerEndsMs, [&] { return state.finished != 0; });
   if (says || !state.finished) InterlockedExchange(&g_endWorker, InterruptedStatus());
-  // The pipes' reader then writes the rest; one held in a write for good
+  // The reader then writes the rest; one held in a write for good
   // cannot, and the run ends here, where the output ends unknown.
   WaitFor(kLastWriteMs, [] { return g_outputDone != 0; });
   if (g_outputDone) return TRUE;
@@ -105,7 +106,7 @@ BOOL WINAPI OnControl(DWORD) {
 // no more of the output, so that what it says of the output is exact.
 bool SupervisorSaysInterrupted() { return g_state->interruption == kSupervisorSays; }
 
-// With --json, the "waiting" records the debug thread makes, for the pipes'
+// With --json, the "waiting" records the debug thread makes, for the
 // reader to write between the worker's records: the debug thread never
 // writes itself, so that an output nobody reads cannot keep it from
 // ending a call past its limit.
@@ -262,7 +263,7 @@ void PumpOutput(ChannelReader& channel, InboundPipe* errors, HANDLE workerEnded,
   emit(TakeWaiting());
 }
 
-// The pipes' reader, on a thread of its own (PumpOutput's arguments).
+// The reader, on a thread of its own (PumpOutput's arguments).
 struct Pump {
   ChannelReader* channel = nullptr;
   InboundPipe* errors = nullptr;
