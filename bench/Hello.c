@@ -9,11 +9,11 @@
    least a run of the host with vxqaevum.vxq can do: two processes, the
    second with user32.
 
-   And a floor of the reason lines' way out: with "pipe BYTES" it starts
-   itself again with "write BYTES", which writes that many bytes to its
-   standard output in pieces of 64 KiB, a pipe of the first process's, and
-   the first writes what it reads to its own standard error, as the host's
-   supervisor does with what its worker writes on standard error. */
+   And what the reason lines' way out costs through a pipe: with "pipe
+   BYTES" it starts itself again with "write BYTES", which writes that many
+   bytes to its standard output in pieces of 64 KiB, a pipe of the first
+   process's, and the first writes what it reads to its own standard
+   error, as a supervisor would with what its worker writes. */
 #include <windows.h>
 
 #include <stdio.h>

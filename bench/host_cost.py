@@ -23,11 +23,11 @@ Prints, side by side from one run (medians of interleaved runs, milliseconds):
   the same locale; and a noted macro, `%extrn(aevum, 19.08.27#days)` at
   --at '2026-12-24 12:00' (the year read as 2027, so days gives 0 and the
   host adds a note), against its plain lines at the same time; each over
-  the plug-in's own call as above, and beside the floor of its reason lines
-  or notes on their way out: as many bytes as they came to, written by one
-  process through a pipe to another that writes them to a file, as the
-  worker's standard error reaches the supervisor's (`hello.exe pipe BYTES`
-  against `hello.exe pipe 0`);
+  the plug-in's own call as above, and beside what its reason lines or
+  notes would cost through a pipe between the two processes instead of the
+  worker's ring: as many bytes as they came to, written by one process
+  through a pipe to another that writes them to a file (`hello.exe pipe
+  BYTES` against `hello.exe pipe 0`);
 
 and the ratios: the two starts over the bare program's, the host's time per
 macro over the plug-in's own call. Usage:
@@ -183,9 +183,10 @@ def main():
         "aevum-noted-plain": (expand("aevum-noted-plain", *noted), env),
     }, big_runs, clone, reasons=True)
 
-    # The floor of what the reason lines and notes cost on their way out:
-    # their bytes alone, written by one process through a pipe to another
-    # that writes them to a file (hello.exe pipe), against none.
+    # What the reason lines and notes would cost on their way out through a
+    # pipe, the way the worker's standard streams take: their bytes alone,
+    # written by one process through a pipe to another that writes them to a
+    # file (hello.exe pipe), against none.
     lines_bytes = {name: ERROR_BYTES[name] - ERROR_BYTES[name + "-plain"]
                    for name in ("aevum-refused", "aevum-noted")}
     trip = medians({
@@ -230,8 +231,8 @@ def main():
               f"{per:5.2f} µs a macro; its own call {own['aevum']:5.2f} µs: "
               f"{per / own['aevum']:5.2f}x (goal: 2)")
         alone = (trip[name] - trip["none"]) / LINES * 1e6
-        print(f"    floor: its {lines_bytes[name] / LINES:.0f} bytes a macro on standard error alone "
-              f"through a pipe to another process: {alone:5.2f} µs a macro")
+        print(f"    its {lines_bytes[name] / LINES:.0f} bytes a macro of standard error alone, through "
+              f"a pipe to another process instead: {alone:5.2f} µs a macro")
     return 0
 
 
