@@ -106,7 +106,8 @@ TEST(RecordRing, AWriterAndAReaderOnTwoThreadsLoseNothing) {
   constexpr int kRecords = 20000;
   std::thread writing([&] {
     for (int i = 0; i < kRecords; ++i) {
-      const std::string text = std::to_string(i) + std::string(static_cast<std::size_t>(i % 90), '.');
+      const std::string text =
+          std::to_string(i) + std::string(static_cast<std::size_t>(i % 90), '.');
       while (!writer.Put(i % 3 == 0 ? RingStream::kErrors : RingStream::kOutput, text))
         std::this_thread::yield();
     }

@@ -52,8 +52,8 @@ bool RecordRing::Put(RingStream stream, std::string_view bytes) {
   CopyIn(written, &header, kHeader);
   CopyIn(written + kHeader, bytes.data(), bytes.size());
   // The record's bytes before the count that shows them.
-  Shared(counts_->written).store(written + static_cast<std::uint32_t>(size),
-                                 std::memory_order_release);
+  Shared(counts_->written)
+      .store(written + static_cast<std::uint32_t>(size), std::memory_order_release);
   return true;
 }
 
@@ -62,7 +62,7 @@ bool RecordRing::WaitingForRoom(std::size_t size) {
   // has made room (Take): one of the two sees the other.
   Shared(counts_->writerWaiting).store(1, std::memory_order_seq_cst);
   const std::uint32_t used = Shared(counts_->written).load(std::memory_order_relaxed) -
-                            Shared(counts_->read).load(std::memory_order_seq_cst);
+                             Shared(counts_->read).load(std::memory_order_seq_cst);
   return used <= size_ && size_ - used >= kHeader + size;
 }
 

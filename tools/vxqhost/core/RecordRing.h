@@ -29,9 +29,9 @@ enum class RingStream : std::uint32_t { kOutput = 0, kErrors = 1 };
 // The counts both sides share, at the start of the shared memory; all zero
 // before the first record. Each is read and written as a whole (atomically).
 struct RingCounts {
-  std::uint32_t written;       // bytes written since the start, modulo 2^32
-  std::uint32_t read;          // bytes read since the start, modulo 2^32
-  std::uint32_t writerWaiting; // 1 while the writer waits for room
+  std::uint32_t written;        // bytes written since the start, modulo 2^32
+  std::uint32_t read;           // bytes read since the start, modulo 2^32
+  std::uint32_t writerWaiting;  // 1 while the writer waits for room
 };
 
 class RecordRing {

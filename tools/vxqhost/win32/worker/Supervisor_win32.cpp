@@ -275,8 +275,7 @@ struct Pump {
 
 DWORD WINAPI PumpThread(void* parameter) {
   Pump& pump = *static_cast<Pump*>(parameter);
-  PumpOutput(*pump.channel, pump.errors, pump.workerEnded, *pump.run, pump.tally,
-             pump.writeError);
+  PumpOutput(*pump.channel, pump.errors, pump.workerEnded, *pump.run, pump.tally, pump.writeError);
   return 0;
 }
 

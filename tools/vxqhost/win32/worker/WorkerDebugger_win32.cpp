@@ -176,12 +176,10 @@ DWORD WINAPI StartAndDebug(void* parameter) {
   WorkerRun& run = *static_cast<WorkerRun*>(parameter);
   PROCESS_INFORMATION started{};
   std::u16string environment = DebuggeeEnvironment();
-  const bool ok = StartProcess(run.program, run.commandLine,
-                               DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
-                               environment.data(), run.input, run.output, run.error,
-                               {run.channel[0], run.channel[1], run.channel[2], run.channel[3],
-                                run.stateMapping},
-                               started);
+  const bool ok = StartProcess(
+      run.program, run.commandLine, DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
+      environment.data(), run.input, run.output, run.error,
+      {run.channel[0], run.channel[1], run.channel[2], run.channel[3], run.stateMapping}, started);
   const DWORD error = GetLastError();
   // The worker holds the write end now; with this one closed, the pipe ends
   // when the worker does.

@@ -161,8 +161,9 @@ bool ClaimInterruption(Interruption who) {
 }
 
 bool SendToSupervisor(std::u16string_view text) {
-  return SendToChannel(RingStream::kOutput, std::string_view(reinterpret_cast<const char*>(text.data()),
-                                                             text.size() * sizeof(char16_t)));
+  return SendToChannel(
+      RingStream::kOutput,
+      std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)));
 }
 
 void WorkFinished(int status) {
