@@ -16,6 +16,9 @@
 //   crash              reads a null pointer
 //   late-crash         the same after three seconds in the call
 //   big                answers 512 K units of lines of "x"
+//   close-events       closes every handle of the process whose object is
+//                      an event, as a plug-in that closes handles it never
+//                      opened may close the host's, and answers as big does
 //   thread-crash FILE  starts a thread that reads a null pointer once FILE
 //                      exists, and answers as big does
 //   thread-exit FILE   the same with a thread that calls ExitProcess(0)
@@ -38,6 +41,7 @@
 // 3 clears the process's unhandled-exception filter, 4 does what spawn and
 // straight do.
 #include <windows.h>
+#include <winternl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +145,21 @@ void Straight() {
   }
 }
 
+void CloseEvents() {
+  using QueryObject = LONG(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<QueryObject>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+  if (query == nullptr) return;
+  constexpr int kObjectTypeInformation = 2;
+  for (ULONG_PTR value = 4; value <= 4096; value += 4) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(value);
+    alignas(8) unsigned char type[512];  // the type's name first
+    if (query(handle, kObjectTypeInformation, type, sizeof type, nullptr) < 0) continue;
+    const auto* name = reinterpret_cast<const UNICODE_STRING*>(type);
+    if (name->Length == 10 && std::wmemcmp(name->Buffer, L"Event", 5) == 0) CloseHandle(handle);
+  }
+}
+
 std::u16string_view Trimmed(std::u16string_view text) {
   while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
@@ -191,7 +210,8 @@ extern "C" int32_t VXQ_CALL VXQ_Process(const VXQ_WideChar* Params, void*,
   }
   if (command == u"straight") Straight();
   if (command == u"hang-at-unload") g_hangAtUnload = true;
-  if (command == u"big") {
+  if (command == u"close-events") CloseEvents();
+  if (command == u"big" || command == u"close-events") {
     Data->OutData = BigAnswer();
     return Data->OutData != nullptr ? VXQ_OK : VXQ_FAILED;
   }

@@ -430,6 +430,13 @@ GROUPS = {
              0, "a [ noise] b\n", stderr=["PLUGIN-NOISE", "PLUGIN-NOISE"]),
         case("expand: a plug-in's text while it loads", ["expand", "--plugins", "loud", "x"], 0, "x\n",
              stderr=["." * 63] * 1280),
+        # Handles the host gave its worker, closed by a plug-in that closes
+        # what it never opened: the expansion, more than the worker's output
+        # channel holds, still comes out whole.
+        case("expand: a plug-in closes every event of the process",
+             ["expand", "--plugins", "hostile",
+              "%extrn(hostile, close-events)" + "%extrn(hostile, big)" * 3],
+             0, ("x" * 63 + "\n") * (4 * 8192)),
         case("plugins", ["plugins", "--plugins", "loud"], 0,
              "Plug-ins in loud\n  loud.vxq  Loud  Loud echo  (no version record)\n",
              stderr=["." * 63] * 1280),

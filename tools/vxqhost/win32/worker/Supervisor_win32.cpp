@@ -240,7 +240,7 @@ void PumpOutput(ChannelReader& channel, InboundPipe* errors, HANDLE workerEnded,
     waits[count++] = channel.written();
     if (errors != nullptr && errors->reading()) waits[count++] = errors->ready();
     waits[count++] = workerEnded;
-    WaitForMultipleObjects(count, waits, FALSE, INFINITE);
+    WaitForMultipleObjects(count, waits, FALSE, kChannelLookMs);
     // What came on the pipe goes out after every record the worker put
     // before it: a plug-in's own text after the reason lines and output
     // before its call, the worker's last word on a Ctrl+C after the host's.

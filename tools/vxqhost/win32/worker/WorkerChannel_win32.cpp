@@ -81,13 +81,16 @@ bool SendToChannel(RingStream stream, std::string_view bytes) {
     // Full: the supervisor is told of what is there, and waited for.
     if (put) SetEvent(g_block->written);
     put = false;
-    DWORD woke = WAIT_OBJECT_0;
-    if (!g_ring->WaitingForRoom(record.size())) {
-      const HANDLE waits[] = {g_block->room, g_block->supervisor};
-      woke = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    const HANDLE waits[] = {g_block->room, g_block->supervisor};
+    while (!g_ring->WaitingForRoom(record.size())) {
+      const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, kChannelLookMs);
+      if (woke == WAIT_OBJECT_0 + 1) {  // the supervisor has ended
+        g_ring->StopWaiting();
+        return false;
+      }
+      if (woke == WAIT_FAILED) Sleep(kChannelLookMs);  // a handle a plug-in closed
     }
     g_ring->StopWaiting();
-    if (woke != WAIT_OBJECT_0) return false;  // the supervisor has ended
   }
   if (put) SetEvent(g_block->written);
   return true;

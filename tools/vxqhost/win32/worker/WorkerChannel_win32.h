@@ -6,7 +6,10 @@
 // set by the worker once it has put records, and `room`, set by the
 // supervisor when it has taken some while the worker waits for room. The
 // worker also waits on the supervisor's process, so that it stops writing
-// once nobody reads.
+// once nobody reads. Neither side waits longer than kChannelLookMs before
+// it looks at the ring again: a plug-in that closes handles it never
+// opened may close the worker's copy of an event, and a wake-up lost then
+// slows the run instead of stopping it.
 //
 // What a plug-in writes on the worker's standard streams does not come
 // this way: they are a pipe of the supervisor's, or its console.
@@ -22,6 +25,8 @@
 #include "vxqhost/core/RecordRing.h"
 
 namespace vxq::host {
+
+inline constexpr DWORD kChannelLookMs = 50;
 
 // The channel's memory, a mapping of the supervisor's that the worker
 // inherits. The supervisor fills the head before the worker starts; the
