@@ -241,6 +241,31 @@ def size(wrapper, folder):
                           capture_output=True, cwd=folder, timeout=120)
     if done.returncode != 2:
         faults.append(f"expand x >/dev/full 2>&1: status {done.returncode}, wanted 2")
+    # However late the relay of standard error starts (a busy machine can
+    # hold a new process back for longer than the host's run), nothing it
+    # was to pass on is lost: a copy of the wrapper, beside it, whose relay
+    # waits a moment first.
+    late = pathlib.Path(wrapper).resolve().with_name(f"vxq-late-relay-{os.getpid()}")
+    text = pathlib.Path(wrapper).read_text()
+    if "\nvxq_error_relay() {\n" not in text:
+        faults.append("the wrapper has no vxq_error_relay() to start late")
+    else:
+        late.write_text(text.replace("\nvxq_error_relay() {\n",
+                                     "\nvxq_error_relay() {\n  sleep 0.5\n", 1))
+        late.chmod(0o755)
+        try:
+            done = subprocess.run(["sh", "-c", '"$0" expand x >/dev/full 2>&1', late],
+                                  capture_output=True, cwd=folder, timeout=120)
+            if done.returncode != 2:
+                faults.append(f"a late relay, expand x >/dev/full 2>&1: status "
+                              f"{done.returncode}, wanted 2")
+            faults.expect("a late relay: a reason line",
+                          run(late, folder, ["expand", "--plugins", "faulty", "%extrn(nobody, 1)"]),
+                          1, "%extrn(nobody, 1)\n",
+                          ['<arg>:1:1: %extrn(nobody, 1) was not expanded: no plug-in has the '
+                           'identifier "nobody"'])
+        finally:
+            late.unlink(missing_ok=True)
     # Both outputs closed by the caller: the run ends and fails, as with the
     # output alone closed (the relay's pipe must not take their numbers and
     # feed itself).
